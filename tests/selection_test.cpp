@@ -1,5 +1,6 @@
 // Form selection: the rule texts' known answers, hand-built records that the
 // reader would not produce, and the reference rules over the whole range.
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -124,3 +125,7 @@ TEST(Selection, ReferenceRulesOverTheWholeRange) {
 }
 
 }  // namespace
+
+// The C test checks the same figures from C99.
+static_assert(sizeof(PluralsForm) == 16 && sizeof(Plurals) == 56, "record layout");
+static_assert(offsetof(Plurals, count) == 48 && offsetof(Plurals, zero_form) == 52, "record layout");
