@@ -1,0 +1,356 @@
+#include "plurals_languages.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Each rule once, as text, number of forms and gettext expression.
+#define RULE_ONE_FORM "", 1, "0"
+#define RULE_N_NOT_1 "1", 2, "n != 1"
+#define RULE_N_ABOVE_1 "0 1", 2, "n > 1"
+#define RULE_EAST_SLAVIC "1 1 10 t; 2 4 10 t", 3, "n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"
+#define RULE_CZECH "1; 2 4", 3, "(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2"
+#define RULE_POLISH "1; 2 4 10 t", 3, "n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"
+#define RULE_HUNDREDS "1 1 100; 2 2 100; 3 4 100", 4, "n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || n%100==4 ? 2 : 3"
+#define RULE_ROMANIAN "z=1; 1; 1 19 100", 3, "n==1 ? 0 : (n==0 || (n%100 > 0 && n%100 < 20)) ? 1 : 2"
+#define RULE_LITHUANIAN "1 1 10 t; 2 9 10 t", 3, "n%10==1 && n%100!=11 ? 0 : n%10>=2 && (n%100<10 || n%100>=20) ? 1 : 2"
+
+// Sorted by code (byte order): the lookup searches it by halves. Entries
+// follow the rule most of the gettext catalogs of a Debian system use for
+// the language, with their form order; the few marked CLDR have no usable
+// catalog there and follow the Unicode CLDR plural rules for integers.
+// Variants are listed only where their rule differs from the language's.
+// Not here, because the rule text cannot express their rule: ar, cy, fil,
+// ga, gd, he (its 4-form rule), tzm.
+const PluralsLanguage kLanguages[] = {
+    {"ab", RULE_N_NOT_1},
+    {"ace", RULE_ONE_FORM},
+    {"ach", RULE_N_ABOVE_1},
+    {"af", RULE_N_NOT_1},
+    {"ain", RULE_N_NOT_1},
+    {"ak", RULE_N_ABOVE_1},
+    {"am", RULE_N_ABOVE_1},
+    {"an", RULE_N_NOT_1},
+    {"ang", RULE_N_NOT_1},
+    {"as", RULE_N_NOT_1},
+    {"ast", RULE_N_NOT_1},
+    {"ay", RULE_ONE_FORM},
+    {"az", RULE_N_NOT_1},
+    {"az_IR", RULE_ONE_FORM},
+    {"ba", RULE_N_NOT_1},
+    {"bar", RULE_N_NOT_1},
+    {"be", RULE_EAST_SLAVIC},
+    {"bg", RULE_N_NOT_1},
+    // CLDR: one n = 0..1; no catalog here
+    {"bho", RULE_N_ABOVE_1},
+    {"bi", RULE_N_NOT_1},
+    {"bn", RULE_N_NOT_1},
+    // CLDR: no plural categories; no catalog here
+    {"bo", RULE_ONE_FORM},
+    {"br", RULE_N_ABOVE_1},
+    {"bs", RULE_EAST_SLAVIC},
+    {"ca", RULE_N_NOT_1},
+    {"ce", RULE_N_NOT_1},
+    {"ch", RULE_N_NOT_1},
+    {"chr", RULE_N_NOT_1},
+    {"ckb", RULE_N_NOT_1},
+    {"crh", RULE_ONE_FORM},
+    {"cs", RULE_CZECH},
+    {"csb", RULE_POLISH},
+    {"cv", RULE_N_NOT_1},
+    {"da", RULE_N_NOT_1},
+    {"de", RULE_N_NOT_1},
+    // CLDR: one i%100 = 1, two i%100 = 2, few i%100 = 3..4; no catalog here
+    {"dsb", RULE_HUNDREDS},
+    {"dv", RULE_N_NOT_1},
+    {"dz", RULE_N_NOT_1},
+    {"ee", RULE_N_NOT_1},
+    {"el", RULE_N_NOT_1},
+    {"en", RULE_N_NOT_1},
+    {"eo", RULE_N_NOT_1},
+    {"es", RULE_N_NOT_1},
+    {"et", RULE_N_NOT_1},
+    {"eu", RULE_N_NOT_1},
+    {"fa", RULE_ONE_FORM},
+    {"ff", RULE_N_NOT_1},
+    {"fi", RULE_N_NOT_1},
+    {"fo", RULE_N_NOT_1},
+    {"fr", RULE_N_ABOVE_1},
+    {"frp", RULE_N_ABOVE_1},
+    {"fur", RULE_N_NOT_1},
+    {"fy", RULE_N_NOT_1},
+    {"gl", RULE_N_NOT_1},
+    {"gn", RULE_N_NOT_1},
+    // CLDR: one n = 1; no catalog here
+    {"gsw", RULE_N_NOT_1},
+    {"gu", RULE_N_NOT_1},
+    // n%100 in {0, 20, 40, 60, 80} is n%20 == 0
+    {"gv", "1 1 10; 2 2 10; 0 0 20", 4, "n%10==1 ? 0 : n%10==2 ? 1 : n%100==0 || n%100==20 || n%100==40 || n%100==60 || n%100==80 ? 2 : 3"},
+    {"ha", RULE_N_NOT_1},
+    {"haw", RULE_N_NOT_1},
+    {"hi", RULE_N_NOT_1},
+    {"hr", RULE_EAST_SLAVIC},
+    // CLDR: one i%100=1, two i%100=2, few i%100=3..4
+    {"hsb", RULE_HUNDREDS},
+    {"ht", RULE_N_NOT_1},
+    {"hu", RULE_N_NOT_1},
+    {"hy", RULE_N_ABOVE_1},
+    {"ia", RULE_N_NOT_1},
+    {"id", RULE_ONE_FORM},
+    {"ie", RULE_N_NOT_1},
+    // CLDR: no plural categories; no catalog here
+    {"ig", RULE_ONE_FORM},
+    {"io", RULE_N_NOT_1},
+    {"is", RULE_N_NOT_1},
+    {"it", RULE_N_NOT_1},
+    {"iu", RULE_N_NOT_1},
+    {"ja", RULE_ONE_FORM},
+    {"jam", RULE_N_NOT_1},
+    // CLDR: no plural categories; no catalog here
+    {"jv", RULE_ONE_FORM},
+    {"ka", RULE_N_NOT_1},
+    {"kab", RULE_N_ABOVE_1},
+    {"ki", RULE_N_NOT_1},
+    {"kk", RULE_ONE_FORM},
+    {"kl", RULE_N_NOT_1},
+    {"km", RULE_ONE_FORM},
+    {"kmr", RULE_N_NOT_1},
+    {"kn", RULE_N_NOT_1},
+    {"ko", RULE_ONE_FORM},
+    {"ku", RULE_N_NOT_1},
+    {"kv", RULE_N_NOT_1},
+    {"kw", "1; 2; 3", 4, "n==1 ? 0 : n==2 ? 1 : n==3 ? 2 : 3"},
+    {"ky", RULE_ONE_FORM},
+    // CLDR: one n = 1; no catalog here
+    {"lb", RULE_N_NOT_1},
+    {"lg", RULE_N_NOT_1},
+    // CLDR: one n = 0..1; no catalog here
+    {"ln", RULE_N_ABOVE_1},
+    {"lo", RULE_ONE_FORM},
+    {"lt", RULE_LITHUANIAN},
+    // the second range wraps from 1 to 2^32-1: every n but 0
+    {"lv", "1 1 10 t; 1 -1", 3, "n%10==1 && n%100!=11 ? 0 : n != 0 ? 1 : 2"},
+    {"mai", RULE_N_NOT_1},
+    // CLDR: one n = 0..1; no catalog here
+    {"mg", RULE_N_ABOVE_1},
+    {"mhr", RULE_N_NOT_1},
+    // catalogs tie between n != 1 and n > 1; n != 1 is the gettext manual's Germanic family
+    {"mi", RULE_N_NOT_1},
+    // catalogs declare 3 forms but use two; the second range takes every other n, so form 2 never occurs
+    {"mk", "1 1 10; 0 -1", 3, "n==1 || n%10==1 ? 0 : 1"},
+    {"ml", RULE_N_NOT_1},
+    {"mn", RULE_N_NOT_1},
+    {"mo", RULE_N_NOT_1},
+    {"mr", RULE_N_NOT_1},
+    {"ms", RULE_ONE_FORM},
+    {"mt", "z=1; 1; 2 10 100; 11 19 100", 4, "n==1 ? 0 : n==0 || (n%100>1 && n%100<11) ? 1 : (n%100>10 && n%100<20) ? 2 : 3"},
+    {"my", RULE_ONE_FORM},
+    {"na", RULE_N_NOT_1},
+    {"nah", RULE_N_NOT_1},
+    {"nb", RULE_N_NOT_1},
+    {"nds", RULE_N_NOT_1},
+    {"ne", RULE_N_NOT_1},
+    {"nl", RULE_N_NOT_1},
+    {"nn", RULE_N_NOT_1},
+    {"no", RULE_N_NOT_1},
+    {"nso", RULE_N_ABOVE_1},
+    {"nv", RULE_N_NOT_1},
+    {"oc", RULE_N_ABOVE_1},
+    // CLDR: one n = 1; no catalog here
+    {"om", RULE_N_NOT_1},
+    {"or", RULE_N_NOT_1},
+    {"pa", RULE_N_NOT_1},
+    {"pa_PK", RULE_N_ABOVE_1},
+    {"pap", RULE_N_NOT_1},
+    {"pi", RULE_N_NOT_1},
+    {"pl", RULE_POLISH},
+    {"ps", RULE_N_NOT_1},
+    {"pt", RULE_N_NOT_1},
+    {"pt_BR", RULE_N_ABOVE_1},
+    {"qu", "1 1 10 t", 2, "n%10==1 && n%100!=11 ? 0 : 1"},
+    // CLDR: one n = 1; no catalog here
+    {"rm", RULE_N_NOT_1},
+    {"ro", RULE_ROMANIAN},
+    {"ro_MD", "z=1; 1; 2 19 100", 3, "n==1 ? 0 : (n==0 || (n%100>=2 && n%100<=19)) ? 1 : 2"},
+    {"rom", RULE_N_NOT_1},
+    {"ru", RULE_EAST_SLAVIC},
+    {"rw", RULE_N_NOT_1},
+    {"sc", RULE_N_NOT_1},
+    {"sd", RULE_N_NOT_1},
+    // CLDR: as Serbian and Croatian; no catalog here
+    {"sh", RULE_EAST_SLAVIC},
+    {"si", RULE_N_NOT_1},
+    // catalogs split: 15 use this rule, 13 number the same forms 1, 2, 0, and 14 have none; the majority is followed
+    {"sk", RULE_CZECH},
+    // most catalogs number the forms 1, 2, 3 for n%100 = 1, 2, 3..4 and 0 for the rest; the first range wraps from 5 to 0
+    {"sl", "5 0 100; 1 1 100; 2 2 100", 4, "n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || n%100==4 ? 3 : 0"},
+    {"so", RULE_N_NOT_1},
+    {"son", RULE_ONE_FORM},
+    {"sq", RULE_N_NOT_1},
+    {"sr", RULE_EAST_SLAVIC},
+    // CLDR: one n = 1; no catalog here
+    {"ss", RULE_N_NOT_1},
+    // CLDR: one n = 1; no catalog here
+    {"st", RULE_N_NOT_1},
+    // CLDR: no plural categories; no catalog here
+    {"su", RULE_ONE_FORM},
+    {"sv", RULE_N_NOT_1},
+    {"sw", RULE_N_NOT_1},
+    {"ta", RULE_N_NOT_1},
+    {"te", RULE_N_NOT_1},
+    {"tg", RULE_ONE_FORM},
+    {"th", RULE_ONE_FORM},
+    {"ti", RULE_N_ABOVE_1},
+    // CLDR: one n = 1; no catalog here
+    {"tig", RULE_N_NOT_1},
+    {"tk", RULE_N_NOT_1},
+    {"tl", RULE_N_ABOVE_1},
+    // CLDR: one n = 1; no catalog here
+    {"tn", RULE_N_NOT_1},
+    // catalogs split: 26 use n != 1, 18 use 0, 9 n > 1; the majority is followed
+    {"tr", RULE_N_NOT_1},
+    // CLDR: one n = 1; no catalog here
+    {"ts", RULE_N_NOT_1},
+    {"tt", RULE_ONE_FORM},
+    {"ug", RULE_ONE_FORM},
+    {"uk", RULE_EAST_SLAVIC},
+    {"ur", RULE_N_NOT_1},
+    {"uz", RULE_N_ABOVE_1},
+    {"ve", RULE_N_NOT_1},
+    {"vi", RULE_ONE_FORM},
+    {"wa", RULE_N_ABOVE_1},
+    {"wo", RULE_N_NOT_1},
+    {"xh", RULE_N_NOT_1},
+    // CLDR: one n = 1; no catalog here
+    {"yi", RULE_N_NOT_1},
+    {"yo", RULE_N_NOT_1},
+    // CLDR: no plural categories; no catalog here
+    {"yue", RULE_ONE_FORM},
+    // CLDR: no plural categories; catalogs here are zh_CN, zh_TW, zh_HK, zh_Hans and zh_Hant, all "0"
+    {"zh", RULE_ONE_FORM},
+    {"zu", RULE_N_NOT_1},
+};
+
+constexpr int kLanguageCount = static_cast<int>(sizeof kLanguages / sizeof kLanguages[0]);
+
+const PluralsLanguage* Find(const char* code) {
+  int lo = 0, hi = kLanguageCount;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const int cmp = std::strcmp(kLanguages[mid].code, code);
+    if (cmp == 0) return &kLanguages[mid];
+    if (cmp < 0) lo = mid + 1; else hi = mid;
+  }
+  return nullptr;
+}
+
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A bounded piece of the name: [begin, begin + size).
+struct Piece {
+  const char* begin = nullptr;
+  std::size_t size = 0;
+};
+
+// Length of the run at `s` made of letters and digits, stopping at `limit`.
+std::size_t Alnum(const char* s, std::size_t limit) {
+  std::size_t n = 0;
+  while (n < limit && (IsAlpha(s[n]) || IsDigit(s[n]))) ++n;
+  return n;
+}
+
+bool Is(const Piece& p, const char* word) {
+  const std::size_t n = std::strlen(word);
+  if (p.size != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (Lower(p.begin[i]) != Lower(word[i])) return false;
+  return true;
+}
+
+// Looks up language[_TERRITORY][@modifier], in the table's case: at most
+// 8 + 1 + 4 + 1 + 32 bytes and the NUL.
+const PluralsLanguage* Try(const Piece& language, const Piece* territory, const Piece* modifier) {
+  char code[64];
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < language.size; ++i) code[at++] = Lower(language.begin[i]);
+  if (territory) {
+    code[at++] = '_';
+    // "zh_Hant" keeps its script's case; a territory is upper case.
+    const bool script = territory->size == 4;
+    for (std::size_t i = 0; i < territory->size; ++i)
+      code[at++] = script ? (i == 0 ? Upper(territory->begin[i]) : Lower(territory->begin[i]))
+                          : Upper(territory->begin[i]);
+  }
+  if (modifier) {
+    code[at++] = '@';
+    for (std::size_t i = 0; i < modifier->size; ++i) code[at++] = Lower(modifier->begin[i]);
+  }
+  code[at] = '\0';
+  return Find(code);
+}
+
+}  // namespace
+
+const PluralsLanguage* PluralsFindLanguage(const char* locale) noexcept {
+  if (!locale) return nullptr;
+  // language: 2 to 8 letters ("pl", "ast", and BCP 47 allows up to 8).
+  Piece language{locale, 0};
+  while (language.size < 9 && IsAlpha(locale[language.size])) ++language.size;
+  if (language.size < 2 || language.size > 8) return nullptr;
+  const char* at = locale + language.size;
+
+  Piece script, territory, variant, modifier;
+  // Subtags after "_" or "-": a 4-letter script, a 2-letter or 3-digit
+  // territory; variants and extensions of a BCP 47 tag are passed over.
+  while (*at == '_' || *at == '-') {
+    const std::size_t n = Alnum(at + 1, 9);
+    if (n == 0 || n > 8) break;
+    const Piece sub{at + 1, n};
+    if (n == 4 && IsAlpha(sub.begin[0]) && !script.size && !territory.size)
+      script = sub;
+    else if ((n == 2 && IsAlpha(sub.begin[0]) && IsAlpha(sub.begin[1])) ||
+             (n == 3 && IsDigit(sub.begin[0]) && IsDigit(sub.begin[1]) && IsDigit(sub.begin[2])))
+      territory = territory.size ? territory : sub;
+    else if (n == 1)
+      break;  // a BCP 47 extension ("-u-...") or private use ("-x-...")
+    else if (n >= 4 && !variant.size)
+      variant = sub;  // "ca-ES-valencia": gettext's ca_ES@valencia
+    at = sub.begin + n;
+  }
+  if (*at == '.') {  // the codeset plays no part
+    ++at;
+    while (*at && *at != '@') ++at;
+  }
+  if (*at == '@') {
+    modifier.begin = ++at;
+    while (modifier.size < 32 && (IsAlpha(at[modifier.size]) || IsDigit(at[modifier.size]) ||
+                                  at[modifier.size] == '_' || at[modifier.size] == '-'))
+      ++modifier.size;
+  }
+  // A BCP 47 variant or script stands for the modifier gettext uses.
+  if (variant.size && !modifier.size) modifier = variant;
+  if (script.size && !modifier.size) {
+    if (Is(script, "Latn")) modifier = Piece{"latin", 5};
+    else if (Is(script, "Cyrl")) modifier = Piece{"cyrillic", 8};
+  }
+  if (Is(language, "posix")) return nullptr;  // "C" is too short already
+
+  const Piece* terr = territory.size ? &territory : nullptr;
+  const Piece* mod = modifier.size ? &modifier : nullptr;
+  const PluralsLanguage* found = nullptr;
+  if (terr && mod) found = Try(language, terr, mod);
+  if (!found && mod) found = Try(language, nullptr, mod);
+  if (!found && terr) found = Try(language, terr, nullptr);
+  if (!found && script.size) found = Try(language, &script, nullptr);
+  if (!found) found = Try(language, nullptr, nullptr);
+  return found;
+}
+
+const PluralsLanguage* PluralsListLanguages(int* count) noexcept {
+  *count = kLanguageCount;
+  return kLanguages;
+}
