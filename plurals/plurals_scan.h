@@ -12,12 +12,8 @@
 #ifndef PLURALS_PLURALS_SCAN_H
 #define PLURALS_PLURALS_SCAN_H
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <limits>
-#include <system_error>
 
 #include "plurals.h"
 
@@ -36,6 +32,13 @@ inline std::size_t SkipSpace(const char* text, std::size_t at) noexcept {
   return at;
 }
 
+// Where the text's ";" or NUL stands, from `at` on. A loop rather than
+// strcspn: the rest of a segment is a few bytes at most in real rules.
+inline std::size_t SegmentEnd(const char* text, std::size_t at) noexcept {
+  while (text[at] != '\0' && text[at] != ';') ++at;
+  return at;
+}
+
 // One number as %d reads it: [begin, end) holds the sign and the digits.
 struct Number {
   int32_t value;
@@ -46,27 +49,33 @@ struct Number {
 
 // Reads a decimal number at `at` after whitespace. On success fills `out` and
 // returns true; otherwise the number is missing (`out.begin` says where).
+// Any number of digits is safe, and a number outside int32_t lands on the
+// nearest bound. (std::from_chars would
+// do the same, at three times the cost of a whole reading, out of line.)
 inline bool ScanNumber(const char* text, std::size_t at, Number& out) noexcept {
   at = SkipSpace(text, at);
   out.begin = at;
   out.end = at;
   out.value = 0;
   out.clamped = false;
-  std::size_t digits = at;
-  const char sign = text[at];
-  if (sign == '+' || sign == '-') ++digits;
-  if (!IsDigit(static_cast<unsigned char>(text[digits]))) return false;
-  std::size_t last = digits;
-  while (IsDigit(static_cast<unsigned char>(text[last]))) ++last;
-  // from_chars takes "-" but not "+"; start it at the minus, past a plus.
-  const char* first = text + (sign == '-' ? at : digits);
-  const auto parsed = std::from_chars(first, text + last, out.value, 10);
-  if (parsed.ec == std::errc::result_out_of_range) {
-    out.clamped = true;
-    out.value = sign == '-' ? std::numeric_limits<int32_t>::min()
-                            : std::numeric_limits<int32_t>::max();
-  }
-  out.end = last;
+  std::size_t digit = at;
+  const bool negative = text[at] == '-';
+  if (negative || text[at] == '+') ++digit;
+  if (!IsDigit(static_cast<unsigned char>(text[digit]))) return false;
+  // Leading zeros change nothing; past them, 11 digits are already too many
+  // for int32_t and still fit in 64 bits.
+  while (text[digit] == '0' && IsDigit(static_cast<unsigned char>(text[digit + 1]))) ++digit;
+  const std::size_t first = digit;
+  uint64_t magnitude = 0;
+  for (; IsDigit(static_cast<unsigned char>(text[digit])); ++digit)
+    if (digit - first < 11) magnitude = magnitude * 10 + static_cast<uint64_t>(text[digit] - '0');
+  constexpr uint64_t kLimit = uint64_t{1} << 31;  // magnitude of INT32_MIN
+  const uint64_t bound = negative ? kLimit : kLimit - 1;
+  out.clamped = magnitude > bound;
+  if (out.clamped) magnitude = bound;
+  out.value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                       : static_cast<int32_t>(magnitude);
+  out.end = digit;
   return true;
 }
 
@@ -97,14 +106,23 @@ struct Segment {
   std::size_t end;       // the ";" that ends the segment, or the NUL
   int converted;         // 0..4: numbers read, plus one for the flag
   bool empty;            // only whitespace stood before the end of the text
-  Number numbers[3];
+  Number numbers[3];     // the first `converted` are read; when fewer than
+                         // 3, numbers[converted].begin is where the missing
+                         // one should have stood
   std::size_t flag_at;   // where the flag byte stands, when converted == 4
-  unsigned char flag;
+  unsigned char flag;    // 0 when there is no flag
 };
 
+// Fills only what the segment holds: the reader calls this for every
+// segment, and clearing the whole record each time would cost more than
+// the scan.
 inline Segment ScanSegment(const char* text, std::size_t begin) noexcept {
-  Segment seg{};
+  Segment seg;
   seg.begin = begin;
+  seg.converted = 0;
+  seg.empty = false;
+  seg.flag_at = 0;
+  seg.flag = 0;
   std::size_t at = begin;
   while (seg.converted < 3 && ScanNumber(text, at, seg.numbers[seg.converted])) {
     at = seg.numbers[seg.converted].end;
@@ -125,59 +143,77 @@ inline Segment ScanSegment(const char* text, std::size_t begin) noexcept {
     }
   }
   seg.stop = at;
-  seg.end = at + std::strcspn(text + at, ";");
+  seg.end = SegmentEnd(text, at);
   return seg;
 }
 
-// The whole walk of a reading: the record it fills and every piece it took.
+// The walk of a reading. It fills `rules` and tells `trace` every piece it
+// took: the zero clause (read or not), each segment, and where the text
+// that was never read begins (at the NUL when all of it was read). The
+// reader passes NoTrace, and the compiler drops what it does not keep.
+// Never reads past the NUL: every step stops at it, and a ";" is only ever
+// passed when one was found.
+template <typename Trace>
+inline void Scan(const char* text, Plurals& rules, Trace& trace) noexcept {
+  rules = Plurals{};
+  rules.zero_form = -1;
+  const ZeroClause zero = ScanZeroClause(text);
+  trace.Zero(zero);
+  std::size_t at = 0;
+  if (zero.read) {
+    rules.zero_form = zero.number.value;
+    const std::size_t semi = SegmentEnd(text, zero.stop);
+    if (text[semi] == '\0') {
+      trace.Rest(semi);
+      return;
+    }
+    at = semi + 1;
+  }
+  for (int turn = 1;; ++turn) {
+    const Segment seg = ScanSegment(text, at);
+    trace.Piece(seg);
+    if (!seg.empty && seg.converted > 0) {
+      PluralsForm& form = rules.form[rules.count++];
+      form.start = seg.numbers[0].value;
+      form.finish = seg.converted == 1 ? form.start : seg.numbers[1].value;
+      form.modulo = seg.converted >= 3 ? seg.numbers[2].value : 0;
+      form.skip_teens = seg.flag;
+    }
+    if (seg.empty || text[seg.end] == '\0') {
+      trace.Rest(seg.end);
+      return;
+    }
+    at = seg.end + 1;
+    if (turn == 3) {
+      trace.Rest(at);
+      return;
+    }
+  }
+}
+
+struct NoTrace {
+  void Zero(const ZeroClause&) noexcept {}
+  void Piece(const Segment&) noexcept {}
+  void Rest(std::size_t) noexcept {}
+};
+
+// A reading with every piece kept, for tools that explain a rule.
 struct Reading {
   Plurals rules;
   ZeroClause zero;
   int segments;          // turns taken, 0..3
   Segment segment[3];
-  std::size_t rest;      // where the text that was never read begins (at the
-                         // NUL when all of it was read)
+  std::size_t rest;      // where the text that was never read begins
+
+  void Zero(const ZeroClause& z) noexcept { zero = z; }
+  void Piece(const Segment& s) noexcept { segment[segments++] = s; }
+  void Rest(std::size_t r) noexcept { rest = r; }
 };
 
-// Never reads past the NUL: every step stops at it, and a ";" is only ever
-// passed when one was found.
 inline void Scan(const char* text, Reading& r) noexcept {
-  r.rules = Plurals{};
-  r.rules.zero_form = -1;
   r.segments = 0;
   r.rest = 0;
-  r.zero = ScanZeroClause(text);
-  std::size_t at = 0;
-  if (r.zero.read) {
-    r.rules.zero_form = r.zero.number.value;
-    const std::size_t semi = r.zero.stop + std::strcspn(text + r.zero.stop, ";");
-    if (text[semi] == '\0') {
-      r.rest = semi;
-      return;
-    }
-    at = semi + 1;
-  }
-  for (;;) {
-    Segment& seg = r.segment[r.segments];
-    seg = ScanSegment(text, at);
-    ++r.segments;
-    if (!seg.empty && seg.converted > 0) {
-      PluralsForm& form = r.rules.form[r.rules.count++];
-      form.start = seg.numbers[0].value;
-      form.finish = seg.converted == 1 ? form.start : seg.numbers[1].value;
-      form.modulo = seg.numbers[2].value;
-      form.skip_teens = seg.flag;
-    }
-    if (seg.empty || text[seg.end] == '\0') {
-      r.rest = seg.end;
-      return;
-    }
-    at = seg.end + 1;
-    if (r.segments == 3) {
-      r.rest = at;
-      return;
-    }
-  }
+  Scan(text, r.rules, r);
 }
 
 }  // namespace plurals_scan
