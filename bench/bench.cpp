@@ -1,0 +1,184 @@
+// Selection and reading, side by side with the alternatives, in one run:
+//   the engine (PluralsGetForm) on rules read from their texts;
+//   the same rules as hard-coded formulas behind a call (the limit);
+//   a plain loop over the entries, divisions and all;
+//   ICU's PluralRules::select with the keyword mapped to a form index;
+//   PluralsReadCfg against a reader on std::sscanf.
+// Every variant's forms are checked against the formula's over the whole
+// array of counts before it is timed; a mismatch aborts the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <plurals/plurals.h>
+
+#include "formulas.h"
+#include "reference_selection.h"
+#include "sscanf_reader.h"
+
+#ifdef PLURALS_BENCH_ICU
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/unistr.h>
+#endif
+
+namespace {
+
+// 65,536 counts: 70% in 0..100, 20% in 0..10^6, 10% anywhere in 32 bits.
+const std::vector<uint32_t>& Counts() {
+  static const std::vector<uint32_t> counts = [] {
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::uniform_int_distribution<uint32_t> small(0, 100), medium(0, 1000000), any;
+    std::vector<uint32_t> n(65536);
+    for (uint32_t& x : n) {
+      const int p = pick(rng);
+      x = p < 70 ? small(rng) : p < 90 ? medium(rng) : any(rng);
+    }
+    return n;
+  }();
+  return counts;
+}
+
+struct Rule {
+  const char* name;
+  const char* cfg;
+  int (*formula)(uint32_t);
+  const char* icu_locale;
+  const char* icu_keywords[4];  // keyword of each form, in order
+};
+
+const Rule kRules[] = {
+    {"Polish", "1; 2 4 10 t", PolishFormula, "pl", {"one", "few", "many", nullptr}},
+    {"Russian", "1 1 10 t; 2 4 10 t", RussianFormula, "ru", {"one", "few", "many", nullptr}},
+    {"Slovenian", "1 1 100; 2 2 100; 3 4 100", SlovenianFormula, "sl", {"one", "two", "few", "other"}},
+};
+
+template <typename Select>
+void CheckOrDie(const char* variant, const Rule& rule, Select select) {
+  for (uint32_t n : Counts()) {
+    if (select(n) != rule.formula(n)) {
+      std::fprintf(stderr, "%s disagrees with the formula for %s at n = %u: %d, not %d\n", variant,
+                   rule.name, n, select(n), rule.formula(n));
+      std::abort();
+    }
+  }
+}
+
+template <typename Select>
+void RunSelection(benchmark::State& state, Select select) {
+  const std::vector<uint32_t>& counts = Counts();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(select(counts[i]));
+    i = (i + 1) & (counts.size() - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Formula(benchmark::State& state, const Rule& rule) {
+  int (*volatile formula)(uint32_t) = rule.formula;  // a call, never inlined
+  int (*f)(uint32_t) = formula;
+  RunSelection(state, f);
+}
+
+void BM_Engine(benchmark::State& state, const Rule& rule) {
+  Plurals p;
+  PluralsReadCfg(&p, rule.cfg);
+  const auto select = [&p](uint32_t n) { return PluralsGetForm(&p, n); };
+  CheckOrDie("PluralsGetForm", rule, select);
+  RunSelection(state, select);
+}
+
+void BM_PlainLoop(benchmark::State& state, const Rule& rule) {
+  Plurals p;
+  PluralsReadCfg(&p, rule.cfg);
+  const auto select = [&p](uint32_t n) { return ReferenceGetForm(p, n); };
+  CheckOrDie("the plain loop", rule, select);
+  RunSelection(state, select);
+}
+
+#ifdef PLURALS_BENCH_ICU
+void BM_ICU(benchmark::State& state, const Rule& rule) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(rule.icu_locale), status));
+  if (U_FAILURE(status)) {
+    state.SkipWithError("ICU has no plural rules for this locale");
+    return;
+  }
+  icu::UnicodeString keywords[4];
+  for (int k = 0; k < 4 && rule.icu_keywords[k]; ++k) keywords[k] = icu::UnicodeString(rule.icu_keywords[k]);
+  const auto select = [&](uint32_t n) {
+    const icu::UnicodeString keyword = rules->select(static_cast<double>(n));
+    for (int k = 0; k < 4 && rule.icu_keywords[k]; ++k)
+      if (keyword == keywords[k]) return k;
+    return -1;
+  };
+  CheckOrDie("ICU", rule, select);
+  RunSelection(state, select);
+}
+#endif
+
+// The texts of the self-test program's reference rules.
+const char* const kTexts[] = {"",
+                              "1",
+                              "0 1",
+                              "1 1 10 t; 0 0",
+                              "1; 2",
+                              "z=1; 1; 1 19 100",
+                              "1 1 10 t; 2 9 10 t",
+                              "1 1 10 t; 2 4 10 t",
+                              "1; 2 4",
+                              "1; 2 4 10 t",
+                              "1 1 100; 2 2 100; 3 4 100"};
+constexpr size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
+
+template <typename Read>
+void RunReading(benchmark::State& state, Read read) {
+  for (const char* text : kTexts) {
+    Plurals ours, theirs;
+    if (read(&ours, text) != SscanfReadCfg(&theirs, text) ||
+        std::memcmp(&ours, &theirs, sizeof ours) != 0) {
+      std::fprintf(stderr, "readers disagree on \"%s\"\n", text);
+      std::abort();
+    }
+  }
+  Plurals p;
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(read(&p, kTexts[i]));
+    benchmark::ClobberMemory();
+    i = i + 1 == kTextCount ? 0 : i + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ReadCfg(benchmark::State& state) { RunReading(state, PluralsReadCfg); }
+void BM_SscanfReadCfg(benchmark::State& state) { RunReading(state, SscanfReadCfg); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const Rule& rule : kRules) {
+    benchmark::RegisterBenchmark((std::string("Formula/") + rule.name).c_str(), BM_Formula, rule);
+    benchmark::RegisterBenchmark((std::string("PluralsGetForm/") + rule.name).c_str(), BM_Engine, rule);
+    benchmark::RegisterBenchmark((std::string("PlainLoop/") + rule.name).c_str(), BM_PlainLoop, rule);
+#ifdef PLURALS_BENCH_ICU
+    benchmark::RegisterBenchmark((std::string("ICU/") + rule.name).c_str(), BM_ICU, rule);
+#endif
+  }
+  benchmark::RegisterBenchmark("PluralsReadCfg/11 texts", BM_ReadCfg);
+  benchmark::RegisterBenchmark("SscanfReadCfg/11 texts", BM_SscanfReadCfg);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
