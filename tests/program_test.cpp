@@ -1,39 +1,12 @@
 // The self-test program end to end: its exact output and exit status with
 // the real engine, and what it reports when the engine is wrong.
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "run_program.h"
+
 namespace {
-
-struct Outcome {
-  int status;  // as from std::system
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-Outcome RunProgram(const std::string& program) {
-  const std::string base = std::string(TEMP_DIR) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string cmd = "'" + program + "' >'" + base + ".out' 2>'" + base + ".err' </dev/null";
-  Outcome run;
-  run.status = std::system(cmd.c_str());
-  run.out = Slurp(base + ".out");
-  run.err = Slurp(base + ".err");
-  return run;
-}
 
 const char kPolishLines[] =
     " 0 plik'ow\n 1 plik\n 2 pliki\n 3 pliki\n 4 pliki\n 5 plik'ow\n 6 plik'ow\n"
@@ -43,9 +16,8 @@ const char kPolishLines[] =
     "26 plik'ow\n27 plik'ow\n28 plik'ow\n29 plik'ow\n30 plik'ow\n31 plik'ow\n";
 
 TEST(Program, PrintsOnlyTheDemonstration) {
-  const Outcome run = RunProgram(PLURALS_TEST_PROGRAM);
-  ASSERT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  const Outcome run = RunProgram(Quoted(PLURALS_TEST_PROGRAM));
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, kPolishLines);
   EXPECT_EQ(run.err, "");
 }
@@ -54,9 +26,8 @@ TEST(Program, PrintsOnlyTheDemonstration) {
 // the comparison run reports it once, against the rule text only, carries
 // on, and the program still completes.
 TEST(Program, ReportsAWrongFormAndCarriesOn) {
-  const Outcome run = RunProgram(PLURALS_TEST_WRONG_FORM);
-  ASSERT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  const Outcome run = RunProgram(Quoted(PLURALS_TEST_WRONG_FORM));
+  EXPECT_EQ(run.exit_code, 0);
   std::string want = "Error: 22 for 1; 2 4 10 t: expected 1, got 0\n";
   std::string demo = kPolishLines;
   demo.replace(demo.find("22 pliki"), 8, "22 plik");
@@ -68,8 +39,8 @@ TEST(Program, ReportsAWrongFormAndCarriesOn) {
 // reader check fails as an assertion naming itself, and the demonstration
 // never runs.
 TEST(Program, StopsAtAFailedReaderCheck) {
-  const Outcome run = RunProgram(PLURALS_TEST_WRONG_COUNT);
-  EXPECT_FALSE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  const Outcome run = RunProgram(Quoted(PLURALS_TEST_WRONG_COUNT));
+  EXPECT_NE(run.exit_code, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("PluralsReadCfg(&plurals, \"xyz\") == 1"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("TestReadCfg"), std::string::npos) << run.err;

@@ -1,0 +1,202 @@
+// plurals-explain: warnings and descriptions for a table of rules, and the
+// executable end to end.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "explain.h"
+#include "plurals/plurals_test.h"
+#include "run_program.h"
+
+namespace {
+
+std::vector<std::string> Names(const explain::Explanation& e) {
+  std::vector<std::string> names;
+  for (const explain::Warning& w : e.warnings) names.push_back(w.name + "@" + std::to_string(w.offset));
+  return names;
+}
+
+struct WarningCase {
+  const char* rule;
+  std::vector<std::string> warnings;  // "name@offset", in order of offset
+};
+
+const WarningCase kWarningCases[] = {
+    // Texts the reader checks and the edge cases of the format.
+    {"xyz", {"empty-segment@0"}},
+    {";", {"empty-segment@0"}},
+    {"1 2;", {}},
+    {"1 2 0  sdf;", {"unusual-flag@7", "ignored-text@8"}},
+    {";xyz", {"empty-segment@0", "empty-segment@1"}},
+    {"!1 a;xyz", {"empty-segment@0", "empty-segment@5"}},
+    {"z=1", {"zero-form-ignored@2"}},
+    {" z = 1 23 sdf ; 1 2 10 ; ^% 12 ad ; 10 20 0 2",
+     {"ignored-text@7", "empty-segment@25", "unusual-flag@44"}},
+    {"1;2;3;4", {"unread-text@6"}},
+    {"1;2;3; \t", {}},
+    {"1;   ", {}},
+    {"1-5", {"reversed-range@0"}},
+    {"1+5", {}},
+    {"1t", {"ignored-text@1"}},
+    {"010", {}},
+    {"0x10", {"ignored-text@1"}},
+    {"Z=1; 2", {"empty-segment@0"}},
+    {"z=a; 5", {"empty-segment@0"}},
+    {"1 2 3 t junk", {"ignored-text@8"}},
+    // Numbers, ranges and forms.
+    {"99999999999", {"number-out-of-range@0"}},
+    {"1; 2-4 10 t", {"reversed-range@3"}},
+    {"5 6 3", {"never-matches@0"}},
+    {"1; 1", {"never-matches@3"}},
+    {"0 1; 1 1", {"never-matches@5"}},
+    {"0 -1", {"reversed-range@0", "unused-form@0"}},
+    {"z=5; 1", {"zero-form-ignored@2"}},
+    {"z=1; 1", {}},
+    {"z = 1 junk; 1", {"ignored-text@6"}},
+    {"1 1 10 x", {"unusual-flag@7"}},
+    {"1 1 10 t; 1 -1", {"reversed-range@10"}},
+};
+
+TEST(Explain, Warnings) {
+  for (const WarningCase& c : kWarningCases)
+    EXPECT_EQ(Names(explain::Explain(c.rule)), c.warnings) << "rule \"" << c.rule << '"';
+}
+
+struct WordsCase {
+  const char* rule;
+  std::string zero;
+  std::vector<std::string> words;
+};
+
+const WordsCase kWordsCases[] = {
+    {"", "", {"every number"}},
+    {"1; 2 4 10 t", "", {"n = 1", "n mod 10 in 2..4, except n mod 100 in 10..19", "every other number"}},
+    {"z=1; 1; 1 19 100", "n = 0 takes form 1", {"n = 1", "n mod 100 in 1..19", "every other number"}},
+    {"1 1 10 t; 1 -1", "", {"n mod 10 = 1, except n mod 100 in 10..19", "n >= 1", "every other number"}},
+    {"5 0 100; 1 1 100; 2 2 100", "",
+     {"n mod 100 in 5..99 or n mod 100 = 0", "n mod 100 = 1", "n mod 100 = 2", "every other number"}},
+    {"5 6 3", "", {"nothing (the range starts at or above its modulo)", "every other number"}},
+    {"0 -1", "", {"every n", "every other number"}},
+};
+
+TEST(Explain, FormsInWords) {
+  for (const WordsCase& c : kWordsCases) {
+    const explain::Explanation e = explain::Explain(c.rule);
+    EXPECT_EQ(e.zero, c.zero) << c.rule;
+    EXPECT_EQ(e.words, c.words) << c.rule;
+  }
+}
+
+// Every reference rule explains cleanly, and its expected-forms string is
+// no longer than the reference one and gives the reference formula's form
+// for every n in 0..999.
+TEST(Explain, ReferenceRulesAreClean) {
+  for (int i = 0; i < kReferenceRules; ++i) {
+    const explain::Explanation e = explain::Explain(cfgs[i]);
+    EXPECT_EQ(e.forms, nplurals[i]) << cfgs[i];
+    EXPECT_TRUE(e.warnings.empty()) << cfgs[i] << ": " << e.warnings.front().message;
+    ASSERT_TRUE(e.has_expected) << cfgs[i];
+    EXPECT_LE(e.expected.size(), std::string(expected[i]).size()) << cfgs[i];
+    for (uint32_t n = 0; n < 1000; ++n) {
+      ASSERT_EQ(explain::FormFromExpected(n, e.expected), funcs[i](n)) << cfgs[i] << " n = " << n;
+      ASSERT_EQ(explain::FormFromExpected(n, expected[i]), FormFromString(static_cast<int32_t>(n), expected[i]));
+    }
+  }
+  EXPECT_EQ(explain::Explain("1; 2 4 10 t").expected, expected[9]);
+}
+
+TEST(Explain, NoExpectedStringForRulesThatDoNotRepeat) {
+  const explain::Explanation e = explain::Explain("1 200");
+  EXPECT_FALSE(e.has_expected);
+  EXPECT_TRUE(e.warnings.empty());
+}
+
+TEST(Explain, CountsByForm) {
+  Plurals p;
+  const int forms = PluralsReadCfg(&p, "1; 2 4 10 t");
+  const std::vector<std::string> runs = explain::NumbersByForm(p, forms, 34);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0], "1");
+  EXPECT_EQ(runs[1], "2-4, 22-24, 32-34");
+  EXPECT_EQ(runs[2], "0, 5-21, 25-31");
+  EXPECT_EQ(explain::NumbersByForm(p, forms, 0)[0], "(none)");
+}
+
+// The executable, as a user runs it.
+const std::string kTool = Quoted(PLURALS_EXPLAIN);
+
+TEST(ExplainTool, WarnsAboutADashForARange) {
+  const Outcome run = RunProgram(kTool + " '1; 2-4 10 t'");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("forms: 3\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("form 1: n mod 10 in 2..9, except n mod 100 in 10..19\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("warning: reversed-range at byte 3: \"2-4 10 t\": finish -4 is below start 2"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ExplainTool, ExplainsAReferenceRuleCleanly) {
+  const Outcome run = RunProgram(kTool + " --upto 25 '1; 2 4 10 t'");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out,
+            "rule: \"1; 2 4 10 t\"\n"
+            "forms: 3\n"
+            "form 0: n = 1\n"
+            "form 1: n mod 10 in 2..4, except n mod 100 in 10..19\n"
+            "form 2: every other number\n"
+            "counts 0..25 by form:\n"
+            "  form 0: 1\n"
+            "  form 1: 2-4, 22-24\n"
+            "  form 2: 0, 5-21, 25\n"
+            "expected-forms: \"2011122222222222222222111222222222222222\"\n");
+}
+
+TEST(ExplainTool, ShowsALanguage) {
+  const Outcome run = RunProgram(kTool + " --lang pl_PL.UTF-8 --numbers 1 2 5 22 112");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("language: pl (for pl_PL.UTF-8)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("rule: \"1; 2 4 10 t\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1: form 0\n2: form 1\n5: form 2\n22: form 1\n112: form 2\n"), std::string::npos)
+      << run.out;
+}
+
+TEST(ExplainTool, UsageErrors) {
+  const char* const bad[] = {"", "--lang xx_YY", "--upto", "--upto many 1", "--bogus 1", "1 2", "--lang pl 1"};
+  for (const char* args : bad) {
+    const Outcome run = RunProgram(kTool + " " + args);
+    EXPECT_EQ(run.exit_code, 2) << args;
+    EXPECT_EQ(run.out, "") << args;
+    EXPECT_NE(run.err.find("plurals-explain: "), std::string::npos) << args;
+  }
+  EXPECT_EQ(RunProgram(kTool + " --help").exit_code, 0);
+  EXPECT_NE(RunProgram(kTool + " --version").out.find("plurals-explain "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The README's example session is the tool's real output.
+TEST(ExplainTool, ReadmeSessionIsReal) {
+  std::ifstream in(PLURALS_README);
+  ASSERT_TRUE(in) << PLURALS_README;
+  const std::string prompt = "    $ plurals-explain \"1; 2-4 10 t\"";
+  std::string line, shown;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line == prompt) {
+      inside = true;
+      continue;
+    }
+    if (inside && line.rfind("    ", 0) != 0) break;
+    if (inside) shown += line.substr(4) + "\n";
+  }
+  ASSERT_FALSE(shown.empty()) << "README has no session for \"1; 2-4 10 t\"";
+  EXPECT_EQ(RunProgram(kTool + " '1; 2-4 10 t'").out, shown);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+#include "explain.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plurals/plurals_scan.h"
+
+namespace explain {
+namespace {
+
+constexpr uint32_t kTop = 0xFFFFFFFFu;
+
+std::string Num(uint32_t v) { return std::to_string(v); }
+
+// The text between `begin` and `end` without the whitespace around it.
+std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::size_t* first) {
+  while (begin < end && plurals_scan::IsSpace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && plurals_scan::IsSpace(static_cast<unsigned char>(text[end - 1]))) --end;
+  if (first) *first = begin;
+  return std::string(text + begin, end - begin);
+}
+
+// A piece of the rule as a C string literal would show it.
+std::string Quote(const std::string& s) {
+  std::string q = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += static_cast<char>(c);
+    } else if (c < 32 || c >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      q += hex;
+    } else {
+      q += static_cast<char>(c);
+    }
+  }
+  return q + "\"";
+}
+
+// The values of b that an entry takes, as at most two intervals within
+// what b can be: 0..modulo-1, or all of 32 bits without a modulo.
+struct Span {
+  int count = 0;
+  uint32_t lo[2] = {0, 0}, hi[2] = {0, 0};
+};
+
+uint32_t Domain(const PluralsForm& f) {
+  return f.modulo == 0 ? kTop : static_cast<uint32_t>(f.modulo) - 1;
+}
+
+Span Effective(const PluralsForm& f) {
+  const uint32_t top = Domain(f);
+  const uint32_t s = static_cast<uint32_t>(f.start), e = static_cast<uint32_t>(f.finish);
+  Span span;
+  auto add = [&span](uint32_t lo, uint32_t hi) {
+    span.lo[span.count] = lo;
+    span.hi[span.count] = hi;
+    ++span.count;
+  };
+  if (s <= e) {
+    if (s <= top) add(s, e < top ? e : top);
+  } else {  // wraps: s..top, then 0..e
+    if (s <= top) add(s, top);
+    add(0, e < top ? e : top);
+  }
+  return span;
+}
+
+std::string Base(const PluralsForm& f) {
+  return f.modulo == 0 ? "n" : "n mod " + Num(static_cast<uint32_t>(f.modulo));
+}
+
+std::string Interval(const std::string& base, uint32_t lo, uint32_t hi, bool open_top) {
+  if (lo == hi) return base + " = " + Num(lo);
+  if (open_top && lo == 0) return "every n";
+  if (open_top) return base + " >= " + Num(lo);
+  return base + " in " + Num(lo) + ".." + Num(hi);
+}
+
+std::string Describe(const PluralsForm& f, const Span& span) {
+  const std::string base = Base(f);
+  std::string words;
+  for (int i = 0; i < span.count; ++i) {
+    if (i) words += " or ";
+    words += Interval(base, span.lo[i], span.hi[i], f.modulo == 0 && span.hi[i] == kTop);
+  }
+  if (f.skip_teens != 0) words += ", except n mod 100 in 10..19";
+  return words;
+}
+
+// Counts that decide which forms can occur: a long run from 0 and the
+// neighbourhood of every boundary, near 2^31 and at the top of the range.
+// Exact for rules whose moduli divide 100 (every real rule); for others a
+// close look, not a proof.
+std::vector<uint32_t> Witnesses(const Plurals& p) {
+  std::vector<uint32_t> n;
+  for (uint32_t i = 0; i <= 100000; ++i) n.push_back(i);
+  auto around = [&n](uint32_t x) {
+    for (int d = -300; d <= 300; ++d) n.push_back(x + static_cast<uint32_t>(d));
+  };
+  for (uint32_t i = 0; i < p.count && i < 3; ++i) {
+    around(static_cast<uint32_t>(p.form[i].start));
+    around(static_cast<uint32_t>(p.form[i].finish));
+  }
+  around(0x80000000u);
+  around(kTop - 300);
+  return n;
+}
+
+void Warn(Explanation& e, const char* name, std::size_t offset, const std::string& message) {
+  e.warnings.push_back(Warning{name, offset, message});
+}
+
+std::string Ordinal(int i) {
+  static const char* const kNames[] = {"first", "second", "third"};
+  return kNames[i];
+}
+
+void CheckPieces(const char* text, const plurals_scan::Reading& r, Explanation& e) {
+  auto number = [&](const plurals_scan::Number& x) {
+    if (x.clamped)
+      Warn(e, "number-out-of-range", x.begin,
+           Quote(std::string(text + x.begin, x.end - x.begin)) + " is outside 32 bits; it reads as " +
+               std::to_string(x.value));
+  };
+  if (r.zero.read) {
+    number(r.zero.number);
+    const std::size_t semi = plurals_scan::SegmentEnd(text, r.zero.stop);
+    std::size_t at = 0;
+    const std::string rest = Trimmed(text, r.zero.stop, semi, &at);
+    if (!rest.empty())
+      Warn(e, "ignored-text", at, Quote(rest) + " after the zero clause's number is ignored");
+  }
+  int range = 0;
+  for (int i = 0; i < r.segments; ++i) {
+    const plurals_scan::Segment& seg = r.segment[i];
+    if (seg.empty) continue;
+    std::size_t at = 0;
+    if (seg.converted == 0) {
+      const std::string whole = Trimmed(text, seg.begin, seg.end, &at);
+      Warn(e, "empty-segment", at,
+           "the " + Ordinal(i) + " segment " + (whole.empty() ? std::string("is empty") : Quote(whole) + " does not begin with a number") +
+               ": it yields no range and still counts as one of the three");
+      continue;
+    }
+    for (int k = 0; k < seg.converted && k < 3; ++k) number(seg.numbers[k]);
+    const std::string rest = Trimmed(text, seg.stop, seg.end, &at);
+    if (!rest.empty())
+      Warn(e, "ignored-text", at, Quote(rest) + " in the " + Ordinal(i) + " segment is ignored");
+    if (seg.converted == 4 && seg.flag != 't')
+      Warn(e, "unusual-flag", seg.flag_at,
+           "the flag " + Quote(std::string(1, static_cast<char>(seg.flag))) +
+               " is not \"t\"; any character keeps the range off the teens");
+    const PluralsForm& f = e.rules.form[range];
+    if (f.finish < f.start) {
+      const Span span = Effective(f);
+      Warn(e, "reversed-range", seg.numbers[0].begin,
+           Quote(Trimmed(text, seg.begin, seg.end, nullptr)) + ": finish " + std::to_string(f.finish) +
+               " is below start " + std::to_string(f.start) + "; compared as unsigned 32-bit numbers, it takes " +
+               (span.count ? Describe(f, span) : std::string("nothing")));
+    }
+    ++range;
+  }
+  const std::size_t length = std::strlen(text);
+  std::size_t at = 0;
+  const std::string unread = Trimmed(text, r.rest, length, &at);
+  if (r.rest < length && !unread.empty())
+    Warn(e, "unread-text", at, Quote(unread) + " after the third segment is never read");
+}
+
+void CheckForms(const plurals_scan::Reading& r, Explanation& e) {
+  const Plurals& p = e.rules;
+  if (r.zero.read && static_cast<uint32_t>(p.zero_form) > p.count)
+    Warn(e, "zero-form-ignored", r.zero.number.begin,
+         "the zero clause names form " + std::to_string(p.zero_form) + ", outside 0.." + Num(p.count) +
+             "; it is ignored");
+  std::vector<bool> taken(static_cast<std::size_t>(e.forms), false);
+  for (uint32_t n : Witnesses(p)) taken[static_cast<std::size_t>(PluralsGetForm(&p, n))] = true;
+  // Map each range back to the segment it came from, for the offset.
+  std::vector<std::size_t> where;
+  for (int i = 0; i < r.segments; ++i)
+    if (!r.segment[i].empty && r.segment[i].converted > 0) where.push_back(r.segment[i].numbers[0].begin);
+  for (uint32_t i = 0; i < p.count; ++i) {
+    if (taken[i]) continue;
+    const PluralsForm& f = p.form[i];
+    if (Effective(f).count == 0)
+      Warn(e, "never-matches", where[i],
+           "the range of form " + Num(i) + " starts at " + Num(static_cast<uint32_t>(f.start)) +
+               ", at or above its modulo " + Num(static_cast<uint32_t>(f.modulo)) + ": it never matches");
+    else
+      Warn(e, "never-matches", where[i],
+           "the range of form " + Num(i) + " is shadowed by earlier ones: no count reaches it");
+  }
+  if (!taken[p.count])
+    Warn(e, "unused-form", where.empty() ? 0 : where.back(),
+         "no count takes form " + Num(p.count) + ", the form of every number no range claims");
+}
+
+// The shortest expected-forms string that gives the rule's form for every
+// n in 0..999, or false when none does (the rule is not a function of
+// n mod 100 above 19).
+bool ShortestExpected(const Plurals& p, std::string& out) {
+  int form[1000];
+  for (uint32_t n = 0; n < 1000; ++n) form[n] = PluralsGetForm(&p, n);
+  bool all_zero = true;
+  for (int f : form) all_zero = all_zero && f == 0;
+  if (all_zero) {
+    out.clear();
+    return true;
+  }
+  for (std::size_t len = 1; len <= 120; ++len) {
+    std::string s(len, '?');
+    bool ok = true;
+    for (uint32_t n = 0; n < 1000 && ok; ++n) {
+      // Where FormFromExpected would look for n in a string of this length.
+      std::size_t at = n;
+      if (n > 19 && len > 20) {
+        at = 20 + n % 100;
+        if (at >= len && len % 10 == 0) at = 20 + n % 10;
+      }
+      if (at >= len) at = len - 1;
+      const char digit = static_cast<char>('0' + form[n]);
+      if (s[at] == '?') s[at] = digit;
+      ok = s[at] == digit;
+    }
+    if (ok && s.find('?') == std::string::npos) {
+      out = s;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Runs(const std::vector<uint32_t>& values) {
+  std::string s;
+  for (std::size_t i = 0; i < values.size();) {
+    std::size_t j = i;
+    while (j + 1 < values.size() && values[j + 1] == values[j] + 1) ++j;
+    if (!s.empty()) s += ", ";
+    s += Num(values[i]);
+    if (j > i) s += "-" + Num(values[j]);
+    i = j + 1;
+  }
+  return s.empty() ? "(none)" : s;
+}
+
+}  // namespace
+
+int FormFromExpected(uint32_t n, const std::string& s) {
+  const std::size_t len = s.size();
+  if (len == 0) return 0;
+  std::size_t at = n;
+  if (n > 19 && len > 20) {
+    at = 20 + n % 100;
+    if (at >= len && len % 10 == 0) at = 20 + n % 10;
+  }
+  if (at >= len) at = len - 1;
+  return s[at] - '0';
+}
+
+Explanation Explain(const char* rule) {
+  plurals_scan::Reading r;
+  plurals_scan::Scan(rule, r);
+  Explanation e;
+  e.rules = r.rules;
+  e.forms = static_cast<int>(r.rules.count) + 1;
+  const Plurals& p = e.rules;
+  if (static_cast<uint32_t>(p.zero_form) <= p.count)
+    e.zero = "n = 0 takes form " + std::to_string(p.zero_form);
+  for (uint32_t i = 0; i < p.count; ++i) {
+    const Span span = Effective(p.form[i]);
+    e.words.push_back(span.count ? Describe(p.form[i], span)
+                                 : "nothing (the range starts at or above its modulo)");
+  }
+  e.words.push_back(p.count == 0 ? "every number" : "every other number");
+  CheckPieces(rule, r, e);
+  CheckForms(r, e);
+  std::stable_sort(e.warnings.begin(), e.warnings.end(),
+                   [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
+  e.has_expected = ShortestExpected(p, e.expected);
+  return e;
+}
+
+std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t upto) {
+  std::vector<std::vector<uint32_t>> by(static_cast<std::size_t>(forms));
+  for (uint32_t n = 0;; ++n) {
+    by[static_cast<std::size_t>(PluralsGetForm(&rules, n))].push_back(n);
+    if (n == upto) break;
+  }
+  std::vector<std::string> out;
+  for (const auto& values : by) out.push_back(Runs(values));
+  return out;
+}
+
+std::string Report(const char* rule, const Explanation& e, uint32_t upto,
+                   const std::vector<uint32_t>& numbers) {
+  std::string out = "rule: " + Quote(rule) + "\n";
+  out += "forms: " + std::to_string(e.forms) + "\n";
+  if (!e.zero.empty()) out += "zero rule: " + e.zero + "\n";
+  for (std::size_t i = 0; i < e.words.size(); ++i)
+    out += "form " + std::to_string(i) + ": " + e.words[i] + "\n";
+  if (numbers.empty()) {
+    out += "counts 0.." + Num(upto) + " by form:\n";
+    const std::vector<std::string> runs = NumbersByForm(e.rules, e.forms, upto);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+      out += "  form " + std::to_string(i) + ": " + runs[i] + "\n";
+  } else {
+    for (uint32_t n : numbers)
+      out += Num(n) + ": form " + std::to_string(PluralsGetForm(&e.rules, n)) + "\n";
+  }
+  out += "expected-forms: " +
+         (e.has_expected ? Quote(e.expected) : std::string("none (the forms above 19 do not repeat every 100)")) +
+         "\n";
+  for (const Warning& w : e.warnings)
+    out += "warning: " + w.name + " at byte " + std::to_string(w.offset) + ": " + w.message + "\n";
+  return out;
+}
+
+}  // namespace explain

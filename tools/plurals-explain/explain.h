@@ -1,0 +1,49 @@
+// What a rule text means, in words, and what in it was ignored or looks
+// wrong: the core of plurals-explain, apart from its command line so that
+// tests can hold it to a table of rules.
+#ifndef PLURALS_TOOLS_EXPLAIN_H
+#define PLURALS_TOOLS_EXPLAIN_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <plurals/plurals.h>
+
+namespace explain {
+
+struct Warning {
+  std::string name;     // stable short name, such as "reversed-range"
+  std::size_t offset;   // byte offset in the rule text
+  std::string message;  // one line, quoting the text it is about
+};
+
+struct Explanation {
+  Plurals rules;
+  int forms;                       // what PluralsReadCfg returns
+  std::string zero;                // the zero rule in words, "" when none applies
+  std::vector<std::string> words;  // each form in words, index = form
+  std::vector<Warning> warnings;
+  std::string expected;            // shortest expected-forms string for 0..999
+  bool has_expected;               // false when no such string reproduces the rule
+};
+
+// Reads `rule` through the engine's own scanner and explains it.
+Explanation Explain(const char* rule);
+
+// The counts in 0..upto that each form takes, as runs: "2-4, 22-24".
+std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t upto);
+
+// The form of n as an expected-forms string gives it: positions 0..19 are
+// n itself, then 20 + n mod 100 (or 20 + n mod 10 past the end of a string
+// whose length is a multiple of 10), and the last character for the rest.
+int FormFromExpected(uint32_t n, const std::string& s);
+
+// The whole report, as the tool prints it. `numbers` empty: the counts of
+// 0..upto by form; otherwise the form of each given count.
+std::string Report(const char* rule, const Explanation& e, uint32_t upto,
+                   const std::vector<uint32_t>& numbers);
+
+}  // namespace explain
+
+#endif  // PLURALS_TOOLS_EXPLAIN_H
