@@ -1,6 +1,7 @@
 // Selection and reading, side by side with the alternatives, in one run:
 //   the engine (PluralsGetForm) on rules read from their texts;
-//   the same rules as hard-coded formulas behind a call (the limit);
+//   the same rules as hard-coded formulas behind a call (the limit): the
+//   self-test program's reference formulas, compiled apart;
 //   a plain loop over the entries, divisions and all;
 //   ICU's PluralRules::select with the keyword mapped to a form index;
 //   PluralsReadCfg against a reader on std::sscanf.
@@ -19,7 +20,7 @@
 
 #include <plurals/plurals.h>
 
-#include "formulas.h"
+#include "plurals/plurals_test.h"
 #include "reference_selection.h"
 #include "sscanf_reader.h"
 
@@ -55,10 +56,12 @@ struct Rule {
   const char* icu_keywords[4];  // keyword of each form, in order
 };
 
+// Rows of the reference rules: Polish, Russian (and its neighbours), and the
+// Slovenian rule in the gettext manual's form order.
 const Rule kRules[] = {
-    {"Polish", "1; 2 4 10 t", PolishFormula, "pl", {"one", "few", "many", nullptr}},
-    {"Russian", "1 1 10 t; 2 4 10 t", RussianFormula, "ru", {"one", "few", "many", nullptr}},
-    {"Slovenian", "1 1 100; 2 2 100; 3 4 100", SlovenianFormula, "sl", {"one", "two", "few", "other"}},
+    {"Polish", cfgs[9], funcs[9], "pl", {"one", "few", "many", nullptr}},
+    {"Russian", cfgs[7], funcs[7], "ru", {"one", "few", "many", nullptr}},
+    {"Slovenian", cfgs[10], funcs[10], "sl", {"one", "two", "few", "other"}},
 };
 
 template <typename Select>
@@ -126,23 +129,9 @@ void BM_ICU(benchmark::State& state, const Rule& rule) {
 }
 #endif
 
-// The texts of the self-test program's reference rules.
-const char* const kTexts[] = {"",
-                              "1",
-                              "0 1",
-                              "1 1 10 t; 0 0",
-                              "1; 2",
-                              "z=1; 1; 1 19 100",
-                              "1 1 10 t; 2 9 10 t",
-                              "1 1 10 t; 2 4 10 t",
-                              "1; 2 4",
-                              "1; 2 4 10 t",
-                              "1 1 100; 2 2 100; 3 4 100"};
-constexpr size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
-
 template <typename Read>
 void RunReading(benchmark::State& state, Read read) {
-  for (const char* text : kTexts) {
+  for (const char* text : cfgs) {
     Plurals ours, theirs;
     if (read(&ours, text) != SscanfReadCfg(&theirs, text) ||
         std::memcmp(&ours, &theirs, sizeof ours) != 0) {
@@ -153,9 +142,9 @@ void RunReading(benchmark::State& state, Read read) {
   Plurals p;
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(read(&p, kTexts[i]));
+    benchmark::DoNotOptimize(read(&p, cfgs[i]));
     benchmark::ClobberMemory();
-    i = i + 1 == kTextCount ? 0 : i + 1;
+    i = i + 1 == kReferenceRules ? 0 : i + 1;
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -91,7 +91,7 @@ const PluralsLanguage kLanguages[] = {
     {"haw", RULE_N_NOT_1},
     {"hi", RULE_N_NOT_1},
     {"hr", RULE_EAST_SLAVIC},
-    // CLDR: one i%100=1, two i%100=2, few i%100=3..4
+    // CLDR: one i%100 = 1, two i%100 = 2, few i%100 = 3..4; no catalog here
     {"hsb", RULE_HUNDREDS},
     {"ht", RULE_N_NOT_1},
     {"hu", RULE_N_NOT_1},
@@ -135,7 +135,7 @@ const PluralsLanguage kLanguages[] = {
     // CLDR: one n = 0..1; no catalog here
     {"mg", RULE_N_ABOVE_1},
     {"mhr", RULE_N_NOT_1},
-    // catalogs tie between n != 1 and n > 1; n != 1 is the gettext manual's Germanic family
+    // catalogs tie between n != 1 and n > 1; the more common rule overall is kept
     {"mi", RULE_N_NOT_1},
     // catalogs declare 3 forms but use two; the second range takes every other n, so form 2 never occurs
     {"mk", "1 1 10; 0 -1", 3, "n==1 || n%10==1 ? 0 : 1"},
@@ -231,6 +231,16 @@ const PluralsLanguage kLanguages[] = {
     {"zh", RULE_ONE_FORM},
     {"zu", RULE_N_NOT_1},
 };
+
+#undef RULE_ONE_FORM
+#undef RULE_N_NOT_1
+#undef RULE_N_ABOVE_1
+#undef RULE_EAST_SLAVIC
+#undef RULE_CZECH
+#undef RULE_POLISH
+#undef RULE_HUNDREDS
+#undef RULE_ROMANIAN
+#undef RULE_LITHUANIAN
 
 constexpr int kLanguageCount = static_cast<int>(sizeof kLanguages / sizeof kLanguages[0]);
 
