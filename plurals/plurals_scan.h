@@ -50,8 +50,8 @@ struct Number {
 // Reads a decimal number at `at` after whitespace. On success fills `out` and
 // returns true; otherwise the number is missing (`out.begin` says where).
 // Any number of digits is safe, and a number outside int32_t lands on the
-// nearest bound. (std::from_chars would
-// do the same, at three times the cost of a whole reading, out of line.)
+// nearest bound. (std::from_chars would do the same, out of line, at more
+// than the cost of the rest of a reading.)
 inline bool ScanNumber(const char* text, std::size_t at, Number& out) noexcept {
   at = SkipSpace(text, at);
   out.begin = at;
@@ -106,9 +106,9 @@ struct Segment {
   std::size_t end;       // the ";" that ends the segment, or the NUL
   int converted;         // 0..4: numbers read, plus one for the flag
   bool empty;            // only whitespace stood before the end of the text
-  Number numbers[3];     // the first `converted` are read; when fewer than
-                         // 3, numbers[converted].begin is where the missing
-                         // one should have stood
+  Number numbers[3];     // the first `converted` are read; the others are
+                         // 0, with `begin` where the first missing one
+                         // should have stood
   std::size_t flag_at;   // where the flag byte stands, when converted == 4
   unsigned char flag;    // 0 when there is no flag
 };
@@ -129,7 +129,9 @@ inline Segment ScanSegment(const char* text, std::size_t begin) noexcept {
     ++seg.converted;
   }
   if (seg.converted < 3) {
-    // Where the missing number should have stood.
+    // Where the missing number should have stood; the numbers never
+    // reached are marked missing there too.
+    for (int k = seg.converted + 1; k < 3; ++k) seg.numbers[k] = seg.numbers[seg.converted];
     at = seg.numbers[seg.converted].begin;
     seg.empty = seg.converted == 0 && text[at] == '\0';
   } else {
@@ -176,7 +178,7 @@ inline void Scan(const char* text, Plurals& rules, Trace& trace) noexcept {
       PluralsForm& form = rules.form[rules.count++];
       form.start = seg.numbers[0].value;
       form.finish = seg.converted == 1 ? form.start : seg.numbers[1].value;
-      form.modulo = seg.converted >= 3 ? seg.numbers[2].value : 0;
+      form.modulo = seg.numbers[2].value;
       form.skip_teens = seg.flag;
     }
     if (seg.empty || text[seg.end] == '\0') {
