@@ -3,11 +3,14 @@
 //   the same rules as hard-coded formulas behind a call (the limit): the
 //   self-test program's reference formulas, compiled apart;
 //   a plain loop over the entries, divisions and all;
+//   glibc's ngettext with a catalog carrying the rule as a Plural-Forms
+//   expression (when msgfmt is there to compile it);
 //   ICU's PluralRules::select with the keyword mapped to a form index;
 //   PluralsReadCfg against a reader on std::sscanf.
 // Every variant's forms are checked against the formula's over the whole
 // array of counts before it is timed; a mismatch aborts the run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +23,7 @@
 
 #include <plurals/plurals.h>
 
+#include "gettext_catalog.h"
 #include "plurals/plurals_test.h"
 #include "reference_selection.h"
 #include "sscanf_reader.h"
@@ -54,14 +58,18 @@ struct Rule {
   int (*formula)(uint32_t);
   const char* icu_locale;
   const char* icu_keywords[4];  // keyword of each form, in order
+  const char* gettext_plural;   // the Plural-Forms expression
 };
 
 // Rows of the reference rules: Polish, Russian (and its neighbours), and the
 // Slovenian rule in the gettext manual's form order.
 const Rule kRules[] = {
-    {"Polish", cfgs[9], funcs[9], "pl", {"one", "few", "many", nullptr}},
-    {"Russian", cfgs[7], funcs[7], "ru", {"one", "few", "many", nullptr}},
-    {"Slovenian", cfgs[10], funcs[10], "sl", {"one", "two", "few", "other"}},
+    {"Polish", cfgs[9], funcs[9], "pl", {"one", "few", "many", nullptr},
+     "n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"},
+    {"Russian", cfgs[7], funcs[7], "ru", {"one", "few", "many", nullptr},
+     "n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"},
+    {"Slovenian", cfgs[10], funcs[10], "sl", {"one", "two", "few", "other"},
+     "n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || n%100==4 ? 2 : 3"},
 };
 
 template <typename Select>
@@ -105,6 +113,13 @@ void BM_PlainLoop(benchmark::State& state, const Rule& rule) {
   PluralsReadCfg(&p, rule.cfg);
   const auto select = [&p](uint32_t n) { return ReferenceGetForm(p, n); };
   CheckOrDie("the plain loop", rule, select);
+  RunSelection(state, select);
+}
+
+// The catalog's text domain is the rule's name.
+void BM_Gettext(benchmark::State& state, const Rule& rule) {
+  const auto select = [&rule](uint32_t n) { return CatalogForm(rule.name, n); };
+  CheckOrDie("ngettext", rule, select);
   RunSelection(state, select);
 }
 
@@ -155,10 +170,21 @@ void BM_SscanfReadCfg(benchmark::State& state) { RunReading(state, SscanfReadCfg
 }  // namespace
 
 int main(int argc, char** argv) {
+  char dir_template[] = "/tmp/plurals-bench-XXXXXX";
+  const std::string catalogs = mkdtemp(dir_template) ? dir_template : "";
+  bool gettext = !catalogs.empty() && UseCatalogLocale();
+  for (const Rule& rule : kRules) {
+    Plurals scratch;
+    const int forms = PluralsReadCfg(&scratch, rule.cfg);
+    gettext = gettext && MakeCatalog(catalogs, rule.name, forms, rule.gettext_plural);
+  }
+  if (!gettext) std::fprintf(stderr, "msgfmt or the C.UTF-8 locale is missing: no ngettext figures\n");
   for (const Rule& rule : kRules) {
     benchmark::RegisterBenchmark((std::string("Formula/") + rule.name).c_str(), BM_Formula, rule);
     benchmark::RegisterBenchmark((std::string("PluralsGetForm/") + rule.name).c_str(), BM_Engine, rule);
     benchmark::RegisterBenchmark((std::string("PlainLoop/") + rule.name).c_str(), BM_PlainLoop, rule);
+    if (gettext)
+      benchmark::RegisterBenchmark((std::string("ngettext/") + rule.name).c_str(), BM_Gettext, rule);
 #ifdef PLURALS_BENCH_ICU
     benchmark::RegisterBenchmark((std::string("ICU/") + rule.name).c_str(), BM_ICU, rule);
 #endif
@@ -169,5 +195,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!catalogs.empty()) std::system(("rm -rf '" + catalogs + "'").c_str());
   return 0;
 }

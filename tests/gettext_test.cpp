@@ -2,7 +2,6 @@
 // same form as glibc's ngettext does for a catalog whose Plural-Forms header
 // carries the entry's expression, and the table must cover every language
 // whose dominant rule in real catalogs the rule text can express.
-#include <libintl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -19,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <plurals/plurals.h>
 #include <plurals/plurals_languages.h>
+
+#include "gettext_catalog.h"
 
 namespace {
 
@@ -56,12 +57,7 @@ class Gettext : public ::testing::Test {
       return;
     }
     dir_ = dir_template;
-    // glibc reads catalogs only under a locale other than C.
-    if (!std::setlocale(LC_ALL, "C.UTF-8")) {
-      missing_ = "the C.UTF-8 locale is not available";
-      return;
-    }
-    setenv("LANGUAGE", "xx", 1);
+    if (!UseCatalogLocale()) missing_ = "the C.UTF-8 locale is not available";
   }
   static void TearDownTestSuite() {
     std::setlocale(LC_ALL, "C");
@@ -75,35 +71,15 @@ class Gettext : public ::testing::Test {
     GTEST_SKIP() << missing_;
   }
 
-  // Compiles a one-message catalog with the given header into its own text
-  // domain, and returns the domain's name ("" on failure, with a failure
-  // recorded).
+  // A catalog with the given header in a text domain of its own; "" on
+  // failure, with a failure recorded.
   static std::string Catalog(int nplurals, const std::string& plural) {
     const std::string domain = "plurals" + std::to_string(next_++);
-    const std::string dir = dir_ + "/xx/LC_MESSAGES";
-    std::system(("mkdir -p '" + dir + "'").c_str());
-    const std::string po = dir + "/" + domain + ".po";
-    {
-      std::ofstream out(po);
-      out << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-          << "\"Plural-Forms: nplurals=" << nplurals << "; plural=" << plural << ";\\n\"\n\n"
-          << "msgid \"one\"\nmsgid_plural \"other\"\n";
-      for (int k = 0; k < nplurals; ++k) out << "msgstr[" << k << "] \"" << k << "\"\n";
-    }
-    const std::string cmd = "msgfmt -o '" + dir + "/" + domain + ".mo' '" + po + "'";
-    if (std::system(cmd.c_str()) != 0) {
+    if (!MakeCatalog(dir_, domain, nplurals, plural)) {
       ADD_FAILURE() << "msgfmt rejects: " << plural;
       return "";
     }
-    bindtextdomain(domain.c_str(), dir_.c_str());
     return domain;
-  }
-
-  // The form glibc picks for n, or -1 when the catalog did not load.
-  static int GettextForm(const std::string& domain, uint32_t n) {
-    const char* s = dngettext(domain.c_str(), "one", "other", static_cast<unsigned long>(n));
-    if (s[0] < '0' || s[0] > '9') return -1;
-    return std::atoi(s);
   }
 
   // Holds the rule text to the gettext expression on every count.
@@ -112,11 +88,11 @@ class Gettext : public ::testing::Test {
     ASSERT_EQ(PluralsReadCfg(&p, cfg), nplurals) << what << ": \"" << cfg << '"';
     const std::string domain = Catalog(nplurals, plural);
     ASSERT_FALSE(domain.empty());
-    ASSERT_NE(GettextForm(domain, 1), -1) << what << ": the catalog did not load";
+    ASSERT_NE(CatalogForm(domain.c_str(), 1), -1) << what << ": the catalog did not load";
     static const std::vector<uint32_t> counts = Counts();
     int wrong = 0;
     for (uint32_t n : counts) {
-      const int want = GettextForm(domain, n);
+      const int want = CatalogForm(domain.c_str(), n);
       const int got = PluralsGetForm(&p, n);
       if (got != want && ++wrong <= 3)
         ADD_FAILURE() << what << ": n = " << n << ", gettext " << want << ", \"" << cfg << "\" " << got
