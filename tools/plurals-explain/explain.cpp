@@ -200,6 +200,16 @@ void CheckForms(const plurals_scan::Reading& r, Explanation& e) {
          "no count takes form " + Num(p.count) + ", the form of every number no range claims");
 }
 
+// Where an expected-forms string of length `len` (not 0) holds n's form.
+std::size_t ExpectedPosition(uint32_t n, std::size_t len) {
+  std::size_t at = n;
+  if (n > 19 && len > 20) {
+    at = 20 + n % 100;
+    if (at >= len && len % 10 == 0) at = 20 + n % 10;
+  }
+  return at < len ? at : len - 1;
+}
+
 // The shortest expected-forms string that gives the rule's form for every
 // n in 0..999, or false when none does (the rule is not a function of
 // n mod 100 above 19).
@@ -216,13 +226,7 @@ bool ShortestExpected(const Plurals& p, std::string& out) {
     std::string s(len, '?');
     bool ok = true;
     for (uint32_t n = 0; n < 1000 && ok; ++n) {
-      // Where FormFromExpected would look for n in a string of this length.
-      std::size_t at = n;
-      if (n > 19 && len > 20) {
-        at = 20 + n % 100;
-        if (at >= len && len % 10 == 0) at = 20 + n % 10;
-      }
-      if (at >= len) at = len - 1;
+      const std::size_t at = ExpectedPosition(n, len);
       const char digit = static_cast<char>('0' + form[n]);
       if (s[at] == '?') s[at] = digit;
       ok = s[at] == digit;
@@ -251,15 +255,8 @@ std::string Runs(const std::vector<uint32_t>& values) {
 }  // namespace
 
 int FormFromExpected(uint32_t n, const std::string& s) {
-  const std::size_t len = s.size();
-  if (len == 0) return 0;
-  std::size_t at = n;
-  if (n > 19 && len > 20) {
-    at = 20 + n % 100;
-    if (at >= len && len % 10 == 0) at = 20 + n % 10;
-  }
-  if (at >= len) at = len - 1;
-  return s[at] - '0';
+  if (s.empty()) return 0;
+  return s[ExpectedPosition(n, s.size())] - '0';
 }
 
 Explanation Explain(const char* rule) {
