@@ -123,19 +123,25 @@ inline Segment ScanSegment(const char* text, std::size_t begin) noexcept {
   seg.empty = false;
   seg.flag_at = 0;
   seg.flag = 0;
+  // The three numbers by fixed index, not in a loop: so the compiler keeps
+  // them in registers instead of storing each and loading it back.
   std::size_t at = begin;
-  while (seg.converted < 3 && ScanNumber(text, at, seg.numbers[seg.converted])) {
-    at = seg.numbers[seg.converted].end;
-    ++seg.converted;
+  if (ScanNumber(text, at, seg.numbers[0])) {
+    seg.converted = 1;
+    if (ScanNumber(text, seg.numbers[0].end, seg.numbers[1])) {
+      seg.converted = 2;
+      if (ScanNumber(text, seg.numbers[1].end, seg.numbers[2])) seg.converted = 3;
+    }
   }
   if (seg.converted < 3) {
     // Where the missing number should have stood; the numbers never
     // reached are marked missing there too.
-    for (int k = seg.converted + 1; k < 3; ++k) seg.numbers[k] = seg.numbers[seg.converted];
     at = seg.numbers[seg.converted].begin;
+    if (seg.converted < 1) seg.numbers[1] = Number{0, at, at, false};
+    if (seg.converted < 2) seg.numbers[2] = Number{0, at, at, false};
     seg.empty = seg.converted == 0 && text[at] == '\0';
   } else {
-    at = SkipSpace(text, at);
+    at = SkipSpace(text, seg.numbers[2].end);
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (c != '\0' && c != ';') {
       seg.flag_at = at;
