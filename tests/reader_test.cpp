@@ -98,6 +98,30 @@ TEST(Reader, KnownTexts) {
   }
 }
 
+// A segment's numbers that were not read all point where the first missing
+// one should have stood, with value 0: the explain tool reports from there.
+TEST(Reader, MissingNumbersMarkWhereTheFirstShouldStand) {
+  struct Case {
+    const char* text;
+    int converted;
+    std::size_t missing_at;
+  };
+  const Case cases[] = {{"", 0, 0}, {"  ;", 0, 2}, {"5", 1, 1}, {"5 6 ", 2, 4}, {"5 x 7", 1, 2}};
+  for (const Case& c : cases) {
+    plurals_scan::Reading r;
+    plurals_scan::Scan(c.text, r);
+    ASSERT_GE(r.segments, 1) << c.text;
+    const plurals_scan::Segment& seg = r.segment[0];
+    EXPECT_EQ(seg.converted, c.converted) << c.text;
+    for (int k = c.converted; k < 3; ++k) {
+      EXPECT_EQ(seg.numbers[k].begin, c.missing_at) << '"' << c.text << "\" number " << k;
+      EXPECT_EQ(seg.numbers[k].end, c.missing_at) << '"' << c.text << "\" number " << k;
+      EXPECT_EQ(seg.numbers[k].value, 0) << '"' << c.text << "\" number " << k;
+      EXPECT_FALSE(seg.numbers[k].clamped) << '"' << c.text << "\" number " << k;
+    }
+  }
+}
+
 bool AnyNumberClamped(const char* text) {
   plurals_scan::Reading r;
   plurals_scan::Scan(text, r);
