@@ -22,11 +22,12 @@
 #include <vector>
 
 #include <plurals/plurals.h>
+#include <plurals/plurals_languages.h>
 
-#include "gettext_catalog.h"
+#include "oracles/gettext_catalog.h"
 #include "plurals/plurals_test.h"
-#include "reference_selection.h"
-#include "sscanf_reader.h"
+#include "oracles/reference_selection.h"
+#include "oracles/sscanf_reader.h"
 
 #ifdef PLURALS_BENCH_ICU
 #include <unicode/locid.h>
@@ -54,30 +55,29 @@ const std::vector<uint32_t>& Counts() {
 
 struct Rule {
   const char* name;
-  const char* cfg;
-  int (*formula)(uint32_t);
-  const char* icu_locale;
+  ReferenceRow row;             // the rule text and formula of the reference table
+  const char* language;         // whose Plural-Forms expression ngettext gets, and ICU's locale
   const char* icu_keywords[4];  // keyword of each form, in order
-  const char* gettext_plural;   // the Plural-Forms expression
 };
 
-// Rows of the reference rules: Polish, Russian (and its neighbours), and the
-// Slovenian rule in the gettext manual's form order.
+// Polish and Russian, and the four-form hundreds rule (Lower Sorbian's, and
+// the gettext manual's Slovenian; Slovenian catalogs number its forms
+// otherwise).
 const Rule kRules[] = {
-    {"Polish", cfgs[9], funcs[9], "pl", {"one", "few", "many", nullptr},
-     "n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"},
-    {"Russian", cfgs[7], funcs[7], "ru", {"one", "few", "many", nullptr},
-     "n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"},
-    {"Slovenian", cfgs[10], funcs[10], "sl", {"one", "two", "few", "other"},
-     "n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || n%100==4 ? 2 : 3"},
+    {"Polish", kRowPolish, "pl", {"one", "few", "many", nullptr}},
+    {"Russian", kRowRussian, "ru", {"one", "few", "many", nullptr}},
+    {"Hundreds", kRowHundreds, "dsb", {"one", "two", "few", "other"}},
 };
+
+const char* Cfg(const Rule& rule) { return cfgs[rule.row]; }
+int Formula(const Rule& rule, uint32_t n) { return funcs[rule.row](n); }
 
 template <typename Select>
 void CheckOrDie(const char* variant, const Rule& rule, Select select) {
   for (uint32_t n : Counts()) {
-    if (select(n) != rule.formula(n)) {
+    if (select(n) != Formula(rule, n)) {
       std::fprintf(stderr, "%s disagrees with the formula for %s at n = %u: %d, not %d\n", variant,
-                   rule.name, n, select(n), rule.formula(n));
+                   rule.name, n, select(n), Formula(rule, n));
       std::abort();
     }
   }
@@ -95,14 +95,14 @@ void RunSelection(benchmark::State& state, Select select) {
 }
 
 void BM_Formula(benchmark::State& state, const Rule& rule) {
-  int (*volatile formula)(uint32_t) = rule.formula;  // a call, never inlined
+  int (*volatile formula)(uint32_t) = funcs[rule.row];  // a call, never inlined
   int (*f)(uint32_t) = formula;
   RunSelection(state, f);
 }
 
 void BM_Engine(benchmark::State& state, const Rule& rule) {
   Plurals p;
-  PluralsReadCfg(&p, rule.cfg);
+  PluralsReadCfg(&p, Cfg(rule));
   const auto select = [&p](uint32_t n) { return PluralsGetForm(&p, n); };
   CheckOrDie("PluralsGetForm", rule, select);
   RunSelection(state, select);
@@ -110,7 +110,7 @@ void BM_Engine(benchmark::State& state, const Rule& rule) {
 
 void BM_PlainLoop(benchmark::State& state, const Rule& rule) {
   Plurals p;
-  PluralsReadCfg(&p, rule.cfg);
+  PluralsReadCfg(&p, Cfg(rule));
   const auto select = [&p](uint32_t n) { return ReferenceGetForm(p, n); };
   CheckOrDie("the plain loop", rule, select);
   RunSelection(state, select);
@@ -126,7 +126,7 @@ void BM_Gettext(benchmark::State& state, const Rule& rule) {
 #ifdef PLURALS_BENCH_ICU
 void BM_ICU(benchmark::State& state, const Rule& rule) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(rule.icu_locale), status));
+  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(rule.language), status));
   if (U_FAILURE(status)) {
     state.SkipWithError("ICU has no plural rules for this locale");
     return;
@@ -146,7 +146,8 @@ void BM_ICU(benchmark::State& state, const Rule& rule) {
 
 template <typename Read>
 void RunReading(benchmark::State& state, Read read) {
-  for (const char* text : cfgs) {
+  for (int row = 0; row < kReferenceRules; ++row) {
+    const char* text = cfgs[row];
     Plurals ours, theirs;
     if (read(&ours, text) != SscanfReadCfg(&theirs, text) ||
         std::memcmp(&ours, &theirs, sizeof ours) != 0) {
@@ -159,7 +160,7 @@ void RunReading(benchmark::State& state, Read read) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(read(&p, cfgs[i]));
     benchmark::ClobberMemory();
-    i = i + 1 == kReferenceRules ? 0 : i + 1;
+    i = i + 1 == static_cast<size_t>(kReferenceRules) ? 0 : i + 1;
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -174,9 +175,12 @@ int main(int argc, char** argv) {
   const std::string catalogs = mkdtemp(dir_template) ? dir_template : "";
   bool gettext = !catalogs.empty() && UseCatalogLocale();
   for (const Rule& rule : kRules) {
-    Plurals scratch;
-    const int forms = PluralsReadCfg(&scratch, rule.cfg);
-    gettext = gettext && MakeCatalog(catalogs, rule.name, forms, rule.gettext_plural);
+    const PluralsLanguage* language = PluralsFindLanguage(rule.language);
+    if (!language) {
+      std::fprintf(stderr, "no language table entry for %s\n", rule.language);
+      return 1;
+    }
+    gettext = gettext && MakeCatalog(catalogs, rule.name, language->nplurals, language->plural);
   }
   if (!gettext) std::fprintf(stderr, "msgfmt or the C.UTF-8 locale is missing: no ngettext figures\n");
   for (const Rule& rule : kRules) {

@@ -9,30 +9,10 @@
 
 #include <plurals/plurals.h>
 
-#include "reference_selection.h"
-#include "sscanf_reader.h"
+#include "oracles/reference_selection.h"
+#include "oracles/sscanf_reader.h"
 
 namespace {
-
-// True when a run of digits in the text stands for a number outside int:
-// sscanf's value is undefined there, so only the shape of the reading is
-// compared. Errs on the side of "outside"; it never looks at the engine.
-bool HasHugeNumber(const char* text) {
-  for (const char* p = text; *p;) {
-    if (*p < '0' || *p > '9') {
-      ++p;
-      continue;
-    }
-    const bool negative = p > text && p[-1] == '-';
-    while (*p == '0') ++p;
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9') ++p;
-    const size_t len = static_cast<size_t>(p - digits);
-    const char* limit = negative ? "2147483648" : "2147483647";
-    if (len > 10 || (len == 10 && std::memcmp(digits, limit, 10) > 0)) return true;
-  }
-  return false;
-}
 
 void Fail(const char* what, const char* text) {
   std::fprintf(stderr, "reader mismatch (%s) on text \"%s\"\n", what, text);

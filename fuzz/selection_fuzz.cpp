@@ -9,7 +9,7 @@
 
 #include <plurals/plurals.h>
 
-#include "reference_selection.h"
+#include "oracles/reference_selection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Layout: 1 byte count, 4 zero_form, 3 x 16 bytes of entries, then n's.

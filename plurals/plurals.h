@@ -22,6 +22,11 @@
 
 #include <stdint.h>
 
+/* The library's version; CMake's project version is read from here. */
+#define PLURALS_VERSION_MAJOR 1
+#define PLURALS_VERSION_MINOR 0
+#define PLURALS_VERSION_PATCH 0
+
 #if defined(_WIN32) && defined(PLURALS_SHARED)
 #  ifdef PLURALS_BUILDING
 #    define PLURALS_API __declspec(dllexport)

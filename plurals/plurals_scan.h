@@ -105,7 +105,8 @@ struct Segment {
   std::size_t stop;      // first byte the scan did not consume
   std::size_t end;       // the ";" that ends the segment, or the NUL
   int converted;         // 0..4: numbers read, plus one for the flag
-  bool empty;            // only whitespace stood before the end of the text
+  bool at_end;           // only whitespace stood before the end of the text:
+                         // the walk ends here, and the turn yields nothing
   Number numbers[3];     // the first `converted` are read; the others are
                          // 0, with `begin` where the first missing one
                          // should have stood
@@ -120,7 +121,7 @@ inline Segment ScanSegment(const char* text, std::size_t begin) noexcept {
   Segment seg;
   seg.begin = begin;
   seg.converted = 0;
-  seg.empty = false;
+  seg.at_end = false;
   seg.flag_at = 0;
   seg.flag = 0;
   // The three numbers by fixed index, not in a loop: so the compiler keeps
@@ -139,7 +140,7 @@ inline Segment ScanSegment(const char* text, std::size_t begin) noexcept {
     at = seg.numbers[seg.converted].begin;
     if (seg.converted < 1) seg.numbers[1] = Number{0, at, at, false};
     if (seg.converted < 2) seg.numbers[2] = Number{0, at, at, false};
-    seg.empty = seg.converted == 0 && text[at] == '\0';
+    seg.at_end = seg.converted == 0 && text[at] == '\0';
   } else {
     at = SkipSpace(text, seg.numbers[2].end);
     const unsigned char c = static_cast<unsigned char>(text[at]);
@@ -166,43 +167,43 @@ inline void Scan(const char* text, Plurals& rules, Trace& trace) noexcept {
   rules = Plurals{};
   rules.zero_form = -1;
   const ZeroClause zero = ScanZeroClause(text);
-  trace.Zero(zero);
+  trace.OnZeroClause(zero);
   std::size_t at = 0;
   if (zero.read) {
     rules.zero_form = zero.number.value;
     const std::size_t semi = SegmentEnd(text, zero.stop);
     if (text[semi] == '\0') {
-      trace.Rest(semi);
+      trace.OnUnread(semi);
       return;
     }
     at = semi + 1;
   }
   for (int turn = 1;; ++turn) {
     const Segment seg = ScanSegment(text, at);
-    trace.Piece(seg);
-    if (!seg.empty && seg.converted > 0) {
+    trace.OnSegment(seg);
+    if (seg.converted > 0) {
       PluralsForm& form = rules.form[rules.count++];
       form.start = seg.numbers[0].value;
       form.finish = seg.converted == 1 ? form.start : seg.numbers[1].value;
       form.modulo = seg.numbers[2].value;
       form.skip_teens = seg.flag;
     }
-    if (seg.empty || text[seg.end] == '\0') {
-      trace.Rest(seg.end);
+    if (text[seg.end] == '\0') {
+      trace.OnUnread(seg.end);
       return;
     }
     at = seg.end + 1;
     if (turn == 3) {
-      trace.Rest(at);
+      trace.OnUnread(at);
       return;
     }
   }
 }
 
 struct NoTrace {
-  void Zero(const ZeroClause&) noexcept {}
-  void Piece(const Segment&) noexcept {}
-  void Rest(std::size_t) noexcept {}
+  void OnZeroClause(const ZeroClause&) noexcept {}
+  void OnSegment(const Segment&) noexcept {}
+  void OnUnread(std::size_t) noexcept {}
 };
 
 // A reading with every piece kept, for tools that explain a rule.
@@ -213,9 +214,9 @@ struct Reading {
   Segment segment[3];
   std::size_t rest;      // where the text that was never read begins
 
-  void Zero(const ZeroClause& z) noexcept { zero = z; }
-  void Piece(const Segment& s) noexcept { segment[segments++] = s; }
-  void Rest(std::size_t r) noexcept { rest = r; }
+  void OnZeroClause(const ZeroClause& z) noexcept { zero = z; }
+  void OnSegment(const Segment& s) noexcept { segment[segments++] = s; }
+  void OnUnread(std::size_t r) noexcept { rest = r; }
 };
 
 inline void Scan(const char* text, Reading& r) noexcept {

@@ -50,9 +50,9 @@ int F10(uint32_t n) {
 
 }  // namespace
 
-const int nplurals[kReferenceRules] = {1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 4};
+const int nplurals[] = {1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 4};
 
-const char* const cfgs[kReferenceRules] = {
+const char* const cfgs[] = {
     "",
     "1",
     "0 1",
@@ -66,9 +66,9 @@ const char* const cfgs[kReferenceRules] = {
     "1 1 100; 2 2 100; 3 4 100",
 };
 
-int (*const funcs[kReferenceRules])(uint32_t) = {F0, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10};
+int (*const funcs[])(uint32_t) = {F0, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10};
 
-const char* const expected[kReferenceRules] = {
+const char* const expected[] = {
     "",
     "101",
     "001",
@@ -81,6 +81,8 @@ const char* const expected[kReferenceRules] = {
     "2011122222222222222222111222222222222222",
     "30122333333333333333301223333333",
 };
+
+const int kReferenceRules = static_cast<int>(NUM_OF(cfgs));
 
 namespace {
 

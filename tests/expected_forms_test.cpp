@@ -9,24 +9,28 @@
 namespace {
 
 struct StringCase {
-  int row;
+  ReferenceRow row;
   int32_t n;
   int form;
 };
 
 const StringCase kStringCases[] = {
     // 32 characters, not a multiple of 10: past the end is the last one.
-    {10, 20, 3}, {10, 101, 0}, {10, 111, 3}, {10, 112, 3}, {10, 102, 1}, {10, 104, 2},
+    {kRowHundreds, 20, 3}, {kRowHundreds, 101, 0}, {kRowHundreds, 111, 3}, {kRowHundreds, 112, 3},
+    {kRowHundreds, 102, 1}, {kRowHundreds, 104, 2},
     // 41 characters, not a multiple of 10.
-    {5, 100, 2}, {5, 119, 1}, {5, 20, 2}, {5, 120, 2}, {5, 21, 2}, {5, 99, 2}, {5, 105, 1},
+    {kRowRomanian, 100, 2}, {kRowRomanian, 119, 1}, {kRowRomanian, 20, 2}, {kRowRomanian, 120, 2},
+    {kRowRomanian, 21, 2}, {kRowRomanian, 99, 2}, {kRowRomanian, 105, 1},
     // 10 characters: the last one stands for 10 and above.
-    {8, 9, 2}, {8, 10, 2}, {8, 3, 1}, {8, 1000000, 2},
+    {kRowCzech, 9, 2}, {kRowCzech, 10, 2}, {kRowCzech, 3, 1}, {kRowCzech, 1000000, 2},
     // 40 characters: past the end, read by the last digit.
-    {9, 21, 2}, {9, 22, 1}, {9, 112, 2}, {9, 122, 1}, {9, 1000022, 1},
+    {kRowPolish, 21, 2}, {kRowPolish, 22, 1}, {kRowPolish, 112, 2}, {kRowPolish, 122, 1},
+    {kRowPolish, 1000022, 1},
     // Negative numbers are read by their magnitude; INT_MIN has none.
-    {9, -22, 1}, {9, -1, 0}, {1, -1, 0}, {9, INT32_MIN, 2}, {10, INT32_MIN, 3},
+    {kRowPolish, -22, 1}, {kRowPolish, -1, 0}, {kRowEnglish, -1, 0}, {kRowPolish, INT32_MIN, 2},
+    {kRowHundreds, INT32_MIN, 3},
     // The empty string gives form 0 for every number.
-    {0, 0, 0}, {0, 5, 0}, {0, INT32_MAX, 0}, {0, INT32_MIN, 0},
+    {kRowOneForm, 0, 0}, {kRowOneForm, 5, 0}, {kRowOneForm, INT32_MAX, 0}, {kRowOneForm, INT32_MIN, 0},
 };
 
 TEST(ExpectedForms, KnownPositions) {

@@ -38,7 +38,8 @@ const WarningCase kWarningCases[] = {
     {"1;2;3;4", {"unread-text@6"}},
     {"1;2;3; \t", {}},
     {"1;   ", {}},
-    {"1-5", {"reversed-range@0"}},
+    {"1-5", {}},  // 1..4294967291 as unsigned: no wrap
+    {"-1 5", {"reversed-range@0"}},  // 4294967295..5: wraps
     {"1+5", {}},
     {"1t", {"ignored-text@1"}},
     {"010", {}},
@@ -48,17 +49,65 @@ const WarningCase kWarningCases[] = {
     {"1 2 3 t junk", {"ignored-text@8"}},
     // Numbers, ranges and forms.
     {"99999999999", {"number-out-of-range@0"}},
-    {"1; 2-4 10 t", {"reversed-range@3"}},
+    {"-99999999999", {"number-out-of-range@0"}},
+    {"0 4294967295", {"number-out-of-range@2"}},
+    {"1; 2-4 10 t", {"range-past-modulo@3"}},
+    {"0 1000 100", {"range-past-modulo@0", "unused-form@0"}},
+    {"5 0 100", {"reversed-range@0"}},
     {"5 6 3", {"never-matches@0"}},
     {"1; 1", {"never-matches@3"}},
     {"0 1; 1 1", {"never-matches@5"}},
-    {"0 -1", {"reversed-range@0", "unused-form@0"}},
+    {"0 -1", {"unused-form@0"}},
+    {"0; 1 -1", {"unused-form@3"}},
     {"z=5; 1", {"zero-form-ignored@2"}},
+    {"z=-1; 1", {"zero-form-ignored@2"}},
+    {"z=1; 0 0", {"never-matches@5"}},
+    // Reachability with moduli that do not divide 100, decided exactly.
+    {"0 99999; 5 5 1000003", {}},  // 1000008 takes form 1
+    {"0 1; 0 0 1000000", {}},      // 1000000 takes form 1
+    {"0 -2; 5 5 1000003", {"never-matches@6"}},  // only 4294967295 gets past "0 -2"
+    {"0 -2; 954413 954413 1000003", {"unused-form@6"}},  // 4294967295 mod 1000003 = 954413
+    {"1 1 7; 1 1 14", {"never-matches@7"}},  // n mod 14 = 1 has n mod 7 = 1
+    // Too many counts to decide: nothing is claimed.
+    {"1 1 2147483647; 1 1 2147483646; 0 0 2147483645", {}},
     {"z=1; 1", {}},
     {"z = 1 junk; 1", {"ignored-text@6"}},
     {"1 1 10 x", {"unusual-flag@7"}},
-    {"1 1 10 t; 1 -1", {"reversed-range@10"}},
+    {"1 1 10 t; 1 -1", {}},
+    {"1 1 10; 0 -1", {"unused-form@8"}},  // Macedonian: "0 -1" takes every other n
 };
+
+struct MessageCase {
+  const char* rule;
+  const char* name;
+  const char* says;
+};
+
+const MessageCase kMessageCases[] = {
+    {"z=1; 0 0", "never-matches", "the range of form 0 is shadowed by the zero clause: no count reaches it"},
+    {"0 1; 1 1", "never-matches", "the range of form 1 is shadowed by earlier ones: no count reaches it"},
+    {"0 4294967295", "number-out-of-range",
+     "\"4294967295\" is outside int32_t (-2147483648..2147483647); it reads as 2147483647"},
+    {"-1 5", "reversed-range",
+     "\"-1 5\": finish 5 is below start -1 (4294967295) as unsigned 32-bit numbers, so the range wraps "
+     "around: it takes n = 4294967295 or n in 0..5"},
+    {"1; 2-4 10 t", "range-past-modulo",
+     "\"2-4 10 t\": finish -4 (4294967292) is at or above the modulo 10: the range takes n mod 10 in 2..9, "
+     "except n mod 100 in 10..19"},
+};
+
+TEST(Explain, WarningMessages) {
+  for (const MessageCase& c : kMessageCases) {
+    const explain::Explanation e = explain::Explain(c.rule);
+    bool found = false;
+    for (const explain::Warning& w : e.warnings)
+      if (w.name == c.name) {
+        found = true;
+        EXPECT_EQ(w.message, c.says) << c.rule;
+      }
+    EXPECT_TRUE(found) << c.rule << " gives no " << c.name;
+  }
+}
 
 TEST(Explain, Warnings) {
   for (const WarningCase& c : kWarningCases)
@@ -105,7 +154,7 @@ TEST(Explain, ReferenceRulesAreClean) {
       ASSERT_EQ(explain::FormFromExpected(n, expected[i]), FormFromString(static_cast<int32_t>(n), expected[i]));
     }
   }
-  EXPECT_EQ(explain::Explain("1; 2 4 10 t").expected, expected[9]);
+  EXPECT_EQ(explain::Explain(cfgs[kRowPolish]).expected, expected[kRowPolish]);
 }
 
 TEST(Explain, NoExpectedStringForRulesThatDoNotRepeat) {
@@ -133,7 +182,8 @@ TEST(ExplainTool, WarnsAboutADashForARange) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.out.find("forms: 3\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("form 1: n mod 10 in 2..9, except n mod 100 in 10..19\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("warning: reversed-range at byte 3: \"2-4 10 t\": finish -4 is below start 2"),
+  EXPECT_NE(run.out.find("warning: range-past-modulo at byte 3: \"2-4 10 t\": finish -4 (4294967292) is at or "
+                         "above the modulo 10"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.err, "");
@@ -158,14 +208,37 @@ TEST(ExplainTool, ExplainsAReferenceRuleCleanly) {
 TEST(ExplainTool, ShowsALanguage) {
   const Outcome run = RunProgram(kTool + " --lang pl_PL.UTF-8 --numbers 1 2 5 22 112");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.out.find("language: pl (for pl_PL.UTF-8)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("language: pl (for \"pl_PL.UTF-8\")\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("rule: \"1; 2 4 10 t\"\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("1: form 0\n2: form 1\n5: form 2\n22: form 1\n112: form 2\n"), std::string::npos)
       << run.out;
 }
 
+// A locale name is shown quoted, so that escape bytes never reach the
+// terminal.
+TEST(ExplainTool, QuotesTheLocaleName) {
+  const Outcome unknown = RunProgram(kTool + " --lang \"$(printf 'xx\\033]0;owned\\007')\"");
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_EQ(unknown.err.find('\033'), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find("\"xx\\x1b]0;owned\\x07\""), std::string::npos) << unknown.err;
+  const Outcome known = RunProgram(kTool + " --lang \"$(printf 'pl_PL@\\033x')\"");
+  EXPECT_EQ(known.out.find('\033'), std::string::npos) << known.out;
+  EXPECT_NE(known.out.find("(for \"pl_PL@\\x1bx\")"), std::string::npos) << known.out;
+}
+
+// The exit status says whether there were warnings, not how many.
+TEST(ExplainTool, ExitStatusIsOneForAnyNumberOfWarnings) {
+  const char* const rules[] = {"'1 2 0  sdf;'", "'1 2 0  sdf; x'", "'1; 2-4 10 t'"};
+  for (const char* rule : rules) EXPECT_EQ(RunProgram(kTool + " " + rule).exit_code, 1) << rule;
+  EXPECT_EQ(explain::Explain("1 2 0  sdf; x").warnings.size(), 3u);
+}
+
 TEST(ExplainTool, UsageErrors) {
-  const char* const bad[] = {"", "--lang xx_YY", "--upto", "--upto many 1", "--bogus 1", "1 2", "--lang pl 1"};
+  const char* const bad[] = {"", "--lang xx_YY", "--upto", "--upto many 1", "--bogus 1", "1 2", "--lang pl 1",
+                             // "--" never replaces a rule already given
+                             "'1; 2 4 10 t' -- 1",
+                             // counts beyond 32 bits are refused, not taken for a rule
+                             "--numbers 5 4294967296 -- 1", "--numbers 4294967296", "--numbers 99999999999999999999 1"};
   for (const char* args : bad) {
     const Outcome run = RunProgram(kTool + " " + args);
     EXPECT_EQ(run.exit_code, 2) << args;
@@ -173,6 +246,9 @@ TEST(ExplainTool, UsageErrors) {
     EXPECT_NE(run.err.find("plurals-explain: "), std::string::npos) << args;
   }
   EXPECT_EQ(RunProgram(kTool + " --help").exit_code, 0);
+  EXPECT_EQ(RunProgram(kTool + " -h").exit_code, 0);
+  EXPECT_NE(RunProgram(kTool + " 1 2").err.find("-h | --help"), std::string::npos);
+  EXPECT_NE(RunProgram(kTool + " --numbers 4294967295 -- 1").out.find("4294967295: form 1\n"), std::string::npos);
   EXPECT_NE(RunProgram(kTool + " --version").out.find("plurals-explain "), std::string::npos);
 }
 

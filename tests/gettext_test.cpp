@@ -19,7 +19,7 @@
 #include <plurals/plurals.h>
 #include <plurals/plurals_languages.h>
 
-#include "gettext_catalog.h"
+#include "oracles/gettext_catalog.h"
 
 namespace {
 

@@ -83,6 +83,16 @@ const LookupCase kLookupCases[] = {
     {"1234", nullptr},
     {"abcdefghijk", nullptr},
     {"pl_PL.UTF-8@" "averyveryveryveryveryverylongmodifiername", "pl"},
+    // language_TERRITORY is still tried when a modifier finds nothing.
+    {"pt_BR@euro", "pt_BR"},
+    {"pt_BR.UTF-8@euro", "pt_BR"},
+    {"ro-Cyrl-MD", "ro_MD"},
+    {"pa_PK@arab", "pa_PK"},
+    // A modifier far longer than any code: cut to the lookup's bound, never
+    // copied past it (as a long LANG value could make it).
+    {"pt_BR@" "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+     "pt_BR"},
+    {"sr_RS@" "latin_and_then_some_more_text_that_goes_on_and_on_for_well_over_sixty_bytes_in_all_of_it", "sr"},
 };
 
 TEST(Languages, FindsLocaleNames) {

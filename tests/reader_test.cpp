@@ -15,7 +15,7 @@
 #include <plurals/plurals.h>
 
 #include "plurals/plurals_scan.h"
-#include "sscanf_reader.h"
+#include "oracles/sscanf_reader.h"
 
 namespace {
 
@@ -122,16 +122,6 @@ TEST(Reader, MissingNumbersMarkWhereTheFirstShouldStand) {
   }
 }
 
-bool AnyNumberClamped(const char* text) {
-  plurals_scan::Reading r;
-  plurals_scan::Scan(text, r);
-  bool clamped = r.zero.read && r.zero.number.clamped;
-  for (int i = 0; i < r.segments; ++i)
-    for (int k = 0; k < r.segment[i].converted && k < 3; ++k)
-      clamped = clamped || r.segment[i].numbers[k].clamped;
-  return clamped;
-}
-
 // Reads with the engine and with sscanf; reports the first difference. A
 // number outside int32_t is undefined for sscanf: there only the shape of
 // what was read must agree.
@@ -140,7 +130,7 @@ void ExpectSameAsSscanf(const std::string& text) {
   const int a = PluralsReadCfg(&ours, text.c_str());
   const int b = SscanfReadCfg(&theirs, text.c_str());
   ASSERT_EQ(a, b) << "text: \"" << text << '"';
-  if (AnyNumberClamped(text.c_str())) {
+  if (HasHugeNumber(text.c_str())) {
     ASSERT_EQ(ours.count, theirs.count) << "text: \"" << text << '"';
     return;
   }
@@ -186,13 +176,63 @@ TEST(Reader, AgreesWithSscanfOnGeneratedTexts) {
   }
 }
 
+// Clamping, held to sscanf: texts whose numbers lie beyond int32_t read
+// exactly as sscanf reads the same texts with each such number replaced by
+// the bound it clamps to. The two spellings share their first byte, so a
+// number that lands where the flag stands sets the same flag.
+TEST(Reader, ClampsLikeTheBoundWrittenOut) {
+  ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+  struct Token {
+    const char* as_written;
+    const char* clamped;
+  };
+  static const Token kTokens[] = {
+      {"29999999999", "2147483647"}, {"-29999999999", "-2147483648"}, {"+29999999999", "+2147483647"},
+      {"2147483648", "2147483647"},   {"-2147483649", "-2147483648"},  {"200000000000000000000000", "2147483647"},
+      {"-0000000000000000000029999999999", "-2147483648"},
+      {"1", "1"}, {"-5", "-5"}, {"10", "10"}, {"100", "100"}, {"t", "t"}, {";", ";"}, {";", ";"},
+      {"z=", "z="}, {"x", "x"}, {"-", "-"}};
+  std::mt19937 rng(31337);
+  std::uniform_int_distribution<size_t> token(0, sizeof kTokens / sizeof kTokens[0] - 1);
+  std::uniform_int_distribution<int> length(1, 12);
+  int huge = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text, bound;
+    for (int k = length(rng); k > 0; --k) {
+      const Token& t = kTokens[token(rng)];
+      text += std::string(t.as_written) + " ";
+      bound += std::string(t.clamped) + " ";
+    }
+    ASSERT_FALSE(HasHugeNumber(bound.c_str())) << bound;
+    huge += HasHugeNumber(text.c_str());
+    Plurals ours, theirs;
+    const int a = PluralsReadCfg(&ours, text.c_str());
+    const int b = SscanfReadCfg(&theirs, bound.c_str());
+    ASSERT_EQ(a, b) << "text: \"" << text << '"';
+    ASSERT_TRUE(Same(ours, theirs)) << "text: \"" << text << "\"\n  ours   " << Describe(ours)
+                                    << "\n  sscanf " << Describe(theirs) << " on \"" << bound << '"';
+  }
+  EXPECT_GT(huge, 10000);  // most texts hold a number to clamp
+}
+
 // A single-byte locale in which 0xA0 is whitespace, as the Latin-1 locales
 // of some systems have it, built with localedef in a temporary directory.
 class ReaderInLocale : public ::testing::Test {
  protected:
   void SetUp() override {
+    // localedef needs the locale sources and charmaps (Debian's locales).
+    const char* missing = nullptr;
     if (std::system("command -v localedef >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "localedef is not installed; the locale test cannot run";
+      missing = "localedef is not installed";
+    else if (access("/usr/share/i18n/locales/POSIX", R_OK) != 0 ||
+             (access("/usr/share/i18n/charmaps/ISO-8859-1.gz", R_OK) != 0 &&
+              access("/usr/share/i18n/charmaps/ISO-8859-1", R_OK) != 0))
+      missing = "the locale sources or the ISO-8859-1 charmap are missing (Debian's locales package)";
+    if (missing) {
+      // CI must run this test; elsewhere it may be skipped, visibly.
+      if (std::getenv("CI")) FAIL() << missing;
+      GTEST_SKIP() << missing << "; the locale test cannot run";
+    }
     char dir_template[] = "/tmp/plurals-locale-XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
     dir_ = dir_template;
@@ -222,19 +262,19 @@ TEST_F(ReaderInLocale, WhitespaceStaysTheSixBytes) {
   int a = 0, b = 0;
   ASSERT_EQ(std::sscanf("1\xa0" "2", " %d %d", &a, &b), 2);
 
-  const char* const texts[] = {"1\xa0" "2", "\xa0" "1", "1 2 3\xa0t", "1; 2\xa0" "4 10 t",
-                               "z\xa0=1; 1", "1 1 10 t; 2 4 10 t"};
-  const Plurals in_c[] = {Record(1, -1, {{1, 1, 0, 0}}),
-                          Record(0, -1, {}),
-                          Record(1, -1, {{1, 2, 3, 0xa0}}),
-                          Record(2, -1, {{1, 1, 0, 0}, {2, 2, 0, 0}}),
-                          Record(1, -1, {{1, 1, 0, 0}}),
-                          Record(2, -1, {{1, 1, 10, 't'}, {2, 4, 10, 't'}})};
-  for (size_t i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
+  const ReadCase cases[] = {
+      {"1\xa0" "2", 2, Record(1, -1, {{1, 1, 0, 0}})},
+      {"\xa0" "1", 1, Record(0, -1, {})},
+      {"1 2 3\xa0t", 2, Record(1, -1, {{1, 2, 3, 0xa0}})},
+      {"1; 2\xa0" "4 10 t", 3, Record(2, -1, {{1, 1, 0, 0}, {2, 2, 0, 0}})},
+      {"z\xa0=1; 1", 2, Record(1, -1, {{1, 1, 0, 0}})},
+      {"1 1 10 t; 2 4 10 t", 3, Record(2, -1, {{1, 1, 10, 't'}, {2, 4, 10, 't'}})},
+  };
+  for (const ReadCase& c : cases) {
     Plurals got;
-    PluralsReadCfg(&got, texts[i]);
-    EXPECT_TRUE(Same(got, in_c[i])) << "text: \"" << texts[i] << "\"\n  got  " << Describe(got)
-                                    << "\n  want " << Describe(in_c[i]);
+    EXPECT_EQ(PluralsReadCfg(&got, c.text), c.forms) << "text: \"" << c.text << '"';
+    EXPECT_TRUE(Same(got, c.want)) << "text: \"" << c.text << "\"\n  got  " << Describe(got)
+                                   << "\n  want " << Describe(c.want);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <plurals/plurals.h>
 
+#include "oracles/reference_selection.h"
 #include "plurals/plurals_test.h"
 
 namespace {
@@ -59,41 +60,57 @@ const SelectCase kSelectCases[] = {
     {"", {0, 1, 2, 4294967295u}, 0},
 };
 
+// Each row through the engine and through the plain reference: a row the
+// reference disagrees with is a wrong row, not a wrong engine.
 TEST(Selection, KnownRules) {
   for (const SelectCase& c : kSelectCases) {
     Plurals p;
     PluralsReadCfg(&p, c.cfg);
-    for (uint32_t n : c.numbers)
+    for (uint32_t n : c.numbers) {
       EXPECT_EQ(PluralsGetForm(&p, n), c.form) << "rule \"" << c.cfg << "\", n = " << n;
+      EXPECT_EQ(ReferenceGetForm(p, n), c.form) << "reference, rule \"" << c.cfg << "\", n = " << n;
+    }
   }
 }
 
-TEST(Selection, HandBuiltRecords) {
+Plurals Record(uint32_t count, int32_t zero_form, std::vector<PluralsForm> forms) {
   Plurals p{};
-  p.zero_form = -1;
-  EXPECT_EQ(PluralsGetForm(&p, 0), 0);  // no ranges, no zero rule
+  p.count = count;
+  p.zero_form = zero_form;
+  for (size_t i = 0; i < forms.size(); ++i) p.form[i] = forms[i];
+  return p;
+}
 
-  p.zero_form = 0;
-  EXPECT_EQ(PluralsGetForm(&p, 0), 0);  // no ranges, zero clause 0
-  EXPECT_EQ(PluralsGetForm(&p, 7), 0);
+struct RecordCase {
+  const char* what;
+  Plurals record;
+  std::vector<uint32_t> numbers;
+  int form;
+};
 
-  // A count above 3 is not the reader's, but selection stays in the record.
-  p = Plurals{};
-  p.count = 7;
-  p.zero_form = 6;
-  p.form[2] = {5, 5, 0, 0};
-  EXPECT_EQ(PluralsGetForm(&p, 0), 6);
-  EXPECT_EQ(PluralsGetForm(&p, 5), 2);
-  EXPECT_EQ(PluralsGetForm(&p, 9), 7);
+// Records the reader would not produce.
+const RecordCase kRecordCases[] = {
+    {"no ranges, no zero rule", Record(0, -1, {}), {0, 7}, 0},
+    {"no ranges, zero clause 0", Record(0, 0, {}), {0, 7}, 0},
+    // A count above 3 is not the reader's, but selection stays in the record.
+    {"count 7, zero form 6", Record(7, 6, {{0, 0, 0, 0}, {0, 0, 0, 0}, {5, 5, 0, 0}}), {0}, 6},
+    {"count 7, zero form 6", Record(7, 6, {{0, 0, 0, 0}, {0, 0, 0, 0}, {5, 5, 0, 0}}), {5}, 2},
+    {"count 7, zero form 6", Record(7, 6, {{0, 0, 0, 0}, {0, 0, 0, 0}, {5, 5, 0, 0}}), {9}, 7},
+    // The teen window is tested on n itself, whatever the modulo; any
+    // non-zero flag value sets it.
+    {"every b, flag 1", Record(1, -1, {{0, -1, 0, 1}}), {9, 120, 4294967295u}, 0},
+    {"every b, flag 1", Record(1, -1, {{0, -1, 0, 1}}), {10, 119, 4294967211u}, 1},
+    {"every b, flag -1", Record(1, -1, {{0, -1, 0, -1}}), {12}, 1},
+    {"n mod 7 = 3, flag", Record(1, -1, {{3, 3, 7, 't'}}), {3, 24, 101}, 0},
+    {"n mod 7 = 3, flag", Record(1, -1, {{3, 3, 7, 't'}}), {10, 17, 4, 115}, 1},
+};
 
-  // The teen window is tested on n itself, whatever the modulo.
-  p = Plurals{};
-  p.count = 1;
-  p.form[0] = {0, -1, 0, 1};  // every b, as unsigned
-  EXPECT_EQ(PluralsGetForm(&p, 9), 0);
-  EXPECT_EQ(PluralsGetForm(&p, 10), 1);
-  EXPECT_EQ(PluralsGetForm(&p, 119), 1);
-  EXPECT_EQ(PluralsGetForm(&p, 120), 0);
+TEST(Selection, HandBuiltRecords) {
+  for (const RecordCase& c : kRecordCases)
+    for (uint32_t n : c.numbers) {
+      EXPECT_EQ(PluralsGetForm(&c.record, n), c.form) << c.what << ", n = " << n;
+      EXPECT_EQ(ReferenceGetForm(c.record, n), c.form) << "reference, " << c.what << ", n = " << n;
+    }
 }
 
 // The reference rules, checked wherever the arithmetic could go wrong: a

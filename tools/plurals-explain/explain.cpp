@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "plurals/plurals_period.h"
 #include "plurals/plurals_scan.h"
 
 namespace explain {
 namespace {
 
 constexpr uint32_t kTop = 0xFFFFFFFFu;
+// Counts a rule's reachable forms are decided on at most (a rule whose
+// moduli divide 100 needs a few hundred).
+constexpr uint64_t kWitnessBudget = uint64_t{1} << 24;
 
 std::string Num(uint32_t v) { return std::to_string(v); }
 
@@ -23,7 +27,8 @@ std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::s
   return std::string(text + begin, end - begin);
 }
 
-// A piece of the rule as a C string literal would show it.
+}  // namespace
+
 std::string Quote(const std::string& s) {
   std::string q = "\"";
   for (unsigned char c : s) {
@@ -40,6 +45,8 @@ std::string Quote(const std::string& s) {
   }
   return q + "\"";
 }
+
+namespace {
 
 // The values of b that an entry takes, as at most two intervals within
 // what b can be: 0..modulo-1, or all of 32 bits without a modulo.
@@ -70,6 +77,11 @@ Span Effective(const PluralsForm& f) {
   return span;
 }
 
+// A field as written, with its unsigned value when that differs.
+std::string AsUnsigned(int32_t v) {
+  return v < 0 ? std::to_string(v) + " (" + Num(static_cast<uint32_t>(v)) + ")" : std::to_string(v);
+}
+
 std::string Base(const PluralsForm& f) {
   return f.modulo == 0 ? "n" : "n mod " + Num(static_cast<uint32_t>(f.modulo));
 }
@@ -92,23 +104,15 @@ std::string Describe(const PluralsForm& f, const Span& span) {
   return words;
 }
 
-// Counts that decide which forms can occur: a long run from 0 and the
-// neighbourhood of every boundary, near 2^31 and at the top of the range.
-// Exact for rules whose moduli divide 100 (every real rule); for others a
-// close look, not a proof.
-std::vector<uint32_t> Witnesses(const Plurals& p) {
-  std::vector<uint32_t> n;
-  for (uint32_t i = 0; i <= 100000; ++i) n.push_back(i);
-  auto around = [&n](uint32_t x) {
-    for (int d = -300; d <= 300; ++d) n.push_back(x + static_cast<uint32_t>(d));
-  };
-  for (uint32_t i = 0; i < p.count && i < 3; ++i) {
-    around(static_cast<uint32_t>(p.form[i].start));
-    around(static_cast<uint32_t>(p.form[i].finish));
-  }
-  around(0x80000000u);
-  around(kTop - 300);
-  return n;
+// The forms that some count in 0..2^32-1 takes, decided exactly from the
+// counts of the rule's shape (its thresholds and period); false when the
+// shape needs more counts than it is worth checking.
+bool FormsTaken(const Plurals& p, std::vector<bool>& taken) {
+  taken.assign(p.count + 1, false);
+  return plurals_period::ForEachWitness(plurals_period::OfRecord(p), kWitnessBudget, [&](uint32_t n) {
+    taken[static_cast<std::size_t>(PluralsGetForm(&p, n))] = true;
+    return true;
+  });
 }
 
 void Warn(Explanation& e, const char* name, std::size_t offset, const std::string& message) {
@@ -124,7 +128,8 @@ void CheckPieces(const char* text, const plurals_scan::Reading& r, Explanation& 
   auto number = [&](const plurals_scan::Number& x) {
     if (x.clamped)
       Warn(e, "number-out-of-range", x.begin,
-           Quote(std::string(text + x.begin, x.end - x.begin)) + " is outside 32 bits; it reads as " +
+           Quote(std::string(text + x.begin, x.end - x.begin)) +
+               " is outside int32_t (-2147483648..2147483647); it reads as " +
                std::to_string(x.value));
   };
   if (r.zero.read) {
@@ -138,7 +143,7 @@ void CheckPieces(const char* text, const plurals_scan::Reading& r, Explanation& 
   int range = 0;
   for (int i = 0; i < r.segments; ++i) {
     const plurals_scan::Segment& seg = r.segment[i];
-    if (seg.empty) continue;
+    if (seg.at_end) continue;
     std::size_t at = 0;
     if (seg.converted == 0) {
       const std::string whole = Trimmed(text, seg.begin, seg.end, &at);
@@ -156,19 +161,25 @@ void CheckPieces(const char* text, const plurals_scan::Reading& r, Explanation& 
            "the flag " + Quote(std::string(1, static_cast<char>(seg.flag))) +
                " is not \"t\"; any character keeps the range off the teens");
     const PluralsForm& f = e.rules.form[range];
-    if (f.finish < f.start) {
-      const Span span = Effective(f);
+    const uint32_t start = static_cast<uint32_t>(f.start), finish = static_cast<uint32_t>(f.finish);
+    const std::string segment = Quote(Trimmed(text, seg.begin, seg.end, nullptr));
+    const Span span = Effective(f);
+    const std::string takes = span.count ? Describe(f, span) : std::string("nothing");
+    if (finish < start) {
       Warn(e, "reversed-range", seg.numbers[0].begin,
-           Quote(Trimmed(text, seg.begin, seg.end, nullptr)) + ": finish " + std::to_string(f.finish) +
-               " is below start " + std::to_string(f.start) + "; compared as unsigned 32-bit numbers, it takes " +
-               (span.count ? Describe(f, span) : std::string("nothing")));
+           segment + ": finish " + AsUnsigned(f.finish) + " is below start " + AsUnsigned(f.start) +
+               " as unsigned 32-bit numbers, so the range wraps around: it takes " + takes);
+    } else if (const uint32_t modulo = static_cast<uint32_t>(f.modulo); modulo != 0 && start < modulo && finish >= modulo) {
+      Warn(e, "range-past-modulo", seg.numbers[0].begin,
+           segment + ": finish " + AsUnsigned(f.finish) + " is at or above the modulo " +
+               Num(static_cast<uint32_t>(f.modulo)) + ": the range takes " + takes);
     }
     ++range;
   }
   const std::size_t length = std::strlen(text);
   std::size_t at = 0;
   const std::string unread = Trimmed(text, r.rest, length, &at);
-  if (r.rest < length && !unread.empty())
+  if (!unread.empty())
     Warn(e, "unread-text", at, Quote(unread) + " after the third segment is never read");
 }
 
@@ -178,22 +189,27 @@ void CheckForms(const plurals_scan::Reading& r, Explanation& e) {
     Warn(e, "zero-form-ignored", r.zero.number.begin,
          "the zero clause names form " + std::to_string(p.zero_form) + ", outside 0.." + Num(p.count) +
              "; it is ignored");
-  std::vector<bool> taken(static_cast<std::size_t>(e.forms), false);
-  for (uint32_t n : Witnesses(p)) taken[static_cast<std::size_t>(PluralsGetForm(&p, n))] = true;
-  // Map each range back to the segment it came from, for the offset.
+  // Each range back to the segment it came from, for the offset.
   std::vector<std::size_t> where;
   for (int i = 0; i < r.segments; ++i)
-    if (!r.segment[i].empty && r.segment[i].converted > 0) where.push_back(r.segment[i].numbers[0].begin);
+    if (r.segment[i].converted > 0) where.push_back(r.segment[i].numbers[0].begin);
+  for (uint32_t i = 0; i < p.count; ++i)
+    if (Effective(p.form[i]).count == 0)
+      Warn(e, "never-matches", where[i],
+           "the range of form " + Num(i) + " starts at " + Num(static_cast<uint32_t>(p.form[i].start)) +
+               ", at or above its modulo " + Num(static_cast<uint32_t>(p.form[i].modulo)) +
+               ": it never matches");
+  // Reachability is claimed only where it is decided for every count.
+  std::vector<bool> taken, without_zero;
+  Plurals no_zero = p;
+  no_zero.zero_form = -1;
+  if (!FormsTaken(p, taken) || !FormsTaken(no_zero, without_zero)) return;
   for (uint32_t i = 0; i < p.count; ++i) {
-    if (taken[i]) continue;
-    const PluralsForm& f = p.form[i];
-    if (Effective(f).count == 0)
-      Warn(e, "never-matches", where[i],
-           "the range of form " + Num(i) + " starts at " + Num(static_cast<uint32_t>(f.start)) +
-               ", at or above its modulo " + Num(static_cast<uint32_t>(f.modulo)) + ": it never matches");
-    else
-      Warn(e, "never-matches", where[i],
-           "the range of form " + Num(i) + " is shadowed by earlier ones: no count reaches it");
+    if (taken[i] || Effective(p.form[i]).count == 0) continue;
+    Warn(e, "never-matches", where[i],
+         "the range of form " + Num(i) + " is shadowed by " +
+             (without_zero[i] ? std::string("the zero clause") : std::string("earlier ones")) +
+             ": no count reaches it");
   }
   if (!taken[p.count])
     Warn(e, "unused-form", where.empty() ? 0 : where.back(),

@@ -28,6 +28,11 @@ struct Explanation {
   bool has_expected;               // false when no such string reproduces the rule
 };
 
+// `s` as a C string literal shows it: in double quotes, with quotes and
+// backslashes escaped and every byte outside printable ASCII as \xNN, so
+// that nothing from the command line reaches the terminal raw.
+std::string Quote(const std::string& s);
+
 // Reads `rule` through the engine's own scanner and explains it.
 Explanation Explain(const char* rule);
 

@@ -4,9 +4,10 @@
 // sscanf's faults (undefined on numbers outside int, locale-dependent
 // whitespace), so it is only ever run in the C locale on in-range numbers
 // where its answer is compared.
-#ifndef PLURALS_TESTS_SSCANF_READER_H
-#define PLURALS_TESTS_SSCANF_READER_H
+#ifndef PLURALS_TESTS_ORACLES_SSCANF_READER_H
+#define PLURALS_TESTS_ORACLES_SSCANF_READER_H
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -42,4 +43,25 @@ inline int SscanfReadCfg(Plurals* plurals, const char* cfg) {
   return static_cast<int>(plurals->count) + 1;
 }
 
-#endif  // PLURALS_TESTS_SSCANF_READER_H
+// True when a run of digits in the text stands for a number outside int:
+// sscanf's value is undefined there, so only the shape of the reading can
+// be compared. Decided from the text alone, never by the engine's scanner,
+// and errs on the side of "outside".
+inline bool HasHugeNumber(const char* text) {
+  for (const char* p = text; *p;) {
+    if (*p < '0' || *p > '9') {
+      ++p;
+      continue;
+    }
+    const bool negative = p > text && p[-1] == '-';
+    while (*p == '0') ++p;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    const size_t len = static_cast<size_t>(p - digits);
+    const char* limit = negative ? "2147483648" : "2147483647";
+    if (len > 10 || (len == 10 && std::memcmp(digits, limit, 10) > 0)) return true;
+  }
+  return false;
+}
+
+#endif  // PLURALS_TESTS_ORACLES_SSCANF_READER_H

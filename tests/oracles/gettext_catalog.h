@@ -1,8 +1,8 @@
 // One-message gettext catalogs with a given Plural-Forms header, compiled
 // with msgfmt, and the form glibc's ngettext picks from them: how the tests
 // and the benchmark put glibc beside the engine.
-#ifndef PLURALS_TESTS_GETTEXT_CATALOG_H
-#define PLURALS_TESTS_GETTEXT_CATALOG_H
+#ifndef PLURALS_TESTS_ORACLES_GETTEXT_CATALOG_H
+#define PLURALS_TESTS_ORACLES_GETTEXT_CATALOG_H
 
 #include <libintl.h>
 
@@ -46,4 +46,4 @@ inline int CatalogForm(const char* domain, uint32_t n) {
   return std::atoi(s);
 }
 
-#endif  // PLURALS_TESTS_GETTEXT_CATALOG_H
+#endif  // PLURALS_TESTS_ORACLES_GETTEXT_CATALOG_H

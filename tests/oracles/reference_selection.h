@@ -1,7 +1,7 @@
 // Selection written the plain way, for the fuzz targets to hold the engine
 // against: the zero rule, then each range in order, then the catch-all form.
-#ifndef PLURALS_FUZZ_REFERENCE_SELECTION_H
-#define PLURALS_FUZZ_REFERENCE_SELECTION_H
+#ifndef PLURALS_TESTS_ORACLES_REFERENCE_SELECTION_H
+#define PLURALS_TESTS_ORACLES_REFERENCE_SELECTION_H
 
 #include <cstdint>
 
@@ -22,4 +22,4 @@ inline int ReferenceGetForm(const Plurals& p, uint32_t n) {
   return static_cast<int>(p.count);
 }
 
-#endif  // PLURALS_FUZZ_REFERENCE_SELECTION_H
+#endif  // PLURALS_TESTS_ORACLES_REFERENCE_SELECTION_H
