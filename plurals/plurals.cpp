@@ -1,6 +1,7 @@
 #include "plurals.h"
 
 #include "plurals_scan.h"
+#include "plurals_select.h"
 
 int PluralsReadCfg(Plurals* plurals, const char* cfg) noexcept {
   plurals_scan::NoTrace trace;
@@ -8,45 +9,6 @@ int PluralsReadCfg(Plurals* plurals, const char* cfg) noexcept {
   return static_cast<int>(plurals->count) + 1;
 }
 
-namespace {
-
-// b for entry `f`: n itself, or n mod `modulo`. The remainders by 10 and
-// 100, which real rules use, come precomputed (the compiler turns both into
-// multiplications); any other modulo pays for a division.
-inline uint32_t Base(const PluralsForm& f, uint32_t n, uint32_t r10, uint32_t r100) noexcept {
-  const uint32_t modulo = static_cast<uint32_t>(f.modulo);
-  uint32_t b = modulo == 100 ? r100 : n;
-  b = modulo == 10 ? r10 : b;
-  if (modulo != 0 && modulo != 10 && modulo != 100) b = n % modulo;
-  return b;
-}
-
-// 1 when entry `f` takes n, else 0. Computed without a branch on n: with a
-// real mix of counts the outcome is unpredictable, and a mispredicted branch
-// costs more than the whole test.
-inline uint32_t Takes(const PluralsForm& f, uint32_t b, uint32_t teen) noexcept {
-  const uint32_t start = static_cast<uint32_t>(f.start);
-  const uint32_t in_range = b - start <= static_cast<uint32_t>(f.finish) - start;
-  const uint32_t skipped = static_cast<uint32_t>(f.skip_teens != 0) & teen;
-  return in_range & ~skipped;
-}
-
-}  // namespace
-
 int PluralsGetForm(const Plurals* plurals, uint32_t n) noexcept {
-  const uint32_t count = plurals->count;
-  const uint32_t r10 = n % 10;
-  const uint32_t r100 = n % 100;
-  const uint32_t teen = r100 - 10 < 10;
-  const PluralsForm* f = plurals->form;
-  // From the last range to the first, so that the first that takes n is the
-  // one left standing. The branches on count go the same way on every call
-  // with one rule, so they predict well.
-  uint32_t form = count;
-  if (count >= 3 && Takes(f[2], Base(f[2], n, r10, r100), teen)) form = 2;
-  if (count >= 2 && Takes(f[1], Base(f[1], n, r10, r100), teen)) form = 1;
-  if (count >= 1 && Takes(f[0], Base(f[0], n, r10, r100), teen)) form = 0;
-  const uint32_t zero_form = static_cast<uint32_t>(plurals->zero_form);
-  if (n == 0 && zero_form <= count) form = zero_form;
-  return static_cast<int>(form);
+  return plurals_select::Form(*plurals, n);
 }

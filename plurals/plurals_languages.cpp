@@ -22,7 +22,7 @@ namespace {
 // catalog there and follow the Unicode CLDR plural rules for integers.
 // Variants are listed only where their rule differs from the language's.
 // Not here, because the rule text cannot express their rule: ar, cy, fil,
-// ga, gd, he (its 4-form rule), tzm.
+// ga, gd, he (its 4-form rule), tzm; kGettextLanguages has them.
 const PluralsLanguage kLanguages[] = {
     {"ab", RULE_N_NOT_1},
     {"ace", RULE_ONE_FORM},
@@ -244,15 +244,39 @@ const PluralsLanguage kLanguages[] = {
 
 constexpr int kLanguageCount = static_cast<int>(sizeof kLanguages / sizeof kLanguages[0]);
 
-const PluralsLanguage* Find(const char* code) {
-  int lo = 0, hi = kLanguageCount;
+// Languages whose rule the rule text cannot express, served by the gettext
+// expression most of their catalogs carry; sorted by code. Their `cfg` is
+// NULL, so only the lookups that say so return them.
+const PluralsLanguage kGettextLanguages[] = {
+    {"ar", nullptr, 6, "n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5"},
+    {"cy", nullptr, 6, "(n==0) ? 0 : (n==1) ? 1 : (n==2) ? 2 : (n==3) ? 3 :(n==6) ? 4 : 5"},
+    {"fil", nullptr, 2, "n != 1 && n != 2 && n != 3 && (n % 10 == 4 || n % 10 == 6 || n % 10 == 9)"},
+    {"ga", nullptr, 5, "n==1 ? 0 : n==2 ? 1 : (n>2 && n<7) ? 2 :(n>6 && n<11) ? 3 : 4"},
+    {"gd", nullptr, 4, "(n==1 || n==11) ? 0 : (n==2 || n==12) ? 1 : (n > 2 && n < 20) ? 2 : 3"},
+    {"he", nullptr, 4, "(n == 1) ? 0 : ((n == 2) ? 1 : ((n > 10 && n % 10 == 0) ? 2 : 3))"},
+    {"tzm", nullptr, 2, "n >= 2 && (n < 11 || n > 99)"},
+};
+
+constexpr int kGettextLanguageCount = static_cast<int>(sizeof kGettextLanguages / sizeof kGettextLanguages[0]);
+
+const PluralsLanguage* Search(const PluralsLanguage* table, int count, const char* code) {
+  int lo = 0, hi = count;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    const int cmp = std::strcmp(kLanguages[mid].code, code);
-    if (cmp == 0) return &kLanguages[mid];
+    const int cmp = std::strcmp(table[mid].code, code);
+    if (cmp == 0) return &table[mid];
     if (cmp < 0) lo = mid + 1; else hi = mid;
   }
   return nullptr;
+}
+
+// Rule texts only, or every language.
+enum Tables { kRuleTexts, kEveryLanguage };
+
+const PluralsLanguage* Find(const char* code, Tables tables) {
+  const PluralsLanguage* found = Search(kLanguages, kLanguageCount, code);
+  if (!found && tables == kEveryLanguage) found = Search(kGettextLanguages, kGettextLanguageCount, code);
+  return found;
 }
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -283,7 +307,7 @@ bool Is(const Piece& p, const char* word) {
 
 // Looks up language[_TERRITORY][@modifier], in the table's case: at most
 // 8 + 1 + 4 + 1 + 32 bytes and the NUL.
-const PluralsLanguage* Try(const Piece& language, const Piece* territory, const Piece* modifier) {
+const PluralsLanguage* Try(Tables tables, const Piece& language, const Piece* territory, const Piece* modifier) {
   char code[64];
   std::size_t at = 0;
   for (std::size_t i = 0; i < language.size; ++i) code[at++] = Lower(language.begin[i]);
@@ -300,12 +324,10 @@ const PluralsLanguage* Try(const Piece& language, const Piece* territory, const 
     for (std::size_t i = 0; i < modifier->size; ++i) code[at++] = Lower(modifier->begin[i]);
   }
   code[at] = '\0';
-  return Find(code);
+  return Find(code, tables);
 }
 
-}  // namespace
-
-const PluralsLanguage* PluralsFindLanguage(const char* locale) noexcept {
+const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {
   if (!locale) return nullptr;
   // language: 2 to 8 letters ("pl", "ast", and BCP 47 allows up to 8).
   Piece language{locale, 0};
@@ -352,12 +374,40 @@ const PluralsLanguage* PluralsFindLanguage(const char* locale) noexcept {
   const Piece* terr = territory.size ? &territory : nullptr;
   const Piece* mod = modifier.size ? &modifier : nullptr;
   const PluralsLanguage* found = nullptr;
-  if (terr && mod) found = Try(language, terr, mod);
-  if (!found && mod) found = Try(language, nullptr, mod);
-  if (!found && terr) found = Try(language, terr, nullptr);
-  if (!found && script.size) found = Try(language, &script, nullptr);
-  if (!found) found = Try(language, nullptr, nullptr);
+  if (terr && mod) found = Try(tables, language, terr, mod);
+  if (!found && mod) found = Try(tables, language, nullptr, mod);
+  if (!found && terr) found = Try(tables, language, terr, nullptr);
+  if (!found && script.size) found = Try(tables, language, &script, nullptr);
+  if (!found) found = Try(tables, language, nullptr, nullptr);
   return found;
+}
+
+}  // namespace
+
+const PluralsLanguage* PluralsFindLanguage(const char* locale) noexcept {
+  return FindLanguage(locale, kRuleTexts);
+}
+
+const PluralsLanguage* PluralsFindAnyLanguage(const char* locale) noexcept {
+  return FindLanguage(locale, kEveryLanguage);
+}
+
+int PluralsLanguageRule(const char* locale, PluralsGettext* out) noexcept {
+  const PluralsLanguage* found = FindLanguage(locale, kEveryLanguage);
+  if (!found) return 0;
+  if (found->cfg) {
+    Plurals rule;
+    PluralsReadCfg(&rule, found->cfg);
+    return PluralsGettextFromRule(out, &rule);
+  }
+  std::size_t at = 0;
+  const int forms = PluralsReadGettext(out, found->plural, &at);
+  return forms > 0 ? forms : 0;
+}
+
+const PluralsLanguage* PluralsListGettextLanguages(int* count) noexcept {
+  *count = kGettextLanguageCount;
+  return kGettextLanguages;
 }
 
 const PluralsLanguage* PluralsListLanguages(int* count) noexcept {

@@ -4,6 +4,10 @@
  *     Plurals rules;
  *     PluralsReadCfg(&rules, pl->cfg);              // pl->nplurals == 3
  *
+ *     PluralsGettext any;                           // every language, one path
+ *     if (PluralsLanguageRule("ar_EG.UTF-8", &any)) // 6
+ *       PluralsGettextForm(&any, 11);               // 4
+ *
  * Each entry's rule gives the same form as its gettext Plural-Forms
  * expression (`plural`) for every count, in the same form order, so that
  * catalogs written for that expression keep working. The table is constant
@@ -12,6 +16,7 @@
 #define PLURALS_PLURALS_LANGUAGES_H
 
 #include "plurals.h"
+#include "plurals_gettext.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -38,8 +43,24 @@ typedef struct PluralsLanguage {
 PLURALS_API const PluralsLanguage* PluralsFindLanguage(const char* locale) PLURALS_NOEXCEPT;
 
 /* Returns the whole table, sorted by `code`, and stores its length in
- * `*count` (which must not be NULL). */
+ * `*count` (which must not be NULL). Every entry has a rule text. */
 PLURALS_API const PluralsLanguage* PluralsListLanguages(int* count) PLURALS_NOEXCEPT;
+
+/* As PluralsFindLanguage, over every language: also those whose rule only
+ * a gettext expression gives (ar, cy, fil, ga, gd, he, tzm). Their entries
+ * have `cfg` NULL; the others are PluralsFindLanguage's. */
+PLURALS_API const PluralsLanguage* PluralsFindAnyLanguage(const char* locale) PLURALS_NOEXCEPT;
+
+/* The one path for every language: fills `*out` with the locale's rule,
+ * ready for PluralsGettextForm, whichever kind serves it (a rule text
+ * through PluralsGettextFromRule, else the entry's expression). Returns
+ * nplurals, or 0 when no language is found (then `*out` is untouched).
+ * The lookup is PluralsFindAnyLanguage's. */
+PLURALS_API int PluralsLanguageRule(const char* locale, PluralsGettext* out) PLURALS_NOEXCEPT;
+
+/* The languages whose rule only a gettext expression gives, sorted by
+ * `code`; their `cfg` is NULL. Stores the length in `*count`. */
+PLURALS_API const PluralsLanguage* PluralsListGettextLanguages(int* count) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus
 }

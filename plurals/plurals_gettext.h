@@ -1,0 +1,212 @@
+/* plurals: gettext Plural-Forms headers, read safely and served exactly.
+ *
+ *     PluralsGettext rules;
+ *     size_t at;
+ *     int forms = PluralsReadGettext(&rules,
+ *         "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && "
+ *         "(n%100<10 || n%100>=20) ? 1 : 2);", &at);      // 3, or < 0 with the byte at `at`
+ *     PluralsGettextForm(&rules, 22);                      // 1
+ *
+ * A header is compiled once, when a catalog is loaded, into a fixed-size
+ * record; selection then never fails, never traps and reads only the
+ * record. When the expression gives the same form as a rule text for every
+ * count 0..2^32-1, and that is proven (see "Proof" below), the record also
+ * holds that rule and selection costs what PluralsGetForm costs; otherwise
+ * the compiled expression is evaluated.
+ *
+ * Grammar and precedence are GNU gettext's: n, unsigned decimal literals,
+ * unary !, then * / %, + -, < > <= >=, == !=, &&, || and the right-
+ * associative ?:, with parentheses. Blanks are space and tab; the
+ * expression ends at ";", a newline or the NUL. Arithmetic is unsigned
+ * 64-bit, as glibc computes it on 64-bit targets.
+ *
+ * Proof: an expression in which n appears only as `n % K` (K a constant),
+ * compared with constants, or as a truth value, and in which everything
+ * else is built from such parts and constants, is periodic between the
+ * thresholds it compares n with, with the period the lcm of its constants
+ * K. Checking one period from each threshold (or the whole stretch when it
+ * is shorter) then decides it for every count, as it does for a rule
+ * record (whose period is the lcm of its moduli, and 100 for the teen
+ * flag). For any other expression (`n * 2`, `n / 10`, ...) nothing is
+ * claimed for every count: equality is "not proven", though a count where
+ * two rules differ still shows that they differ.
+ *
+ * C99 and C++, C linkage. Nothing here allocates or keeps state. */
+#ifndef PLURALS_PLURALS_GETTEXT_H
+#define PLURALS_PLURALS_GETTEXT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "plurals.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Bounds of what PluralsReadGettext reads: the whole text, in bytes; the
+ * nesting of parentheses, "!" and "?:" together; the compiled program, in
+ * instructions; and nplurals. The longest real header (230 bytes, nesting
+ * 7) compiles to fewer than 50 instructions. */
+#define PLURALS_GETTEXT_MAX_TEXT 4096
+#define PLURALS_GETTEXT_MAX_DEPTH 32
+#define PLURALS_GETTEXT_MAX_CODE 128
+#define PLURALS_GETTEXT_MAX_FORMS 255
+/* Thresholds the proof keeps for one expression (distinct constants that n
+ * is compared with, plus 0 and 1); an expression with more is not proven. */
+#define PLURALS_GETTEXT_MAX_CUTS 64
+
+/* Why reading failed: PluralsReadGettext returns one of these (all < 0). */
+enum {
+  PLURALS_GETTEXT_SYNTAX_ERROR = -1,     /* not a gettext plural expression */
+  PLURALS_GETTEXT_TOO_LONG = -2,         /* longer than PLURALS_GETTEXT_MAX_TEXT */
+  PLURALS_GETTEXT_TOO_DEEP = -3,         /* nested deeper than PLURALS_GETTEXT_MAX_DEPTH */
+  PLURALS_GETTEXT_TOO_COMPLEX = -4,      /* more than PLURALS_GETTEXT_MAX_CODE instructions */
+  PLURALS_GETTEXT_NO_NPLURALS = -5,      /* "plural=" without "nplurals=" */
+  PLURALS_GETTEXT_BAD_NPLURALS = -6,     /* nplurals not a number in 1..PLURALS_GETTEXT_MAX_FORMS */
+  PLURALS_GETTEXT_NO_PLURAL = -7,        /* "nplurals=" without "plural=" */
+  PLURALS_GETTEXT_DIVISION_BY_ZERO = -8, /* a division or modulo by a constant 0 */
+  PLURALS_GETTEXT_NUMBER_TOO_LARGE = -9, /* a literal beyond 2^64 - 1 (glibc would wrap it) */
+  PLURALS_GETTEXT_FORMS_UNKNOWN = -10    /* a bare expression whose forms cannot be decided */
+};
+
+/* How PluralsGettextForm serves a record. */
+enum {
+  PLURALS_BY_EXPRESSION = 0, /* the compiled expression */
+  PLURALS_BY_RULE = 1        /* `rule`, proven equal to the expression */
+};
+
+/* Why no rule record is equal to an expression (`rule_reason`). */
+enum {
+  PLURALS_RULE_FOUND = 0,
+  PLURALS_RULE_NOT_PROVEN = 1,      /* the proof does not cover the expression */
+  PLURALS_RULE_TOO_MANY_COUNTS = 2, /* covered, but too many counts to check */
+  PLURALS_RULE_TOO_MANY_FORMS = 3,  /* more than 4 forms */
+  PLURALS_RULE_BEYOND_NPLURALS = 4, /* `reason_count` gives a value >= nplurals */
+  PLURALS_RULE_NOT_ONE_RANGE = 5    /* form `reason_form` is no single range: no range
+                                       that takes it can leave `reason_count` (which takes
+                                       a later form) alone, in this form order */
+};
+
+/* One instruction of a compiled expression; private to the library. */
+typedef struct PluralsGettextOp {
+  uint8_t op;
+  uint8_t unused;
+  uint16_t target;
+  uint32_t k32;
+  uint64_t k;
+} PluralsGettextOp;
+
+/* A compiled Plural-Forms header: 2,400 bytes of plain data, owned by the
+ * caller; any number of threads may select with one record at once. Read
+ * the documented fields; the rest is private. */
+typedef struct PluralsGettext {
+  uint32_t nplurals;    /* the header's nplurals (or, for a bare expression, 1 + the largest form) */
+  uint32_t served_by;   /* PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
+  Plurals rule;         /* when served by rule: equal to the expression for every count */
+  int32_t rule_reason;  /* PLURALS_RULE_FOUND, or why no rule serves it */
+  uint32_t reason_form; /* details of rule_reason, as described there */
+  uint32_t reason_count;
+  uint32_t covered;     /* 1 when the proof covers the expression */
+  uint32_t code_size;
+  uint32_t cut_count;
+  uint32_t cuts[PLURALS_GETTEXT_MAX_CUTS];
+  uint64_t period;
+  PluralsGettextOp code[PLURALS_GETTEXT_MAX_CODE];
+} PluralsGettext;
+
+/* Reads a Plural-Forms header value ("nplurals=3; plural=...;", the fields
+ * in any order, as found anywhere in `text`, the way glibc finds them in a
+ * catalog's header) or a bare plural expression ("n != 1") into `*out`.
+ * Returns nplurals (1..PLURALS_GETTEXT_MAX_FORMS), or a negative
+ * PLURALS_GETTEXT_... code with the byte offset of the fault in `*error_at`
+ * (which may be NULL). A bare expression's nplurals is 1 + the largest
+ * value it gives; when that cannot be decided for every count it is
+ * refused (PLURALS_GETTEXT_FORMS_UNKNOWN). glibc, given a header it cannot
+ * read, silently uses "n != 1" with 2 forms; this reader says so instead.
+ * Never allocates, never reads past the NUL or past
+ * PLURALS_GETTEXT_MAX_TEXT bytes, does not depend on the locale. On
+ * failure `*out` serves "n != 1" with 2 forms, as glibc would. */
+PLURALS_API int PluralsReadGettext(PluralsGettext* out, const char* text, size_t* error_at) PLURALS_NOEXCEPT;
+
+/* A short English text for a PLURALS_GETTEXT_... code or a
+ * PLURALS_RULE_... reason ("syntax error", "not proven", ...). */
+PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
+PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
+
+/* The form of `n`, always in 0..nplurals-1: the expression's value, or 0
+ * when that value is nplurals or more (as glibc's catalog lookup does). A
+ * division or modulo by zero at run time gives 0 for that operation, where
+ * glibc raises SIGFPE. Never fails; reads only `*g`. */
+PLURALS_API int PluralsGettextForm(const PluralsGettext* g, uint32_t n) PLURALS_NOEXCEPT;
+
+/* The expression's own value for `n`, before the nplurals check, and
+ * whether a division or modulo by zero happened on the way (then that
+ * operation gave 0); `divided_by_zero` may be NULL. */
+PLURALS_API uint64_t PluralsGettextValue(const PluralsGettext* g, uint32_t n, int* divided_by_zero) PLURALS_NOEXCEPT;
+
+/* Facts about every count 0..2^32-1, decided by the proof when
+ * `proven` is 1; otherwise gathered from 0..100000, around every constant
+ * the expression compares with, around 2^31 and at the top of the range. */
+typedef struct PluralsGettextFacts {
+  int proven;
+  uint32_t reached[8];          /* bit f % 32 of word f / 32: some count takes form f */
+  int beyond;                   /* some count gives a value >= nplurals */
+  uint32_t first_beyond;        /* the first such count */
+  uint64_t largest;             /* the largest value any count gives */
+  int divides_by_zero;          /* some count divides by zero */
+  uint32_t first_division_by_zero;
+} PluralsGettextFacts;
+
+/* Fills `*facts` for `*g`. Takes time in proportion to the counts it
+ * checks (a few thousand for real headers). */
+PLURALS_API void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) PLURALS_NOEXCEPT;
+
+/* How two rules compare over every count 0..2^32-1. */
+typedef struct PluralsComparison {
+  int verdict;       /* PLURALS_SAME, PLURALS_RENUMBERED, PLURALS_DIFFERENT, PLURALS_NOT_PROVEN */
+  uint32_t count;    /* PLURALS_DIFFERENT: the first count where the forms differ */
+  int form_a;        /* ... and the form each gives there */
+  int form_b;
+  int mapping[PLURALS_GETTEXT_MAX_FORMS + 1]; /* PLURALS_RENUMBERED: form f of a is form
+                                                  mapping[f] of b (-1: no count takes f) */
+} PluralsComparison;
+
+enum {
+  PLURALS_SAME = 0,       /* the same form for every count */
+  PLURALS_RENUMBERED = 1, /* the same split of the counts, the forms numbered otherwise */
+  PLURALS_DIFFERENT = 2,  /* some count splits otherwise (count, form_a, form_b) */
+  PLURALS_NOT_PROVEN = 3  /* the proof covers neither difference nor sameness */
+};
+
+/* Compares the forms (as PluralsGettextForm gives them) of two compiled
+ * headers, or of one and a rule record (`b_rule`, read as PluralsGetForm
+ * reads it; pass NULL for `b` then). Returns the verdict, also stored in
+ * `*out`. */
+PLURALS_API int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, const Plurals* b_rule,
+                                      PluralsComparison* out) PLURALS_NOEXCEPT;
+
+/* Serves a rule record through the same call: `*out` selects exactly as
+ * PluralsGetForm on `*rule`, with nplurals = count + 1. Returns nplurals,
+ * or 0 when the record has more than 3 ranges (no expression is made). */
+PLURALS_API int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) PLURALS_NOEXCEPT;
+
+/* Writes the canonical rule text of `*rule` ("z=1; 1; 1 19 100") into
+ * `buf`, NUL-terminated. It reads back (PluralsReadCfg) to a record that
+ * selects as `*rule` does for every count. Returns the text's length, or
+ * -1 when the record has more than 3 ranges or `size` is too small (68
+ * bytes always suffice). */
+PLURALS_API int PluralsWriteCfg(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
+
+/* Writes a gettext plural expression equal to `*rule` for every count
+ * ("n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"),
+ * NUL-terminated; its nplurals is rule->count + 1. Returns its length, or
+ * -1 when the record has more than 3 ranges or `size` is too small (512
+ * bytes always suffice). */
+PLURALS_API int PluralsWriteGettext(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PLURALS_PLURALS_GETTEXT_H */
