@@ -851,8 +851,10 @@ bool FindRange(Search& s, PluralsForm& out) {
   constexpr int kMaxModuli = 16;
   uint32_t moduli[kMaxModuli];
   int count = 0;
-  if (period % 10 == 0) moduli[count++] = 10;
+  // n % 100 before n % 10: where the don't-care counts of earlier forms
+  // let either serve, the hundreds say what the rule means.
   if (period % 100 == 0) moduli[count++] = 100;
+  if (period % 10 == 0) moduli[count++] = 10;
   for (uint32_t m = 2; m <= kMaxModulo && m <= period && count < kMaxModuli; ++m)
     if (period % m == 0 && m != 10 && m != 100) moduli[count++] = m;
   for (int flag = 0; flag < 2; ++flag)

@@ -1,0 +1,582 @@
+// gettext Plural-Forms headers: reading and its errors, evaluation against
+// the plain evaluator, the proof of equality, conversion to rule records
+// and back, and every real header of the catalog data.
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <plurals/plurals.h>
+#include <plurals/plurals_gettext.h>
+#include <plurals/plurals_languages.h>
+
+#include "expression_generator.h"
+#include "oracles/gettext_eval.h"
+#include "oracles/reference_selection.h"
+#include "plurals/plurals_period.h"
+#include "plurals/plurals_test.h"
+
+namespace {
+
+struct ReadCase {
+  std::string text;
+  int result;             // nplurals, or the error
+  std::size_t error_at;   // for errors
+};
+
+const std::string kPolish = "n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2";
+
+const ReadCase kReadCases[] = {
+    // Headers as catalogs carry them, the fields in any order.
+    {"nplurals=3; plural=" + kPolish + ";", 3, 0},
+    {"Plural-Forms: nplurals=3; plural=(" + kPolish + ");\n", 3, 0},
+    {"plural=n != 1; nplurals=2;", 2, 0},
+    {"nplurals= \t2; plural=n>1", 2, 0},
+    {"nplurals=2; plural=n != 1\nX-Generator: x", 2, 0},
+    {"nplurals=1; plural=0;", 1, 0},
+    // Bare expressions: as many forms as their largest value + 1.
+    {"n != 1", 2, 0},
+    {kPolish, 3, 0},
+    {"\tn\t%\t10 ==\t1 ", 2, 0},
+    {"0", 1, 0},
+    {"", PLURALS_GETTEXT_SYNTAX_ERROR, 0},
+    // Syntax errors, at the byte of the token that does not fit.
+    {"n +", PLURALS_GETTEXT_SYNTAX_ERROR, 3},
+    {"n = 1", PLURALS_GETTEXT_SYNTAX_ERROR, 2},
+    {"n & 1", PLURALS_GETTEXT_SYNTAX_ERROR, 2},
+    {"n | 1", PLURALS_GETTEXT_SYNTAX_ERROR, 2},
+    {"(n != 1", PLURALS_GETTEXT_SYNTAX_ERROR, 7},
+    {"n != 1)", PLURALS_GETTEXT_SYNTAX_ERROR, 6},
+    {"n ? 1", PLURALS_GETTEXT_SYNTAX_ERROR, 5},
+    {"x != 1", PLURALS_GETTEXT_SYNTAX_ERROR, 0},
+    {"N != 1", PLURALS_GETTEXT_SYNTAX_ERROR, 0},
+    {"-n", PLURALS_GETTEXT_SYNTAX_ERROR, 0},
+    {"n != 1\r", PLURALS_GETTEXT_SYNTAX_ERROR, 6},  // glibc's blanks are space and tab only
+    {"n ! 1", PLURALS_GETTEXT_SYNTAX_ERROR, 2},
+    {"nplurals=2; plural=n !=;", PLURALS_GETTEXT_SYNTAX_ERROR, 23},
+    // The header's own faults.
+    {"plural=n != 1;", PLURALS_GETTEXT_NO_NPLURALS, 0},
+    {"nplurals=2;", PLURALS_GETTEXT_NO_PLURAL, 0},
+    {"nplurals=0; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
+    {"nplurals=; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
+    {"nplurals=-2; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
+    {"nplurals=256; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
+    {"nplurals=99999999999999999999999; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
+    {"nplurals=255; plural=n%255;", 255, 0},
+    // Constants that cannot be computed.
+    {"n / 0", PLURALS_GETTEXT_DIVISION_BY_ZERO, 2},
+    {"n % (2 - 2)", PLURALS_GETTEXT_DIVISION_BY_ZERO, 2},
+    {"18446744073709551615 != n", 2, 0},
+    {"n != 18446744073709551616", PLURALS_GETTEXT_NUMBER_TOO_LARGE, 5},
+    // Bare expressions whose forms cannot be decided for every count.
+    {"n", PLURALS_GETTEXT_FORMS_UNKNOWN, 0},
+    {"n * 2 % 3", PLURALS_GETTEXT_FORMS_UNKNOWN, 0},
+    {"nplurals=3; plural=n * 2 % 3;", 3, 0},
+    // The bounds.
+    {"nplurals=2; plural=" + std::string(4100, ' ') + "n;", PLURALS_GETTEXT_TOO_LONG, 4096},
+    {std::string(32, '(') + "n" + std::string(32, ')') + " != 1", PLURALS_GETTEXT_TOO_DEEP, 32},
+    {std::string(31, '(') + "n" + std::string(31, ')') + " != 1", 2, 0},
+    {std::string(40, '!') + "n", PLURALS_GETTEXT_TOO_DEEP, 31},
+};
+
+std::string Describe(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) + "..." : text; }
+
+TEST(GettextReader, KnownTexts) {
+  for (const ReadCase& c : kReadCases) {
+    PluralsGettext g;
+    std::size_t at = 12345;
+    EXPECT_EQ(PluralsReadGettext(&g, c.text.c_str(), &at), c.result) << Describe(c.text);
+    if (c.result < 0) {
+      EXPECT_EQ(at, c.error_at) << Describe(c.text);
+      // glibc's fallback: n != 1 with two forms.
+      EXPECT_EQ(g.nplurals, 2u) << Describe(c.text);
+      EXPECT_EQ(PluralsGettextForm(&g, 1), 0);
+      EXPECT_EQ(PluralsGettextForm(&g, 0), 1);
+    } else {
+      EXPECT_EQ(g.nplurals, static_cast<uint32_t>(c.result)) << Describe(c.text);
+    }
+  }
+}
+
+TEST(GettextReader, ErrorsHaveTexts) {
+  for (int code = -10; code <= 0; ++code) EXPECT_STRNE(PluralsGettextError(code), "unknown error") << code;
+  for (int reason = 0; reason <= 5; ++reason)
+    EXPECT_STRNE(PluralsGettextRuleReason(reason), "unknown reason") << reason;
+}
+
+TEST(GettextReader, TooComplexIsRefused) {
+  std::string text = "n%7==0";
+  for (int i = 1; i < 60; ++i) text += " || n%7==" + std::to_string(i % 7) + " && n > " + std::to_string(i);
+  PluralsGettext g;
+  std::size_t at = 0;
+  EXPECT_EQ(PluralsReadGettext(&g, ("nplurals=2; plural=" + text + ";").c_str(), &at),
+            PLURALS_GETTEXT_TOO_COMPLEX);
+}
+
+// Never reads past the NUL: every prefix of a header, each in a buffer of
+// exactly its size.
+TEST(GettextReader, NeverReadsPastTheNul) {
+  const std::string full = "nplurals=3; plural=(" + kPolish + ");";
+  for (std::size_t len = 0; len <= full.size(); ++len) {
+    std::vector<char> text(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(len));
+    text.push_back('\0');
+    PluralsGettext g;
+    PluralsReadGettext(&g, text.data(), nullptr);
+  }
+}
+
+struct ValueCase {
+  const char* expression;
+  uint32_t n;
+  uint64_t value;
+  bool divided_by_zero;
+};
+
+const ValueCase kValueCases[] = {
+    // Precedence and associativity.
+    {"n + 2 * 3", 1, 7, false},
+    {"(n + 2) * 3", 1, 9, false},
+    {"n - 2 - 1", 5, 2, false},
+    {"n / 2 / 2", 9, 2, false},
+    {"n % 7 % 4", 13, 2, false},
+    {"n < 5 == 1", 3, 1, false},
+    {"n == 3 != 0", 3, 1, false},
+    {"n > 1 > 0", 0, 0, false},
+    {"!n + 1", 0, 2, false},
+    {"!!n", 7, 1, false},
+    {"n ? 1 : 2 ? 3 : 4", 0, 3, false},
+    {"n ? n < 5 ? 1 : 2 : 3", 9, 2, false},
+    {"n || 0 && 0", 1, 1, false},
+    {"n && 5", 3, 1, false},
+    {"0 || n", 7, 1, false},
+    {"5 < n", 6, 1, false},
+    {"5 >= n", 6, 0, false},
+    // Unsigned 64-bit arithmetic.
+    {"n - 5", 3, 18446744073709551614u, false},
+    {"n * n", 4294967295u, 18446744065119617025u, false},
+    {"n * n * n", 4294967295u, 12884901887u, false},
+    {"n % 4294967296", 4294967295u, 4294967295u, false},
+    {"n % 4294967295", 4294967295u, 0, false},
+    {"n % 1", 12, 0, false},
+    {"18446744073709551615 + n", 2, 1, false},
+    // Division by zero at run time: 0 for that operation.
+    {"n / (n - 5)", 5, 0, true},
+    {"n % (n - 5) + 1", 5, 1, true},
+    {"n / (n - 5)", 6, 6, false},
+};
+
+TEST(GettextReader, Values) {
+  for (const ValueCase& c : kValueCases) {
+    PluralsGettext g;
+    ASSERT_GE(PluralsReadGettext(&g, (std::string("nplurals=2; plural=") + c.expression + ";").c_str(), nullptr), 1)
+        << c.expression;
+    int divided = -1;
+    EXPECT_EQ(PluralsGettextValue(&g, c.n, &divided), c.value) << c.expression << " at " << c.n;
+    EXPECT_EQ(divided != 0, c.divided_by_zero) << c.expression << " at " << c.n;
+    uint64_t oracle = 0;
+    ASSERT_TRUE(GettextEval::Evaluate(c.expression, c.n, oracle)) << c.expression;
+    EXPECT_EQ(oracle, c.value) << "the plain evaluator, " << c.expression << " at " << c.n;
+  }
+}
+
+// The value at or beyond nplurals gives form 0, as glibc's lookup does.
+TEST(GettextReader, FormsBeyondNpluralsAreZero) {
+  PluralsGettext g;
+  ASSERT_EQ(PluralsReadGettext(&g, "nplurals=2; plural=n%3;", nullptr), 2);
+  EXPECT_EQ(PluralsGettextForm(&g, 1), 1);
+  EXPECT_EQ(PluralsGettextForm(&g, 2), 0);
+  EXPECT_EQ(PluralsGettextValue(&g, 2, nullptr), 2u);
+}
+
+std::vector<uint32_t> SampleCounts() {
+  std::vector<uint32_t> n;
+  for (uint32_t i = 0; i <= 300; ++i) n.push_back(i);
+  for (uint32_t d = 0; d <= 50; ++d) {
+    n.push_back(2147483623u + d);
+    n.push_back(4294967295u - d);
+    n.push_back(999975u + d);
+  }
+  std::mt19937 rng(7);
+  for (int i = 0; i < 300; ++i) n.push_back(static_cast<uint32_t>(rng()));
+  return n;
+}
+
+// Compiled code against the plain evaluator on thousands of random
+// expressions: folding, jumps, the accumulator's reuse and fastmod.
+TEST(GettextReader, AgreesWithThePlainEvaluator) {
+  ExpressionGenerator gen(20261222);
+  const std::vector<uint32_t> counts = SampleCounts();
+  int compiled = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string expression = gen.Next();
+    PluralsGettext g;
+    std::size_t at = 0;
+    const int forms = PluralsReadGettext(&g, ("nplurals=6; plural=" + expression + ";").c_str(), &at);
+    uint64_t oracle = 0;
+    if (forms < 0) {
+      ASSERT_TRUE(forms == PLURALS_GETTEXT_DIVISION_BY_ZERO || forms == PLURALS_GETTEXT_TOO_COMPLEX)
+          << PluralsGettextError(forms) << " at " << at << ": " << expression;
+      continue;
+    }
+    ++compiled;
+    for (uint32_t n : counts) {
+      ASSERT_TRUE(GettextEval::Evaluate(expression, n, oracle)) << expression;
+      ASSERT_EQ(PluralsGettextValue(&g, n, nullptr), oracle) << expression << " at n = " << n;
+      ASSERT_EQ(PluralsGettextForm(&g, n), oracle < 6 ? static_cast<int>(oracle) : 0) << expression << " at " << n;
+    }
+  }
+  EXPECT_GT(compiled, 2500);
+}
+
+// ---------------------------------------------------------------------------
+// Conversion to rule records.
+
+struct RuleCase {
+  std::string header;
+  const char* cfg;  // the rule found, or nullptr
+  int reason;
+};
+
+const RuleCase kRuleCases[] = {
+    {"nplurals=3; plural=" + kPolish + ";", "1; 2 4 10 t", PLURALS_RULE_FOUND},
+    {"nplurals=2; plural=(n != 1);", "1", PLURALS_RULE_FOUND},
+    {"nplurals=2; plural=n>1;", "0 1", PLURALS_RULE_FOUND},
+    {"nplurals=1; plural=0;", "", PLURALS_RULE_FOUND},
+    // Latvian, Romanian: the zero clause or a range to the top.
+    {"nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n != 0 ? 1 : 2);", "1 1 10 t; 2 -1", PLURALS_RULE_FOUND},
+    {"nplurals=3; plural=n==1 ? 0 : (n==0 || (n%100 > 0 && n%100 < 20)) ? 1 : 2;", "z=1; 1; 1 19 100",
+     PLURALS_RULE_FOUND},
+    // Slovenian catalogs' order: the first range wraps past 99.
+    {"nplurals=4; plural=(n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || n%100==4 ? 3 : 0);",
+     "5 0 100; 1 1 100; 2 2 100", PLURALS_RULE_FOUND},
+    // Manx's third form is n % 20 == 0, written with n % 100.
+    {"nplurals=4; plural=(n % 10 == 1) ? 0 : ((n % 10 == 2) ? 1 : ((n % 100 == 0 || n % 100 == 20 || "
+     "n % 100 == 40 || n % 100 == 60 || n % 100 == 80) ? 2 : 3));",
+     "1 1 10; 2 2 10; 0 0 20", PLURALS_RULE_FOUND},
+    // CLDR's million for Spanish: a period of 10^6.
+    {"nplurals=3; plural=n == 1 ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", "z=2; 1; 0 0 1000000",
+     PLURALS_RULE_FOUND},
+    // Macedonian: three forms declared, two used.
+    {"nplurals=3; plural=n==1 || n%10==1 ? 0 : 1;", "1 1 10; 0 -1", PLURALS_RULE_FOUND},
+    // Polish with a fourth form that no count takes.
+    {"nplurals=4; plural=" + kPolish + ";", "1; 2 4 10 t; 0 -1", PLURALS_RULE_FOUND},
+    // No rule, and why.
+    {"nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;", nullptr,
+     PLURALS_RULE_TOO_MANY_FORMS},
+    {"nplurals=4; plural=(n==1 ? 0 : n==2 ? 1 : n>10 && n%10==0 ? 2 : 3);", nullptr, PLURALS_RULE_NOT_ONE_RANGE},
+    {"nplurals=4; plural=n==1? 3 : n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : "
+     "2;",
+     nullptr, PLURALS_RULE_NOT_ONE_RANGE},
+    {"nplurals=2; plural=n%3;", nullptr, PLURALS_RULE_BEYOND_NPLURALS},
+    {"nplurals=2; plural=n*2%3 == 1;", nullptr, PLURALS_RULE_NOT_PROVEN},
+    {"nplurals=2; plural=n%999983 == 1 || n%999979 == 5;", nullptr, PLURALS_RULE_TOO_MANY_COUNTS},
+};
+
+TEST(GettextRules, KnownHeaders) {
+  for (const RuleCase& c : kRuleCases) {
+    PluralsGettext g;
+    ASSERT_GT(PluralsReadGettext(&g, c.header.c_str(), nullptr), 0) << c.header;
+    EXPECT_EQ(g.rule_reason, c.reason) << c.header << ": " << PluralsGettextRuleReason(g.rule_reason);
+    if (!c.cfg) {
+      EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_EXPRESSION)) << c.header;
+      continue;
+    }
+    ASSERT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_RULE)) << c.header;
+    char text[80];
+    ASSERT_GT(PluralsWriteCfg(&g.rule, text, sizeof text), -1);
+    EXPECT_STREQ(text, c.cfg) << c.header;
+  }
+}
+
+TEST(GettextRules, ReasonsNameTheFormAndACount) {
+  PluralsGettext g;
+  ASSERT_EQ(PluralsReadGettext(&g, "nplurals=2; plural=n%3;", nullptr), 2);
+  EXPECT_EQ(g.reason_count, 2u);
+  ASSERT_EQ(PluralsReadGettext(&g, "nplurals=4; plural=(n==1 ? 0 : n==2 ? 1 : n>10 && n%10==0 ? 2 : 3);", nullptr), 4);
+  EXPECT_EQ(g.reason_form, 2u);
+  EXPECT_EQ(PluralsGettextForm(&g, g.reason_count), 3) << g.reason_count;  // a later form's count
+}
+
+// Every rule the library knows, written as a rule text and as an
+// expression, reads back to the same selection, proven.
+std::vector<Plurals> KnownRecords() {
+  std::vector<Plurals> records;
+  auto add = [&](const char* cfg) {
+    Plurals p;
+    PluralsReadCfg(&p, cfg);
+    records.push_back(p);
+  };
+  for (int i = 0; i < kReferenceRules; ++i) add(cfgs[i]);
+  int count = 0;
+  const PluralsLanguage* table = PluralsListLanguages(&count);
+  for (int i = 0; i < count; ++i) add(table[i].cfg);
+  for (const char* cfg : {"10 2", "-5 5", "1 1 7", "0 0 -1", "z=5; 1", "z=-1; 0 1", "z=0", "1 1 10 x",
+                          "5 6 3", "1 1 0 t", "0 -1 0 t", "7 3 10; 5 5 1000000", "2 2 1; 0 0 2 t"})
+    add(cfg);
+  std::mt19937 rng(99);
+  const int32_t values[] = {0, 1, 2, 3, 5, 9, 10, 11, 19, 20, 99, 100, -1, -2, 1000};
+  const int32_t moduli[] = {0, 0, 0, 10, 100, 2, 3, 7, 20, 1000, 1};
+  for (int i = 0; i < 300; ++i) {
+    Plurals p{};
+    p.count = rng() % 4;
+    p.zero_form = static_cast<int32_t>(rng() % 6) - 1;
+    for (uint32_t k = 0; k < p.count; ++k)
+      p.form[k] = PluralsForm{values[rng() % 15], values[rng() % 15], moduli[rng() % 11],
+                              rng() % 3 == 0 ? 't' : 0};
+    records.push_back(p);
+  }
+  return records;
+}
+
+// Whether the proof can decide a record at all (a modulo in the billions
+// has too long a period).
+bool Decidable(const Plurals& p) {
+  const plurals_period::Shape s = plurals_period::OfRecord(p);
+  return plurals_period::WitnessCount(s) <= (uint64_t{1} << 20);
+}
+
+TEST(GettextRules, RecordsWriteAndReadBack) {
+  for (const Plurals& p : KnownRecords()) {
+    char cfg[80], expression[512];
+    ASSERT_GE(PluralsWriteCfg(&p, cfg, sizeof cfg), 0);
+    Plurals back;
+    PluralsReadCfg(&back, cfg);
+    PluralsComparison same;
+    PluralsGettext via_text;
+    ASSERT_EQ(PluralsGettextFromRule(&via_text, &back), static_cast<int>(back.count) + 1) << cfg;
+    const int verdict = Decidable(p) ? PLURALS_SAME : PLURALS_NOT_PROVEN;
+    EXPECT_EQ(PluralsGettextCompare(&via_text, nullptr, &p, &same), verdict) << cfg << " differs at " << same.count;
+
+    ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << cfg;
+    PluralsGettext g;
+    ASSERT_EQ(PluralsReadGettext(&g, (std::string("nplurals=") + std::to_string(p.count + 1) + "; plural=" +
+                                     expression + ";").c_str(),
+                                 nullptr),
+              static_cast<int>(p.count) + 1)
+        << expression;
+    EXPECT_TRUE(g.covered) << expression;
+    EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &p, &same), verdict)
+        << cfg << " as " << expression << " differs at " << same.count;
+    // The rule found for the expression selects as the record does.
+    for (uint32_t n : {0u, 1u, 2u, 5u, 11u, 12u, 21u, 22u, 100u, 101u, 111u, 1000u, 4294967295u})
+      ASSERT_EQ(PluralsGettextForm(&g, n), ReferenceGetForm(p, n)) << cfg << " as " << expression << " at " << n;
+  }
+  char small[4];
+  Plurals polish;
+  PluralsReadCfg(&polish, "1; 2 4 10 t");
+  EXPECT_EQ(PluralsWriteCfg(&polish, small, sizeof small), -1);
+  EXPECT_EQ(PluralsWriteGettext(&polish, small, sizeof small), -1);
+  Plurals wide = polish;
+  wide.count = 4;
+  EXPECT_EQ(PluralsWriteCfg(&wide, small, sizeof small), -1);
+}
+
+TEST(GettextRules, ReadableExpressions) {
+  struct Case {
+    const char* cfg;
+    const char* expression;
+  };
+  const Case cases[] = {
+      {"", "0"},
+      {"1", "n != 1"},
+      {"0 1", "n > 1"},
+      {"1; 2 4 10 t", "n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"},
+      {"z=1; 1; 1 19 100", "n==0 ? 1 : n==1 ? 0 : n%100>=1 && n%100<=19 ? 1 : 2"},
+      {"5 0 100; 1 1 100; 2 2 100", "(n%100>=5 || n%100<=0) ? 0 : n%100==1 ? 1 : n%100==2 ? 2 : 3"},
+      {"1 1 10 t; 1 -1", "n%10==1 && (n%100<10 || n%100>=20) ? 0 : n>=1 ? 1 : 2"},
+  };
+  for (const Case& c : cases) {
+    Plurals p;
+    PluralsReadCfg(&p, c.cfg);
+    char text[512];
+    ASSERT_GE(PluralsWriteGettext(&p, text, sizeof text), 0);
+    EXPECT_STREQ(text, c.expression) << c.cfg;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Comparison and facts.
+
+PluralsGettext Read(const std::string& header) {
+  PluralsGettext g;
+  EXPECT_GT(PluralsReadGettext(&g, header.c_str(), nullptr), 0) << header;
+  return g;
+}
+
+TEST(GettextCompare, Verdicts) {
+  const PluralsGettext slovenian =
+      Read("nplurals=4; plural=(n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || n%100==4 ? 3 : 0);");
+  const PluralsGettext hundreds = Read("nplurals=4; plural=n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || n%100==4 ? 2 : 3;");
+  PluralsComparison c;
+  ASSERT_EQ(PluralsGettextCompare(&slovenian, &hundreds, nullptr, &c), PLURALS_RENUMBERED);
+  EXPECT_EQ(c.mapping[0], 3);
+  EXPECT_EQ(c.mapping[1], 0);
+  EXPECT_EQ(c.mapping[2], 1);
+  EXPECT_EQ(c.mapping[3], 2);
+  EXPECT_EQ(c.count, 0u);
+
+  const PluralsGettext polish = Read("nplurals=3; plural=" + kPolish + ";");
+  const PluralsGettext russian = Read(
+      "nplurals=3; plural=n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2;");
+  ASSERT_EQ(PluralsGettextCompare(&polish, &russian, nullptr, &c), PLURALS_DIFFERENT);
+  EXPECT_EQ(c.count, 21u);
+  EXPECT_EQ(c.form_a, 2);
+  EXPECT_EQ(c.form_b, 0);
+
+  // Written otherwise, the same rule; and against the record itself.
+  const PluralsGettext spaced = Read("nplurals=3;plural=((n == 1) ? 0 : ((n % 10 >= 2) && (n % 10 <= 4) && "
+                                     "((n % 100 < 10) || (n % 100 >= 20))) ? 1 : 2)");
+  EXPECT_EQ(PluralsGettextCompare(&polish, &spaced, nullptr, &c), PLURALS_SAME);
+  Plurals record;
+  PluralsReadCfg(&record, "1; 2 4 10 t");
+  EXPECT_EQ(PluralsGettextCompare(&spaced, nullptr, &record, &c), PLURALS_SAME);
+
+  // A difference beyond every sample still shows: the top count alone.
+  const PluralsGettext top = Read("nplurals=2; plural=n == 4294967295 ? 1 : 0;");
+  const PluralsGettext none = Read("nplurals=2; plural=0;");
+  ASSERT_EQ(PluralsGettextCompare(&top, &none, nullptr, &c), PLURALS_DIFFERENT);
+  EXPECT_EQ(c.count, 4294967295u);
+
+  // Outside the proof: sameness is not claimed, a difference is.
+  const PluralsGettext doubled = Read("nplurals=2; plural=n*2%4 == 2;");
+  const PluralsGettext odd = Read("nplurals=2; plural=n%2 == 1;");
+  EXPECT_EQ(PluralsGettextCompare(&doubled, &odd, nullptr, &c), PLURALS_NOT_PROVEN);
+  const PluralsGettext even = Read("nplurals=2; plural=n%2 == 0;");
+  EXPECT_EQ(PluralsGettextCompare(&doubled, &even, nullptr, &c), PLURALS_NOT_PROVEN);
+  const PluralsGettext three = Read("nplurals=2; plural=n*2%3 == 2;");
+  ASSERT_EQ(PluralsGettextCompare(&doubled, &three, nullptr, &c), PLURALS_DIFFERENT);
+  EXPECT_NE(PluralsGettextForm(&doubled, c.count), PluralsGettextForm(&three, c.count));
+}
+
+TEST(GettextFacts, ReachBeyondAndDivisionByZero) {
+  PluralsGettextFacts f;
+  const PluralsGettext four = Read("nplurals=4; plural=" + kPolish + ";");
+  PluralsGettextAnalyze(&four, &f);
+  EXPECT_TRUE(f.proven);
+  EXPECT_EQ(f.reached[0], 0x7u);  // forms 0..2, never 3
+  EXPECT_FALSE(f.beyond);
+  EXPECT_FALSE(f.divides_by_zero);
+
+  const PluralsGettext mod3 = Read("nplurals=2; plural=n%3;");
+  PluralsGettextAnalyze(&mod3, &f);
+  EXPECT_TRUE(f.beyond);
+  EXPECT_EQ(f.first_beyond, 2u);
+  EXPECT_EQ(f.largest, 2u);
+
+  const PluralsGettext divides = Read("nplurals=2; plural=n%10 / (n%10 - 3) > 5;");
+  PluralsGettextAnalyze(&divides, &f);
+  EXPECT_TRUE(f.proven);
+  EXPECT_TRUE(f.divides_by_zero);
+  EXPECT_EQ(f.first_division_by_zero, 3u);
+
+  const PluralsGettext late = Read("nplurals=2; plural=n > 3000000000 ? 5 : 0;");
+  PluralsGettextAnalyze(&late, &f);
+  EXPECT_TRUE(f.beyond);
+  EXPECT_EQ(f.first_beyond, 3000000001u);
+
+  const PluralsGettext outside = Read("nplurals=3; plural=n*3%4;");
+  PluralsGettextAnalyze(&outside, &f);
+  EXPECT_FALSE(f.proven);
+  EXPECT_TRUE(f.beyond);
+  EXPECT_EQ(f.first_beyond, 1u);
+}
+
+// ---------------------------------------------------------------------------
+// The real headers of the catalog data.
+
+struct Row {
+  std::string lang, nplurals, plural, family;
+};
+
+std::vector<Row> CatalogRows() {
+  std::ifstream in(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv");
+  EXPECT_TRUE(in) << "catalog-plural-forms.tsv";
+  std::vector<Row> rows;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
+    f.resize(5);
+    rows.push_back(Row{f[0], f[1], f[2], f[4]});
+  }
+  return rows;
+}
+
+// Every header reads (or says why it cannot); where the data says it
+// selects as a reference rule does, the rule it converts to is that rule,
+// proven; and the count of those that convert is the README's.
+TEST(GettextRules, EveryRealHeader) {
+  const std::vector<Row> rows = CatalogRows();
+  ASSERT_EQ(rows.size(), 527u);
+  int with_header = 0, converted = 0;
+  for (const Row& row : rows) {
+    if (row.plural.empty() && row.nplurals.empty()) continue;  // no Plural-Forms: glibc's n != 1
+    const std::string header = "nplurals=" + row.nplurals + "; plural=" + row.plural + ";";
+    PluralsGettext g;
+    std::size_t at = 0;
+    const int forms = PluralsReadGettext(&g, header.c_str(), &at);
+    if (row.nplurals.empty()) {
+      EXPECT_EQ(forms, PLURALS_GETTEXT_BAD_NPLURALS) << row.lang << ": " << header;
+      continue;
+    }
+    ++with_header;
+    ASSERT_GT(forms, 0) << row.lang << ": " << PluralsGettextError(forms) << " at " << at << ": " << header;
+    if (g.served_by == PLURALS_BY_RULE) ++converted;
+    else EXPECT_NE(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
+    if (row.family == "none") continue;
+    const int family = std::stoi(row.family);
+    Plurals want;
+    PluralsReadCfg(&want, cfgs[family]);
+    PluralsComparison c;
+    EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &want, &c), PLURALS_SAME)
+        << row.lang << ": " << header << " differs from \"" << cfgs[family] << "\" at " << c.count;
+    EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_RULE)) << row.lang << ": " << header;
+  }
+  EXPECT_EQ(with_header, 404);
+  EXPECT_EQ(converted, 384) << "the README's figure";
+}
+
+// Every language, through the one path, selects as its entry says.
+TEST(GettextRules, EveryLanguageThroughOnePath) {
+  int count = 0;
+  const PluralsLanguage* table = PluralsListLanguages(&count);
+  for (int i = 0; i < count; ++i) {
+    PluralsGettext g;
+    ASSERT_EQ(PluralsLanguageRule(table[i].code, &g), table[i].nplurals) << table[i].code;
+    Plurals p;
+    PluralsReadCfg(&p, table[i].cfg);
+    PluralsComparison c;
+    EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &p, &c), PLURALS_SAME) << table[i].code;
+    const PluralsGettext expression = Read(std::string("nplurals=") + std::to_string(table[i].nplurals) +
+                                           "; plural=" + table[i].plural + ";");
+    EXPECT_EQ(PluralsGettextCompare(&g, &expression, nullptr, &c), PLURALS_SAME)
+        << table[i].code << ": the entry's expression differs at " << c.count;
+  }
+  const PluralsLanguage* only = PluralsListGettextLanguages(&count);
+  EXPECT_EQ(count, 7);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(only[i].cfg, nullptr);
+    EXPECT_EQ(PluralsFindLanguage(only[i].code), nullptr) << only[i].code;
+    EXPECT_EQ(PluralsFindAnyLanguage(only[i].code), &only[i]) << only[i].code;
+    PluralsGettext g;
+    EXPECT_EQ(PluralsLanguageRule(only[i].code, &g), only[i].nplurals) << only[i].code;
+  }
+  PluralsGettext arabic;
+  ASSERT_EQ(PluralsLanguageRule("ar_EG.UTF-8", &arabic), 6);
+  const int want[] = {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4};
+  for (uint32_t n = 0; n < 13; ++n) EXPECT_EQ(PluralsGettextForm(&arabic, n), want[n]) << n;
+  EXPECT_EQ(PluralsGettextForm(&arabic, 100), 5);
+  EXPECT_EQ(PluralsGettextForm(&arabic, 102), 5);
+  EXPECT_EQ(PluralsGettextForm(&arabic, 103), 3);
+  EXPECT_EQ(PluralsLanguageRule("xx_YY", &arabic), 0);
+  EXPECT_EQ(PluralsFindAnyLanguage("pl_PL"), PluralsFindLanguage("pl_PL"));
+  EXPECT_STREQ(PluralsFindAnyLanguage("he-IL")->code, "he");
+}
+
+}  // namespace
