@@ -17,13 +17,16 @@
 
 #include <gtest/gtest.h>
 #include <plurals/plurals.h>
+#include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "expression_generator.h"
 #include "oracles/gettext_catalog.h"
 
 namespace {
 
-// Languages whose dominant rule the rule text cannot express, and why.
+// Languages whose dominant rule the rule text cannot express, and why:
+// their expression serves them.
 const std::map<std::string, std::string> kInexpressible = {
     {"ar", "6 forms"},
     {"cy", "6 forms"},
@@ -45,7 +48,7 @@ std::vector<uint32_t> Counts() {
 }
 
 class Gettext : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() {
     if (std::system("command -v msgfmt >/dev/null 2>&1") != 0) {
       missing_ = "msgfmt is not installed (Debian's gettext package)";
@@ -101,6 +104,23 @@ class Gettext : public ::testing::Test {
     EXPECT_EQ(wrong, 0) << what;
   }
 
+  // Holds a compiled header to glibc's reading of a catalog with `header`
+  // (empty: no Plural-Forms line) and `msgstrs` translations.
+  static void ExpectSameAsGlibc(const std::string& what, const PluralsGettext& g, const std::string& header,
+                                int msgstrs, const std::vector<uint32_t>& counts) {
+    const std::string domain = "plurals" + std::to_string(next_++);
+    ASSERT_TRUE(MakeCatalogWithHeader(dir_, domain, header, msgstrs)) << what << ": msgfmt rejects " << header;
+    ASSERT_NE(CatalogForm(domain.c_str(), 1), -1) << what << ": the catalog did not load";
+    int wrong = 0;
+    for (uint32_t n : counts) {
+      const int want = CatalogForm(domain.c_str(), n);
+      const int got = PluralsGettextForm(&g, n);
+      if (got != want && ++wrong <= 3)
+        ADD_FAILURE() << what << ": n = " << n << ", glibc " << want << ", engine " << got << "\n  " << header;
+    }
+    EXPECT_EQ(wrong, 0) << what;
+  }
+
   static std::string missing_;
   static std::string dir_;
   static int next_;
@@ -115,6 +135,16 @@ TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
   const PluralsLanguage* table = PluralsListLanguages(&count);
   for (int i = 0; i < count; ++i)
     ExpectSameForms(table[i].code, table[i].cfg, table[i].nplurals, table[i].plural);
+  // The languages only an expression serves, through the one path.
+  static const std::vector<uint32_t> counts = Counts();
+  const PluralsLanguage* only = PluralsListGettextLanguages(&count);
+  for (int i = 0; i < count; ++i) {
+    PluralsGettext g;
+    ASSERT_EQ(PluralsLanguageRule(only[i].code, &g), only[i].nplurals) << only[i].code;
+    ExpectSameAsGlibc(only[i].code, g,
+                      "nplurals=" + std::to_string(only[i].nplurals) + "; plural=" + only[i].plural + ";",
+                      only[i].nplurals, counts);
+  }
 }
 
 // Every language of the catalogs with a usable rule: found, unless listed
@@ -135,7 +165,16 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
     const PluralsLanguage* entry = PluralsFindLanguage(lang.c_str());
     const std::string base = lang.substr(0, lang.find_first_of("_.@"));
     if (kInexpressible.count(base)) {
-      EXPECT_EQ(entry, nullptr) << lang << " has an entry, but " << kInexpressible.at(base);
+      EXPECT_EQ(entry, nullptr) << lang << " has a rule text, but " << kInexpressible.at(base);
+      const PluralsLanguage* any = PluralsFindAnyLanguage(lang.c_str());
+      ASSERT_NE(any, nullptr) << lang << ": no entry at all";
+      EXPECT_EQ(any->cfg, nullptr) << lang;
+      EXPECT_EQ(any->nplurals, std::stoi(f[3])) << lang;
+      PluralsGettext g;
+      ASSERT_EQ(PluralsLanguageRule(lang.c_str(), &g), any->nplurals) << lang;
+      static const std::vector<uint32_t> counts = Counts();
+      ExpectSameAsGlibc(lang, g, "nplurals=" + f[3] + "; plural=" + f[4] + ";", any->nplurals, counts);
+      ++checked;
       continue;
     }
     if (!entry) {
@@ -148,5 +187,92 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
   }
   EXPECT_GT(checked, 150);
 }
+
+// Every real header of the catalog data, read by the engine and by glibc
+// from a catalog that carries it: the same form for every count checked,
+// and where the engine cannot read a header, glibc's own fallback (n != 1,
+// two forms), which the engine's failed reading serves too. Four shards,
+// so that ctest runs them side by side.
+void EveryRealHeader(int shard) {
+  std::ifstream in(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv");
+  ASSERT_TRUE(in) << "catalog-plural-forms.tsv";
+  std::string line;
+  std::getline(in, line);
+  static const std::vector<uint32_t> counts = Counts();
+  int row = 0, checked = 0;
+  while (std::getline(in, line)) {
+    if (row++ % 4 != shard) continue;
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
+    f.resize(3);
+    const bool none = f[1].empty() && f[2].empty();
+    const std::string header = none ? "" : "nplurals=" + f[1] + "; plural=" + f[2] + ";";
+    PluralsGettext g;
+    const int forms = PluralsReadGettext(&g, header.c_str(), nullptr);
+    const int msgstrs = forms > 0 ? forms : 2;
+    Gettext::ExpectSameAsGlibc(f[0], g, header, msgstrs, counts);
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
+TEST_F(Gettext, RealHeadersShard0) { EveryRealHeader(0); }
+TEST_F(Gettext, RealHeadersShard1) { EveryRealHeader(1); }
+TEST_F(Gettext, RealHeadersShard2) { EveryRealHeader(2); }
+TEST_F(Gettext, RealHeadersShard3) { EveryRealHeader(3); }
+
+// Seeded random expressions over the whole grammar, some with a byte
+// inserted or deleted: glibc and the engine read the same ones, and select
+// alike on each. Expressions that divide by zero at a count checked are
+// left out (glibc raises SIGFPE there), and so are those beyond the
+// engine's bounds.
+void RandomExpressions(uint32_t seed) {
+  ExpressionGenerator gen(seed);
+  std::mt19937 rng(seed);
+  std::vector<uint32_t> counts;
+  for (uint32_t n = 0; n <= 2000; ++n) counts.push_back(n);
+  for (uint32_t d = 0; d <= 200; ++d) {
+    counts.push_back(2147483548u + d);
+    counts.push_back(4294967295u - d);
+    counts.push_back(999900u + d);
+  }
+  int compared = 0, refused = 0;
+  for (int i = 0; i < 250; ++i) {
+    std::string expression = gen.Next();
+    if (rng() % 5 == 0) {
+      static const char kNoise[] = "()!=<>&|?:;n0 %\r\t";
+      const std::size_t at = rng() % (expression.size() + 1);
+      if (rng() % 2 && at < expression.size()) expression.erase(at, 1);
+      else expression.insert(at, 1, kNoise[rng() % (sizeof kNoise - 1)]);
+    }
+    const int nplurals = gen.Forms();
+    const std::string header = "nplurals=" + std::to_string(nplurals) + "; plural=" + expression + ";";
+    PluralsGettext g;
+    const int forms = PluralsReadGettext(&g, header.c_str(), nullptr);
+    if (forms < 0 && forms != PLURALS_GETTEXT_SYNTAX_ERROR) continue;
+    bool divides = false;
+    for (uint32_t n : counts) {
+      int divided = 0;
+      PluralsGettextValue(&g, n, &divided);
+      divides = divides || divided;
+    }
+    if (divides) continue;
+    refused += forms < 0;
+    ++compared;
+    Gettext::ExpectSameAsGlibc(expression, g, header, forms > 0 ? forms : 2, counts);
+  }
+  EXPECT_GT(compared, 150);
+  EXPECT_GT(refused, 5);
+}
+
+TEST_F(Gettext, RandomExpressionsSeed1) { RandomExpressions(1); }
+TEST_F(Gettext, RandomExpressionsSeed2) { RandomExpressions(2); }
+TEST_F(Gettext, RandomExpressionsSeed3) { RandomExpressions(3); }
+TEST_F(Gettext, RandomExpressionsSeed4) { RandomExpressions(4); }
+TEST_F(Gettext, RandomExpressionsSeed5) { RandomExpressions(5); }
+TEST_F(Gettext, RandomExpressionsSeed6) { RandomExpressions(6); }
+TEST_F(Gettext, RandomExpressionsSeed7) { RandomExpressions(7); }
+TEST_F(Gettext, RandomExpressionsSeed8) { RandomExpressions(8); }
 
 }  // namespace

@@ -19,24 +19,42 @@ inline bool UseCatalogLocale() {
   return setenv("LANGUAGE", "xx", 1) == 0;
 }
 
-// Writes and compiles a catalog whose msgstr[k] is "k", and binds `domain`
-// to it. False when msgfmt fails (or is missing).
-inline bool MakeCatalog(const std::string& root, const std::string& domain, int nplurals,
-                        const std::string& plural) {
+// Writes and compiles a catalog whose msgstr[k] is "k" for k < msgstrs,
+// with `header` as its Plural-Forms value (no Plural-Forms line when
+// empty), and binds `domain` to it. False when msgfmt fails (or is
+// missing).
+inline bool MakeCatalogWithHeader(const std::string& root, const std::string& domain, const std::string& header,
+                                  int msgstrs) {
   const std::string dir = root + "/xx/LC_MESSAGES";
   if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return false;
   const std::string po = dir + "/" + domain + ".po";
   {
     std::ofstream out(po);
-    out << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-        << "\"Plural-Forms: nplurals=" << nplurals << "; plural=" << plural << ";\\n\"\n\n"
-        << "msgid \"one\"\nmsgid_plural \"other\"\n";
-    for (int k = 0; k < nplurals; ++k) out << "msgstr[" << k << "] \"" << k << "\"\n";
+    out << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    if (!header.empty()) {
+      out << "\"Plural-Forms: ";
+      for (char c : header) {
+        if (c == '\n') out << "\\n";
+        else if (c == '\r') out << "\\r";
+        else if (c == '\t') out << "\\t";
+        else out << (c == '"' || c == '\\' ? "\\" : "") << c;
+      }
+      out << "\\n\"\n";
+    }
+    out << "\nmsgid \"one\"\nmsgid_plural \"other\"\n";
+    for (int k = 0; k < msgstrs; ++k) out << "msgstr[" << k << "] \"" << k << "\"\n";
   }
   const std::string cmd = "msgfmt -o '" + dir + "/" + domain + ".mo' '" + po + "' 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) return false;
   bindtextdomain(domain.c_str(), root.c_str());
   return true;
+}
+
+// The same with the header "nplurals=N; plural=EXPRESSION;".
+inline bool MakeCatalog(const std::string& root, const std::string& domain, int nplurals,
+                        const std::string& plural) {
+  return MakeCatalogWithHeader(root, domain, "nplurals=" + std::to_string(nplurals) + "; plural=" + plural + ";",
+                               nplurals);
 }
 
 // The form glibc picks for n, or -1 when the catalog did not load.
