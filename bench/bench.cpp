@@ -1,7 +1,10 @@
 // Selection and reading, side by side with the alternatives, in one run:
 //   the engine (PluralsGetForm) on rules read from their texts;
+//   the catalogs' Plural-Forms headers read by PluralsReadGettext, through
+//   the one call site (PluralsGettextForm: the proven rule, or else the
+//   compiled expression) and through the compiled expression alone;
 //   the same rules as hard-coded formulas behind a call (the limit): the
-//   self-test program's reference formulas, compiled apart;
+//   self-test program's reference formulas and two more, compiled apart;
 //   a plain loop over the entries, divisions and all;
 //   glibc's ngettext with a catalog carrying the rule as a Plural-Forms
 //   expression (when msgfmt is there to compile it);
@@ -22,12 +25,14 @@
 #include <vector>
 
 #include <plurals/plurals.h>
+#include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "formulas.h"
 #include "oracles/gettext_catalog.h"
-#include "plurals/plurals_test.h"
 #include "oracles/reference_selection.h"
 #include "oracles/sscanf_reader.h"
+#include "plurals/plurals_test.h"
 
 #ifdef PLURALS_BENCH_ICU
 #include <unicode/locid.h>
@@ -55,22 +60,25 @@ const std::vector<uint32_t>& Counts() {
 
 struct Rule {
   const char* name;
-  ReferenceRow row;             // the rule text and formula of the reference table
-  const char* language;         // whose Plural-Forms expression ngettext gets, and ICU's locale
-  const char* icu_keywords[4];  // keyword of each form, in order
+  int (*formula)(uint32_t);      // the rule hard-coded in C
+  const char* language;          // the language table's entry: its rule and Plural-Forms
+  const char* icu_keywords[6];   // ICU's keyword of each form, in the catalogs' order
 };
 
-// Polish and Russian, and the four-form hundreds rule (Lower Sorbian's, and
-// the gettext manual's Slovenian; Slovenian catalogs number its forms
-// otherwise).
+// Polish and Russian; the four-form hundreds rule (Lower Sorbian's, and the
+// gettext manual's Slovenian); Slovenian in its catalogs' form order; and
+// Arabic, whose six forms no rule text expresses.
 const Rule kRules[] = {
-    {"Polish", kRowPolish, "pl", {"one", "few", "many", nullptr}},
-    {"Russian", kRowRussian, "ru", {"one", "few", "many", nullptr}},
-    {"Hundreds", kRowHundreds, "dsb", {"one", "two", "few", "other"}},
+    {"Polish", funcs[kRowPolish], "pl", {"one", "few", "many"}},
+    {"Russian", funcs[kRowRussian], "ru", {"one", "few", "many"}},
+    {"Hundreds", funcs[kRowHundreds], "dsb", {"one", "two", "few", "other"}},
+    {"Slovenian", SlovenianFormula, "sl", {"other", "one", "two", "few"}},
+    {"Arabic", ArabicFormula, "ar", {"zero", "one", "two", "few", "many", "other"}},
 };
 
-const char* Cfg(const Rule& rule) { return cfgs[rule.row]; }
-int Formula(const Rule& rule, uint32_t n) { return funcs[rule.row](n); }
+int Formula(const Rule& rule, uint32_t n) { return rule.formula(n); }
+
+const PluralsLanguage& Language(const Rule& rule) { return *PluralsFindAnyLanguage(rule.language); }
 
 template <typename Select>
 void CheckOrDie(const char* variant, const Rule& rule, Select select) {
@@ -95,14 +103,14 @@ void RunSelection(benchmark::State& state, Select select) {
 }
 
 void BM_Formula(benchmark::State& state, const Rule& rule) {
-  int (*volatile formula)(uint32_t) = funcs[rule.row];  // a call, never inlined
+  int (*volatile formula)(uint32_t) = rule.formula;  // a call, never inlined
   int (*f)(uint32_t) = formula;
   RunSelection(state, f);
 }
 
 void BM_Engine(benchmark::State& state, const Rule& rule) {
   Plurals p;
-  PluralsReadCfg(&p, Cfg(rule));
+  PluralsReadCfg(&p, Language(rule).cfg);
   const auto select = [&p](uint32_t n) { return PluralsGetForm(&p, n); };
   CheckOrDie("PluralsGetForm", rule, select);
   RunSelection(state, select);
@@ -110,9 +118,41 @@ void BM_Engine(benchmark::State& state, const Rule& rule) {
 
 void BM_PlainLoop(benchmark::State& state, const Rule& rule) {
   Plurals p;
-  PluralsReadCfg(&p, Cfg(rule));
+  PluralsReadCfg(&p, Language(rule).cfg);
   const auto select = [&p](uint32_t n) { return ReferenceGetForm(p, n); };
   CheckOrDie("the plain loop", rule, select);
+  RunSelection(state, select);
+}
+
+// The catalogs' Plural-Forms header as PluralsReadGettext reads it.
+PluralsGettext ReadHeader(const Rule& rule) {
+  const PluralsLanguage& language = Language(rule);
+  const std::string header =
+      "nplurals=" + std::to_string(language.nplurals) + "; plural=" + language.plural + ";";
+  PluralsGettext g;
+  if (PluralsReadGettext(&g, header.c_str(), nullptr) != language.nplurals) {
+    std::fprintf(stderr, "the %s header does not read\n", rule.name);
+    std::abort();
+  }
+  return g;
+}
+
+// The one call site: the proven rule where one exists, else the compiled
+// expression.
+void BM_GettextForm(benchmark::State& state, const Rule& rule) {
+  const PluralsGettext g = ReadHeader(rule);
+  const auto select = [&g](uint32_t n) { return PluralsGettextForm(&g, n); };
+  CheckOrDie("PluralsGettextForm", rule, select);
+  state.SetLabel(g.served_by == PLURALS_BY_RULE ? "by rule" : "by expression");
+  RunSelection(state, select);
+}
+
+// The compiled expression itself, even where a rule would serve.
+void BM_Expression(benchmark::State& state, const Rule& rule) {
+  PluralsGettext g = ReadHeader(rule);
+  g.served_by = PLURALS_BY_EXPRESSION;
+  const auto select = [&g](uint32_t n) { return PluralsGettextForm(&g, n); };
+  CheckOrDie("the compiled expression", rule, select);
   RunSelection(state, select);
 }
 
@@ -131,11 +171,11 @@ void BM_ICU(benchmark::State& state, const Rule& rule) {
     state.SkipWithError("ICU has no plural rules for this locale");
     return;
   }
-  icu::UnicodeString keywords[4];
-  for (int k = 0; k < 4 && rule.icu_keywords[k]; ++k) keywords[k] = icu::UnicodeString(rule.icu_keywords[k]);
+  icu::UnicodeString keywords[6];
+  for (int k = 0; k < 6 && rule.icu_keywords[k]; ++k) keywords[k] = icu::UnicodeString(rule.icu_keywords[k]);
   const auto select = [&](uint32_t n) {
     const icu::UnicodeString keyword = rules->select(static_cast<double>(n));
-    for (int k = 0; k < 4 && rule.icu_keywords[k]; ++k)
+    for (int k = 0; k < 6 && rule.icu_keywords[k]; ++k)
       if (keyword == keywords[k]) return k;
     return -1;
   };
@@ -175,7 +215,7 @@ int main(int argc, char** argv) {
   const std::string catalogs = mkdtemp(dir_template) ? dir_template : "";
   bool gettext = !catalogs.empty() && UseCatalogLocale();
   for (const Rule& rule : kRules) {
-    const PluralsLanguage* language = PluralsFindLanguage(rule.language);
+    const PluralsLanguage* language = PluralsFindAnyLanguage(rule.language);
     if (!language) {
       std::fprintf(stderr, "no language table entry for %s\n", rule.language);
       return 1;
@@ -185,8 +225,12 @@ int main(int argc, char** argv) {
   if (!gettext) std::fprintf(stderr, "msgfmt or the C.UTF-8 locale is missing: no ngettext figures\n");
   for (const Rule& rule : kRules) {
     benchmark::RegisterBenchmark((std::string("Formula/") + rule.name).c_str(), BM_Formula, rule);
-    benchmark::RegisterBenchmark((std::string("PluralsGetForm/") + rule.name).c_str(), BM_Engine, rule);
-    benchmark::RegisterBenchmark((std::string("PlainLoop/") + rule.name).c_str(), BM_PlainLoop, rule);
+    if (Language(rule).cfg) {
+      benchmark::RegisterBenchmark((std::string("PluralsGetForm/") + rule.name).c_str(), BM_Engine, rule);
+      benchmark::RegisterBenchmark((std::string("PlainLoop/") + rule.name).c_str(), BM_PlainLoop, rule);
+    }
+    benchmark::RegisterBenchmark((std::string("PluralsGettextForm/") + rule.name).c_str(), BM_GettextForm, rule);
+    benchmark::RegisterBenchmark((std::string("Expression/") + rule.name).c_str(), BM_Expression, rule);
     if (gettext)
       benchmark::RegisterBenchmark((std::string("ngettext/") + rule.name).c_str(), BM_Gettext, rule);
 #ifdef PLURALS_BENCH_ICU

@@ -16,23 +16,24 @@ enum Op : uint8_t {
   kNum, kVar, kNot, kMul, kDiv, kMod, kAdd, kSub, kLt, kGt, kLe, kGe, kEq, kNe, kAnd, kOr, kCond
 };
 
+// Instruction i computes register i; a, b and c name earlier registers.
 enum Opcode : uint8_t {
-  kOpN,     // acc = n
-  kOpK,     // acc = k
-  kOpNMod,  // acc = n % k32, with k = the fastmod magic of k32
-  kOpPush,  // push acc
-  kOpNot,   // acc = !acc
-  // acc = acc OP k, in Op order from kMul
-  kOpMulK, kOpDivK, kOpModK, kOpAddK, kOpSubK, kOpLtK, kOpGtK, kOpLeK, kOpGeK, kOpEqK, kOpNeK,
-  // acc = pop OP acc, in Op order from kMul
-  kOpMulS, kOpDivS, kOpModS, kOpAddS, kOpSubS, kOpLtS, kOpGtS, kOpLeS, kOpGeS, kOpEqS, kOpNeS,
-  // jump to target when acc OP k, in Op order from kLt
-  kOpJLtK, kOpJGtK, kOpJLeK, kOpJGeK, kOpJEqK, kOpJNeK,
-  kOpJz,    // jump when acc == 0
-  kOpJnz,   // jump when acc != 0
-  kOpJmp,
-  kOpRet,   // return acc
-  kOpRetK   // return k
+  kOpN,       // n
+  kOpK,       // k
+  kOpNMod,    // n % k32, with k the fastmod magic of k32
+  kOpNot,     // !a
+  kOpAnd,     // a && b
+  kOpOr,      // a || b
+  kOpCond,    // a ? b : c
+  kOpCondK,   // a ? k : b
+  kOpCondKK,  // a ? k : k32
+  kOpRange,   // k32 <= a && a <= k32 + k
+  // n OP k, in Op order from kLt
+  kOpLtN, kOpGtN, kOpLeN, kOpGeN, kOpEqN, kOpNeN,
+  // a OP b, in Op order from kMul
+  kOpMul, kOpDiv, kOpMod, kOpAdd, kOpSub, kOpLt, kOpGt, kOpLe, kOpGe, kOpEq, kOpNe,
+  // a OP k, in Op order from kMul
+  kOpMulK, kOpDivK, kOpModK, kOpAddK, kOpSubK, kOpLtK, kOpGtK, kOpLeK, kOpGeK, kOpEqK, kOpNeK
 };
 
 // The expression's value for n; sets *divided_by_zero (when not null) if a
@@ -62,8 +63,14 @@ void ForEachSample(const plurals_period::Shape& s, Visit&& visit) {
   around(plurals_period::kAll - 301);
 }
 
-// Counts the proof checks for a shape at reading time, at most.
-constexpr uint64_t kWitnessBudget = uint64_t{1} << 20;
+// Counts the proof checks for a shape at reading time, at most: enough for
+// a period of a million (CLDR's rules for the Romance languages). The fuzz
+// targets build with a smaller budget, so that one input never takes
+// seconds under their instrumentation.
+#ifndef PLURALS_WITNESS_BUDGET
+#define PLURALS_WITNESS_BUDGET (uint64_t{1} << 20)
+#endif
+constexpr uint64_t kWitnessBudget = PLURALS_WITNESS_BUDGET;
 
 }  // namespace plurals_expression
 

@@ -346,226 +346,362 @@ int ParseTernary(Parser& p) {
 }
 
 // ---------------------------------------------------------------------------
-// Compiling the tree into straight code for an accumulator machine with a
-// small stack. Conditions compile to compare-and-jump, the branches of a
-// ?: in tail position return directly, and n % K is computed with one
-// multiplication pair instead of a division.
+// Compiling the tree into a straight program for a register machine:
+// instruction i computes register i from earlier registers, n and its
+// constants, and the last one written is the value. There are no jumps:
+// every call runs the same instructions in the same order, so the machine's
+// dispatch predicts perfectly, and ?: and && || become selects. (glibc
+// evaluates lazily; the values are the same, since nothing here traps, and
+// Value replays the laziness to report a division by zero only where glibc
+// would have divided.) n itself, each n % K and each constant are computed
+// once, and x >= a && x <= b is one range test.
 
 struct Emitter {
   PluralsGettextOp* code;
   int size;
-  int stack;
-  int max_stack;
   bool failed;
-  // What the accumulator holds on the straight path to here, so that
-  // "n%100>=3 && n%100<=10" computes n % 100 once. Reset at every label.
-  enum Holds : uint8_t { kUnknown, kHoldsN, kHoldsMod } holds;
-  uint64_t holds_k;
   const Node* nodes;
-  std::size_t error_at;
+  int n_register;
+  uint64_t mod_k[8];
+  int mod_register[8];
+  int mods;
 };
 
-int Emit(Emitter& e, uint8_t op, uint64_t k = 0, uint32_t k32 = 0) {
-  if (e.size == PLURALS_GETTEXT_MAX_CODE) {
+int Emit(Emitter& e, uint8_t op, int a = 0, int b = 0, int c = 0, uint64_t k = 0, uint32_t k32 = 0) {
+  if (e.failed || e.size == PLURALS_GETTEXT_MAX_CODE) {
     e.failed = true;
     return 0;
   }
   PluralsGettextOp& o = e.code[e.size];
   o = PluralsGettextOp{};
   o.op = op;
+  o.a = static_cast<uint8_t>(a);
+  o.b = static_cast<uint8_t>(b);
+  o.c = static_cast<uint8_t>(c);
   o.k = k;
   o.k32 = k32;
   return e.size++;
-}
-
-void Label(Emitter& e, int jump) {
-  if (!e.failed) e.code[jump].target = static_cast<uint16_t>(e.size);
-  e.holds = Emitter::kUnknown;
 }
 
 // 2^64 / k rounded up: with it, n % k is the high half of
 // (magic * n mod 2^64) * k for every 32-bit n and k (Lemire's fastmod).
 uint64_t FastModMagic(uint32_t k) { return UINT64_MAX / k + 1; }
 
-void EmitLoadN(Emitter& e) {
-  if (e.holds == Emitter::kHoldsN) return;
-  Emit(e, kOpN);
-  e.holds = Emitter::kHoldsN;
-}
-
-void EmitValue(Emitter& e, int index);
-
+uint8_t BinaryOp(Op op) { return static_cast<uint8_t>(kOpMul + (op - kMul)); }
 uint8_t ConstOp(Op op) { return static_cast<uint8_t>(kOpMulK + (op - kMul)); }
-uint8_t StackOp(Op op) { return static_cast<uint8_t>(kOpMulS + (op - kMul)); }
+uint8_t CompareNOp(Op op) { return static_cast<uint8_t>(kOpLtN + (op - kLt)); }
 
-// Jumps when the comparison holds: op in kLt..kNe.
-uint8_t JumpOp(Op op) { return static_cast<uint8_t>(kOpJLtK + (op - kLt)); }
+// n, or n % K with a constant K: the values computed once.
+bool IsBase(const Emitter& e, const Node& node) {
+  return node.op == kVar ||
+         (node.op == kMod && e.nodes[node.a].op == kVar && e.nodes[node.b].op == kNum &&
+          e.nodes[node.b].value <= 0xFFFFFFFFu);
+}
 
-Op Negate(Op op) {
-  switch (op) {
-    case kLt: return kGe;
-    case kGe: return kLt;
-    case kGt: return kLe;
-    case kLe: return kGt;
-    case kEq: return kNe;
-    default: return kEq;
+bool SameBase(const Emitter& e, const Node& x, const Node& y) {
+  if (x.op != y.op) return false;
+  return x.op == kVar || e.nodes[x.b].value == e.nodes[y.b].value;
+}
+
+// x >= lo (or x > lo - 1) for a base x: the bound, as the lowest value taken.
+bool LowerBound(const Emitter& e, const Node& node, uint64_t& lo) {
+  if (!IsBase(e, e.nodes[node.a]) || e.nodes[node.b].op != kNum) return false;
+  const uint64_t k = e.nodes[node.b].value;
+  if (node.op == kGe) return lo = k, true;
+  if (node.op == kGt && k < UINT64_MAX) return lo = k + 1, true;
+  return false;
+}
+
+bool UpperBound(const Emitter& e, const Node& node, uint64_t& hi) {
+  if (!IsBase(e, e.nodes[node.a]) || e.nodes[node.b].op != kNum) return false;
+  const uint64_t k = e.nodes[node.b].value;
+  if (node.op == kLe) return hi = k, true;
+  if (node.op == kLt && k > 0) return hi = k - 1, true;
+  return false;
+}
+
+int EmitNode(Emitter& e, int index);
+
+int EmitBase(Emitter& e, const Node& node) {
+  if (node.op == kVar) {
+    if (e.n_register < 0) e.n_register = Emit(e, kOpN);
+    return e.n_register;
   }
-}
-
-void PushStack(Emitter& e) {
-  Emit(e, kOpPush);
-  if (++e.stack > e.max_stack) e.max_stack = e.stack;
-  e.holds = Emitter::kUnknown;
-}
-
-// Leaves the left operand in the accumulator, ready for an operation with
-// the constant k.
-void EmitOperandForConstant(Emitter& e, const Node& node) { EmitValue(e, node.a); }
-
-// Emits jumps taken when the node's truth value equals `when`; returns
-// them through `jumps` (at most kMaxJumps; fails the emitter beyond).
-constexpr int kMaxJumps = PLURALS_GETTEXT_MAX_CODE;
-
-struct Jumps {
-  int at[kMaxJumps];
-  int count;
-};
-
-void AddJump(Emitter& e, Jumps& j, int at) {
-  if (e.failed) return;
-  if (j.count == kMaxJumps) {
-    e.failed = true;
-    return;
+  const uint64_t k = e.nodes[node.b].value;
+  for (int i = 0; i < e.mods; ++i)
+    if (e.mod_k[i] == k) return e.mod_register[i];
+  const int r = Emit(e, kOpNMod, 0, 0, 0, FastModMagic(static_cast<uint32_t>(k)), static_cast<uint32_t>(k));
+  if (e.mods < 8) {
+    e.mod_k[e.mods] = k;
+    e.mod_register[e.mods++] = r;
   }
-  j.at[j.count++] = at;
+  return r;
 }
 
-void LabelAll(Emitter& e, const Jumps& j) {
-  for (int i = 0; i < j.count; ++i) Label(e, j.at[i]);
-  e.holds = Emitter::kUnknown;
-}
-
-void EmitBranch(Emitter& e, int index, bool when, Jumps& out) {
-  if (e.failed) return;
+int EmitNode(Emitter& e, int index) {
+  if (e.failed) return 0;
   const Node& node = e.nodes[index];
-  if (node.op == kNot) {
-    EmitBranch(e, node.a, !when, out);
-    return;
-  }
-  if (node.op == kAnd || node.op == kOr) {
-    // (a && b) true: both; false: either. || the other way round.
-    const bool all = (node.op == kAnd) == when;
-    if (all) {
-      Jumps skip{};
-      skip.count = 0;
-      EmitBranch(e, node.a, !when, skip);
-      EmitBranch(e, node.b, when, out);
-      LabelAll(e, skip);
-    } else {
-      EmitBranch(e, node.a, when, out);
-      EmitBranch(e, node.b, when, out);
-    }
-    return;
-  }
-  if (IsComparison(node.op) && e.nodes[node.b].op == kNum) {
-    EmitValue(e, node.a);
-    const Op op = when ? node.op : Negate(node.op);
-    AddJump(e, out, Emit(e, JumpOp(op), e.nodes[node.b].value));
-    return;
-  }
-  EmitValue(e, index);
-  AddJump(e, out, Emit(e, when ? kOpJnz : kOpJz));
-}
-
-void EmitValue(Emitter& e, int index) {
-  if (e.failed) return;
-  const Node& node = e.nodes[index];
+  if (IsBase(e, node)) return EmitBase(e, node);
   switch (node.op) {
     case kNum:
-      Emit(e, kOpK, node.value);
-      e.holds = Emitter::kUnknown;
-      return;
-    case kVar:
-      EmitLoadN(e);
-      return;
+      return Emit(e, kOpK, 0, 0, 0, node.value);
     case kNot:
-      EmitValue(e, node.a);
-      Emit(e, kOpNot);
-      e.holds = Emitter::kUnknown;
-      return;
-    case kAnd:
-    case kOr:
+      return Emit(e, kOpNot, EmitNode(e, node.a));
     case kCond: {
-      // As a value: 0/1 for && and ||, either branch for ?:.
-      Jumps other{};
-      if (node.op == kCond) {
-        EmitBranch(e, node.a, false, other);
-        EmitValue(e, node.b);
-        const int done = Emit(e, kOpJmp);
-        LabelAll(e, other);
-        EmitValue(e, node.c);
-        Label(e, done);
-      } else {
-        EmitBranch(e, index, false, other);
-        Emit(e, kOpK, 1);
-        const int done = Emit(e, kOpJmp);
-        LabelAll(e, other);
-        Emit(e, kOpK, 0);
-        Label(e, done);
+      const int c = EmitNode(e, node.a);
+      const Node& then = e.nodes[node.b];
+      const Node& otherwise = e.nodes[node.c];
+      if (then.op == kNum && otherwise.op == kNum && otherwise.value <= 0xFFFFFFFFu)
+        return Emit(e, kOpCondKK, c, 0, 0, then.value, static_cast<uint32_t>(otherwise.value));
+      if (then.op == kNum) return Emit(e, kOpCondK, c, EmitNode(e, node.c), 0, then.value);
+      const int a = EmitNode(e, node.b);
+      const int b = EmitNode(e, node.c);
+      return Emit(e, kOpCond, c, a, b);
+    }
+    case kAnd: {
+      uint64_t lo = 0, hi = 0;
+      const Node& l = e.nodes[node.a];
+      const Node& r = e.nodes[node.b];
+      if (LowerBound(e, l, lo) && UpperBound(e, r, hi) && SameBase(e, e.nodes[l.a], e.nodes[r.a]) && lo <= hi &&
+          lo <= 0xFFFFFFFFu) {
+        const int x = EmitBase(e, e.nodes[l.a]);
+        return Emit(e, kOpRange, x, 0, 0, hi - lo, static_cast<uint32_t>(lo));
       }
-      e.holds = Emitter::kUnknown;
-      return;
+      const int a = EmitNode(e, node.a);
+      return Emit(e, kOpAnd, a, EmitNode(e, node.b));
+    }
+    case kOr: {
+      const int a = EmitNode(e, node.a);
+      return Emit(e, kOpOr, a, EmitNode(e, node.b));
     }
     default:
       break;
   }
   const Node& r = e.nodes[node.b];
   if (r.op == kNum) {
-    if (node.op == kMod && e.nodes[node.a].op == kVar && r.value <= 0xFFFFFFFFu) {
-      if (e.holds == Emitter::kHoldsMod && e.holds_k == r.value) return;
-      const uint32_t k = static_cast<uint32_t>(r.value);
-      Emit(e, kOpNMod, FastModMagic(k), k);
-      e.holds = Emitter::kHoldsMod;
-      e.holds_k = r.value;
-      return;
-    }
-    EmitOperandForConstant(e, node);
-    Emit(e, ConstOp(node.op), r.value);
-    e.holds = Emitter::kUnknown;
-    return;
+    if (e.nodes[node.a].op == kVar && node.op >= kLt && node.op <= kNe)
+      return Emit(e, CompareNOp(node.op), 0, 0, 0, r.value);
+    return Emit(e, ConstOp(node.op), EmitNode(e, node.a), 0, 0, r.value);
   }
-  EmitValue(e, node.a);
-  PushStack(e);
-  EmitValue(e, node.b);
-  Emit(e, StackOp(node.op));
-  --e.stack;
-  e.holds = Emitter::kUnknown;
+  const int a = EmitNode(e, node.a);
+  return Emit(e, BinaryOp(node.op), a, EmitNode(e, node.b));
 }
 
-// The expression in tail position: every path ends in a return.
-void EmitTail(Emitter& e, int index) {
-  if (e.failed) return;
-  const Node& node = e.nodes[index];
+// ---------------------------------------------------------------------------
+// The same expression as a decision list, where it is one (every real
+// header is): tests of the form lo <= x <= lo + span on x = n or n % K,
+// and an ordered list of terms, each a conjunction of tests held or not
+// held, with the value of the first term that matches. Selection then runs
+// two short loops of the same few instructions on every call, whatever n
+// is, and never mispredicts.
+
+struct Terms {
+  int count;
+  uint32_t care[PLURALS_GETTEXT_MAX_TERMS];
+  uint32_t want[PLURALS_GETTEXT_MAX_TERMS];
+};
+
+struct ListBuilder {
+  PluralsGettext* out;
+  const Node* nodes;
+  bool failed;
+};
+
+Terms True() {
+  Terms t{};
+  t.count = 1;
+  return t;
+}
+
+Terms False() { return Terms{}; }
+
+void AddTerm(ListBuilder& b, Terms& t, uint32_t care, uint32_t want) {
+  for (int i = 0; i < t.count; ++i)
+    if (t.care[i] == care && t.want[i] == want) return;
+  if (t.count == PLURALS_GETTEXT_MAX_TERMS) {
+    b.failed = true;
+    return;
+  }
+  t.care[t.count] = care;
+  t.want[t.count++] = want;
+}
+
+Terms Or(ListBuilder& b, const Terms& x, const Terms& y) {
+  Terms t = x;
+  for (int i = 0; i < y.count; ++i) AddTerm(b, t, y.care[i], y.want[i]);
+  return t;
+}
+
+Terms And(ListBuilder& b, const Terms& x, const Terms& y) {
+  Terms t{};
+  for (int i = 0; i < x.count; ++i)
+    for (int j = 0; j < y.count; ++j) {
+      if ((x.want[i] ^ y.want[j]) & x.care[i] & y.care[j]) continue;  // contradicts itself
+      AddTerm(b, t, x.care[i] | y.care[j], x.want[i] | y.want[j]);
+    }
+  return t;
+}
+
+// The base a node reads, 0 for n and 1.. for each n % K; -1 for none.
+int BaseIndex(ListBuilder& b, const Node& node) {
+  if (node.op == kVar) return 0;
+  const Node& k = b.nodes[node.b];
+  if (node.op != kMod || b.nodes[node.a].op != kVar || k.op != kNum || k.value > 0xFFFFFFFFu) return -1;
+  PluralsGettext& g = *b.out;
+  for (uint32_t i = 0; i < g.bases; ++i)
+    if (g.base_k[i] == k.value) return static_cast<int>(i) + 1;
+  if (g.bases == 3) return -1;
+  g.base_k[g.bases] = static_cast<uint32_t>(k.value);
+  g.base_magic[g.bases] = FastModMagic(static_cast<uint32_t>(k.value));
+  return static_cast<int>(++g.bases);
+}
+
+// The literal "lo <= base <= lo + span" (or its negation) as terms.
+Terms Test(ListBuilder& b, int base, uint64_t lo, uint64_t span, bool holds) {
+  PluralsGettext& g = *b.out;
+  uint32_t i = 0;
+  while (i < g.tests && !(g.test[i].base == static_cast<uint32_t>(base) && g.test[i].lo == lo && g.test[i].span == span))
+    ++i;
+  if (i == g.tests) {
+    if (g.tests == PLURALS_GETTEXT_MAX_TESTS) {
+      b.failed = true;
+      return False();
+    }
+    g.test[i] = PluralsGettextTest{lo, span, 0, 0, static_cast<uint32_t>(base), 0};
+    ++g.tests;
+  }
+  Terms t{};
+  t.count = 1;
+  t.care[0] = uint32_t{1} << i;
+  t.want[0] = holds ? t.care[0] : 0;
+  return t;
+}
+
+// The node's truth value (negated when asked) as terms.
+Terms Truth(ListBuilder& b, int index, bool negated) {
+  if (b.failed) return False();
+  const Node& node = b.nodes[index];
+  switch (node.op) {
+    case kNum:
+      return (node.value != 0) != negated ? True() : False();
+    case kNot:
+      return Truth(b, node.a, !negated);
+    case kAnd:
+    case kOr: {
+      const Terms x = Truth(b, node.a, negated), y = Truth(b, node.b, negated);
+      return (node.op == kAnd) != negated ? And(b, x, y) : Or(b, x, y);
+    }
+    case kCond: {
+      const Terms c = Truth(b, node.a, false), not_c = Truth(b, node.a, true);
+      const Terms x = Truth(b, node.b, negated), y = Truth(b, node.c, negated);
+      const Terms then = And(b, c, x);
+      return Or(b, then, And(b, not_c, y));
+    }
+    default:
+      break;
+  }
+  const int base = BaseIndex(b, node);
+  if (base >= 0) return Test(b, base, 0, 0, negated);  // x is true when not 0
+  if (node.op < kLt || node.op > kNe || b.nodes[node.b].op != kNum) {
+    b.failed = true;
+    return False();
+  }
+  const int x = BaseIndex(b, b.nodes[node.a]);
+  if (x < 0) {
+    b.failed = true;
+    return False();
+  }
+  const uint64_t k = b.nodes[node.b].value;
+  switch (node.op) {
+    case kEq: return Test(b, x, k, 0, !negated);
+    case kNe: return Test(b, x, k, 0, negated);
+    case kLe: return Test(b, x, 0, k, !negated);
+    case kGt: return Test(b, x, 0, k, negated);
+    case kLt:
+      if (k == 0) return negated ? True() : False();
+      return Test(b, x, 0, k - 1, !negated);
+    default:  // kGe
+      if (k == 0) return negated ? False() : True();
+      return Test(b, x, 0, k - 1, negated);
+  }
+}
+
+bool IsTruthValue(const Node& node) {
+  return node.op == kNot || node.op == kAnd || node.op == kOr || (node.op >= kLt && node.op <= kNe);
+}
+
+// The entries of the list for a node's value, appended to `out`.
+void List(ListBuilder& b, int index, const Terms& guard) {
+  if (b.failed) return;
+  PluralsGettext& g = *b.out;
+  const Node& node = b.nodes[index];
+  auto add = [&](const Terms& t, uint64_t value) {
+    for (int i = 0; i < t.count && !b.failed; ++i) {
+      if (g.terms == PLURALS_GETTEXT_MAX_TERMS) {
+        b.failed = true;
+        return;
+      }
+      // Each test the term names rules it out one way.
+      const uint32_t bit = uint32_t{1} << g.terms;
+      for (uint32_t j = 0; j < PLURALS_GETTEXT_MAX_TESTS; ++j) {
+        if (!(t.care[i] >> j & 1)) continue;
+        if (t.want[i] >> j & 1) g.test[j].kill_if_not |= bit;
+        else g.test[j].kill_if_held |= bit;
+      }
+      g.term_value[g.terms++] = value;
+    }
+  };
   if (node.op == kNum) {
-    Emit(e, kOpRetK, node.value);
+    add(guard, node.value);
+  } else if (node.op == kCond) {
+    // Counts left over by the then-branch's entries are those where the
+    // condition is false: the else-branch's entries need no guard of it.
+    List(b, node.b, And(b, guard, Truth(b, node.a, false)));
+    List(b, node.c, guard);
+  } else if (IsTruthValue(node)) {
+    add(And(b, guard, Truth(b, index, false)), 1);
+    add(guard, 0);
+  } else {
+    b.failed = true;
+  }
+}
+
+void BuildList(PluralsGettext& g, const Node* nodes, int root) {
+  ListBuilder b{&g, nodes, false};
+  g.tests = g.terms = g.bases = 0;
+  List(b, root, True());
+  // The last entry must match every count, so that one always matches.
+  bool last_always = g.terms > 0;
+  for (uint32_t j = 0; j < g.tests && last_always; ++j)
+    last_always = !((g.test[j].kill_if_held | g.test[j].kill_if_not) >> (g.terms - 1) & 1);
+  if (b.failed || !last_always) {
+    g.tests = g.terms = g.bases = 0;
     return;
   }
-  if (node.op == kCond) {
-    Jumps other{};
-    EmitBranch(e, node.a, false, other);
-    EmitTail(e, node.b);
-    LabelAll(e, other);
-    EmitTail(e, node.c);
-    return;
+  // Tests of a small base are answered for each of its residues now; only
+  // the tests of n itself and of large moduli are left for selection.
+  bool small = true;
+  for (uint32_t i = 0; i < g.tests; ++i)
+    if (g.test[i].base == 0 && (g.test[i].lo >= 100 || g.test[i].span >= 100 - g.test[i].lo)) small = false;
+  g.small_tests = small;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < g.tests; ++i) {
+    const PluralsGettextTest t = g.test[i];
+    const uint32_t base = t.base;
+    if (base == 0 && small) {
+      for (uint32_t m = 0; m <= 100; ++m) g.small_kill[m] |= m - t.lo <= t.span ? t.kill_if_held : t.kill_if_not;
+    } else if (base >= 1 && g.base_k[base - 1] <= 100) {
+      for (uint32_t r = 0; r < g.base_k[base - 1]; ++r)
+        g.residue_kill[base - 1][r] |= r - t.lo <= t.span ? t.kill_if_held : t.kill_if_not;
+    } else {
+      g.test[kept++] = t;
+    }
   }
-  EmitValue(e, index);
-  Emit(e, kOpRet);
+  g.tests = kept;
 }
 
 // ---------------------------------------------------------------------------
 // The machine.
-
-constexpr unsigned kStack = 64;  // a power of two: indices are masked
 
 // High 64 bits of a * b for a 64-bit a and a 32-bit b.
 inline uint64_t MulHi(uint64_t a, uint32_t b) {
@@ -574,69 +710,138 @@ inline uint64_t MulHi(uint64_t a, uint32_t b) {
   return (hi + (lo >> 32)) >> 32;
 }
 
+// a ? x : y without a branch: the condition is data, and a mispredicted
+// branch costs more than the whole instruction.
+inline uint64_t Select(uint64_t a, uint64_t x, uint64_t y) {
+  const uint64_t mask = 0 - static_cast<uint64_t>(a != 0);
+  return y ^ ((x ^ y) & mask);
+}
+
+inline int FirstSet(uint32_t x) {
+#if defined(__GNUC__)
+  return __builtin_ctz(x);
+#else
+  int i = 0;
+  while (!(x & 1)) x >>= 1, ++i;
+  return i;
+#endif
+}
+
+// Every test rules out the terms that need it the other way; the first
+// term left standing gives the value.
+inline uint64_t Decide(const PluralsGettext& g, uint32_t n) {
+  uint64_t base[4];
+  base[0] = n;
+  const uint32_t bases = g.bases <= 3 ? g.bases : 3;
+  // n at 100 and above answers every test of n alike (they all lie below).
+  uint32_t out = g.small_tests ? g.small_kill[n < 100 ? n : 100] : 0;
+  for (uint32_t i = 0; i < bases; ++i) {
+    const uint64_t r = MulHi(g.base_magic[i] * n, g.base_k[i]);
+    base[i + 1] = r;
+    if (g.base_k[i] <= 100) out |= g.residue_kill[i][r];  // r < K <= 100
+  }
+  const uint32_t tests = g.tests <= PLURALS_GETTEXT_MAX_TESTS ? g.tests : PLURALS_GETTEXT_MAX_TESTS;
+  for (uint32_t i = 0; i < tests; ++i) {
+    const PluralsGettextTest& t = g.test[i];
+    // Without a branch: whether the test holds depends on n.
+    const uint32_t held = 0 - static_cast<uint32_t>(base[t.base & 3] - t.lo <= t.span);
+    out |= t.kill_if_not ^ ((t.kill_if_held ^ t.kill_if_not) & held);
+  }
+  const uint32_t live = ~out & (g.terms >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << g.terms) - 1);
+  return live ? g.term_value[FirstSet(live)] : 0;
+}
+
+inline uint64_t Execute(const PluralsGettext& g, uint32_t n, uint64_t* r) {
+  if (g.terms) return Decide(g, n);
+  const PluralsGettextOp* code = g.code;
+  const uint32_t size = g.code_size <= PLURALS_GETTEXT_MAX_CODE ? g.code_size : 0;
+  constexpr unsigned kMask = PLURALS_GETTEXT_MAX_CODE - 1;  // registers stay in the array
+  for (uint32_t i = 0; i < size; ++i) {
+    const PluralsGettextOp& o = code[i];
+    const uint64_t a = r[o.a & kMask], b = r[o.b & kMask];
+    uint64_t v;
+    switch (o.op) {
+      case kOpN: v = n; break;
+      case kOpK: v = o.k; break;
+      case kOpNMod: v = MulHi(o.k * n, o.k32); break;
+      case kOpNot: v = !a; break;
+      case kOpAnd: v = (a != 0) & (b != 0); break;
+      case kOpOr: v = (a != 0) | (b != 0); break;
+      case kOpCond: v = Select(a, b, r[o.c & kMask]); break;
+      case kOpCondK: v = Select(a, o.k, b); break;
+      case kOpCondKK: v = Select(a, o.k, o.k32); break;
+      case kOpRange: v = a - o.k32 <= o.k; break;
+      case kOpLtN: v = n < o.k; break;
+      case kOpGtN: v = n > o.k; break;
+      case kOpLeN: v = n <= o.k; break;
+      case kOpGeN: v = n >= o.k; break;
+      case kOpEqN: v = n == o.k; break;
+      case kOpNeN: v = n != o.k; break;
+      case kOpMul: v = a * b; break;
+      case kOpDiv: v = b ? a / b : 0; break;
+      case kOpMod: v = b ? a % b : 0; break;
+      case kOpAdd: v = a + b; break;
+      case kOpSub: v = a - b; break;
+      case kOpLt: v = a < b; break;
+      case kOpGt: v = a > b; break;
+      case kOpLe: v = a <= b; break;
+      case kOpGe: v = a >= b; break;
+      case kOpEq: v = a == b; break;
+      case kOpNe: v = a != b; break;
+      case kOpMulK: v = a * o.k; break;
+      case kOpDivK: v = o.k ? a / o.k : 0; break;
+      case kOpModK: v = o.k ? a % o.k : 0; break;
+      case kOpAddK: v = a + o.k; break;
+      case kOpSubK: v = a - o.k; break;
+      case kOpLtK: v = a < o.k; break;
+      case kOpGtK: v = a > o.k; break;
+      case kOpLeK: v = a <= o.k; break;
+      case kOpGeK: v = a >= o.k; break;
+      case kOpEqK: v = a == o.k; break;
+      case kOpNeK: v = a != o.k; break;
+      default: v = 0; break;
+    }
+    r[i] = v;
+  }
+  return size ? r[(size - 1) & kMask] : 0;
+}
+
 }  // namespace
 
 uint64_t Run(const PluralsGettext& g, uint32_t n, int* divided_by_zero) noexcept {
-  uint64_t stack[kStack];
-  unsigned sp = 0;
-  uint64_t acc = 0;
-  unsigned pc = 0;
-  const PluralsGettextOp* code = g.code;
-  // Jumps only go forward and every step stays below the program's
-  // capacity, so even a damaged record ends, within the record.
-  while (pc < PLURALS_GETTEXT_MAX_CODE) {
-    const PluralsGettextOp& o = code[pc];
+  uint64_t r[PLURALS_GETTEXT_MAX_CODE];
+  if (g.terms) return Decide(g, n);  // a decision list divides nothing
+  const uint64_t value = Execute(g, n, r);
+  if (!divided_by_zero) return value;
+  // Which instructions glibc's lazy evaluation reaches, from the value back:
+  // a division by zero counts only there.
+  bool reached[PLURALS_GETTEXT_MAX_CODE] = {};
+  const uint32_t size = g.code_size <= PLURALS_GETTEXT_MAX_CODE ? g.code_size : 0;
+  if (size) reached[size - 1] = true;
+  for (uint32_t i = size; i-- > 0;) {
+    if (!reached[i]) continue;
+    const PluralsGettextOp& o = g.code[i];
+    const unsigned a = o.a % PLURALS_GETTEXT_MAX_CODE, b = o.b % PLURALS_GETTEXT_MAX_CODE,
+                   c = o.c % PLURALS_GETTEXT_MAX_CODE;
     switch (o.op) {
-      case kOpN: acc = n; break;
-      case kOpK: acc = o.k; break;
-      case kOpNMod: acc = o.k32 ? MulHi(o.k * n, o.k32) : 0; break;
-      case kOpPush: stack[sp++ & (kStack - 1)] = acc; break;
-      case kOpNot: acc = !acc; break;
-      case kOpMulK: acc = acc * o.k; break;
-      case kOpDivK: acc = o.k ? acc / o.k : 0; break;
-      case kOpModK: acc = o.k ? acc % o.k : 0; break;
-      case kOpAddK: acc = acc + o.k; break;
-      case kOpSubK: acc = acc - o.k; break;
-      case kOpLtK: acc = acc < o.k; break;
-      case kOpGtK: acc = acc > o.k; break;
-      case kOpLeK: acc = acc <= o.k; break;
-      case kOpGeK: acc = acc >= o.k; break;
-      case kOpEqK: acc = acc == o.k; break;
-      case kOpNeK: acc = acc != o.k; break;
-      case kOpMulS: case kOpDivS: case kOpModS: case kOpAddS: case kOpSubS: case kOpLtS:
-      case kOpGtS: case kOpLeS: case kOpGeS: case kOpEqS: case kOpNeS: {
-        const uint64_t left = stack[--sp & (kStack - 1)];
-        const Op op = static_cast<Op>(kMul + (o.op - kOpMulS));
-        if ((op == kDiv || op == kMod) && acc == 0 && divided_by_zero) *divided_by_zero = 1;
-        acc = Apply(op, left, acc);
+      case kOpN: case kOpK: case kOpNMod: case kOpCondKK:
+      case kOpLtN: case kOpGtN: case kOpLeN: case kOpGeN: case kOpEqN: case kOpNeN:
         break;
-      }
-      case kOpJLtK: case kOpJGtK: case kOpJLeK: case kOpJGeK: case kOpJEqK: case kOpJNeK:
-        if (Apply(static_cast<Op>(kLt + (o.op - kOpJLtK)), acc, o.k)) {
-          if (o.target <= pc) return 0;
-          pc = o.target;
-          continue;
-        }
+      case kOpAnd: reached[a] = true; reached[b] = r[a] != 0; break;
+      case kOpOr: reached[a] = true; reached[b] = reached[b] || r[a] == 0; break;
+      case kOpCond: reached[a] = true; (r[a] ? reached[b] : reached[c]) = true; break;
+      case kOpCondK: reached[a] = true; if (!r[a]) reached[b] = true; break;
+      case kOpDiv: case kOpMod:
+        if (r[b] == 0) *divided_by_zero = 1;
+        reached[a] = reached[b] = true;
         break;
-      case kOpJz:
-      case kOpJnz:
-        if ((acc != 0) == (o.op == kOpJnz)) {
-          if (o.target <= pc) return 0;
-          pc = o.target;
-          continue;
-        }
+      default:
+        reached[a] = true;
+        if (o.op >= kOpMul && o.op <= kOpNe) reached[b] = true;
         break;
-      case kOpJmp:
-        if (o.target <= pc) return 0;
-        pc = o.target;
-        continue;
-      case kOpRet: return acc;
-      case kOpRetK: return o.k;
-      default: return 0;
     }
-    ++pc;
   }
-  return 0;
+  return value;
 }
 
 plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
@@ -917,12 +1122,11 @@ void FindRule(PluralsGettext& g) {
       if (!all && zero == 0) failed_form = i, failed_count = s.bad_count;
     }
     if (!all) continue;
-    PluralsComparison same;
-    if (PluralsGettextCompare(&g, nullptr, &rule, &same) == PLURALS_SAME) {
-      g.rule = rule;
-      g.served_by = PLURALS_BY_RULE;
-      return;
-    }
+    // Each range was checked exactly against the counts it must take and
+    // leave, so the record is equal to the expression for every count.
+    g.rule = rule;
+    g.served_by = PLURALS_BY_RULE;
+    return;
   }
   g.rule_reason = PLURALS_RULE_NOT_ONE_RANGE;
   g.reason_form = failed_form;
@@ -958,14 +1162,14 @@ int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_
   Emitter e{};
   e.code = out.code;
   e.nodes = p.nodes;
-  EmitTail(e, root);
+  e.n_register = -1;
+  const int result = EmitNode(e, root);
+  // The value is the last register: copy it there when it is shared.
+  if (!e.failed && result != e.size - 1) Emit(e, kOpAddK, result);
+  BuildList(out, p.nodes, root);
   if (e.failed) {
     *error_at = begin;
     return PLURALS_GETTEXT_TOO_COMPLEX;
-  }
-  if (e.max_stack >= static_cast<int>(kStack)) {
-    *error_at = begin;
-    return PLURALS_GETTEXT_TOO_DEEP;
   }
   out.code_size = static_cast<uint32_t>(e.size);
   const Kind kind = static_cast<Kind>(p.nodes[root].kind);

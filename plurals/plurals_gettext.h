@@ -46,11 +46,11 @@ extern "C" {
 
 /* Bounds of what PluralsReadGettext reads: the whole text, in bytes; the
  * nesting of parentheses, "!" and "?:" together; the compiled program, in
- * instructions; and nplurals. The longest real header (230 bytes, nesting
- * 7) compiles to fewer than 50 instructions. */
+ * instructions; and nplurals. The longest real header (230 bytes) compiles
+ * to 27 instructions. */
 #define PLURALS_GETTEXT_MAX_TEXT 4096
 #define PLURALS_GETTEXT_MAX_DEPTH 32
-#define PLURALS_GETTEXT_MAX_CODE 128
+#define PLURALS_GETTEXT_MAX_CODE 64
 #define PLURALS_GETTEXT_MAX_FORMS 255
 /* Thresholds the proof keeps for one expression (distinct constants that n
  * is compared with, plus 0 and 1); an expression with more is not proven. */
@@ -88,18 +88,31 @@ enum {
                                        a later form) alone, in this form order */
 };
 
-/* One instruction of a compiled expression; private to the library. */
+/* Private to the library: one instruction of a compiled expression, and
+ * one test and one term of its decision list. */
 typedef struct PluralsGettextOp {
   uint8_t op;
-  uint8_t unused;
-  uint16_t target;
+  uint8_t a, b, c;
   uint32_t k32;
   uint64_t k;
 } PluralsGettextOp;
 
-/* A compiled Plural-Forms header: 2,400 bytes of plain data, owned by the
+typedef struct PluralsGettextTest {
+  uint64_t lo;
+  uint64_t span;
+  uint32_t kill_if_held; /* the terms that need the test not to hold */
+  uint32_t kill_if_not;  /* the terms that need it to hold */
+  uint32_t base;
+  uint32_t unused;
+} PluralsGettextTest;
+
+#define PLURALS_GETTEXT_MAX_TESTS 32
+#define PLURALS_GETTEXT_MAX_TERMS 32
+
+/* A compiled Plural-Forms header: 4,456 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
- * the documented fields; the rest is private. */
+ * the documented fields; the rest is private: a record comes from
+ * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
 typedef struct PluralsGettext {
   uint32_t nplurals;    /* the header's nplurals (or, for a bare expression, 1 + the largest form) */
   uint32_t served_by;   /* PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
@@ -113,6 +126,23 @@ typedef struct PluralsGettext {
   uint32_t cuts[PLURALS_GETTEXT_MAX_CUTS];
   uint64_t period;
   PluralsGettextOp code[PLURALS_GETTEXT_MAX_CODE];
+  /* The same expression as a decision list, when it is one: tests of n or
+   * n % K against constants, and terms over them, the first that holds
+   * giving the value. */
+  uint32_t tests;
+  uint32_t terms;
+  uint32_t base_k[3];
+  uint32_t bases;
+  uint64_t base_magic[3];
+  PluralsGettextTest test[PLURALS_GETTEXT_MAX_TESTS];
+  uint64_t term_value[PLURALS_GETTEXT_MAX_TERMS];
+  /* For a base n % K with K <= 100, the terms ruled out by each residue,
+   * and for n itself those ruled out by each n below 100 and (at 100) by
+   * every larger n, when its tests all lie below 100: the tests answered
+   * once, when the header is read. */
+  uint32_t residue_kill[3][100];
+  uint32_t small_kill[101];
+  uint32_t small_tests; /* 1 when small_kill answers the tests of n */
 } PluralsGettext;
 
 /* Reads a Plural-Forms header value ("nplurals=3; plural=...;", the fields

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <plurals/plurals_languages.h>
+
 #include "explain.h"
 #include "plurals/plurals_test.h"
 #include "run_program.h"
@@ -202,7 +204,85 @@ TEST(ExplainTool, ExplainsAReferenceRuleCleanly) {
             "  form 0: 1\n"
             "  form 1: 2-4, 22-24\n"
             "  form 2: 0, 5-21, 25\n"
-            "expected-forms: \"2011122222222222222222111222222222222222\"\n");
+            "expected-forms: \"2011122222222222222222111222222222222222\"\n"
+            "Plural-Forms: nplurals=3; plural=n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2;\n");
+}
+
+TEST(ExplainTool, ExplainsAGettextHeader) {
+  const Outcome run = RunProgram(kTool + " --upto 5 --gettext 'nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && "
+                                         "(n%100<10 || n%100>=20) ? 1 : 2);'");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "gettext: \"nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);\"\n"
+            "forms: 3\n"
+            "form 0: n = 1\n"
+            "form 1: n mod 10 in 2..4, except n mod 100 in 10..19\n"
+            "form 2: every other number\n"
+            "counts 0..5 by form:\n"
+            "  form 0: 1\n"
+            "  form 1: 2-4\n"
+            "  form 2: 0, 5\n"
+            "expected-forms: \"2011122222222222222222111222222222222222\"\n"
+            "rule: \"1; 2 4 10 t\"\n");
+  const Outcome numbers = RunProgram(kTool + " --numbers 0 11 103 --gettext 'n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : "
+                                             "n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5'");
+  EXPECT_EQ(numbers.exit_code, 0) << numbers.err;
+  EXPECT_NE(numbers.out.find("forms: 6\n0: form 0\n11: form 4\n103: form 3\n"), std::string::npos) << numbers.out;
+  EXPECT_NE(numbers.out.find("rule: none (more than 4 forms)\n"), std::string::npos) << numbers.out;
+}
+
+struct GettextWarningCase {
+  const char* text;
+  std::vector<std::string> warnings;
+  const char* rule_line;
+};
+
+const GettextWarningCase kGettextCases[] = {
+    {"nplurals=2; plural=n != 1;", {}, "rule: \"1\""},
+    {"nplurals=4; plural=n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2;",
+     {"unreachable-form@19", "nplurals-mismatch@19"}, "rule: \"1; 2 4 10 t; 0 -1\""},
+    {"nplurals=2; plural=n%3;", {"beyond-nplurals@19", "nplurals-mismatch@19"},
+     "rule: none (count 2 gives a value beyond nplurals)"},
+    {"nplurals=2; plural=n%10/(n%10-3) == 1;", {"division-by-zero@19"},
+     "rule: \"0 6 10\""},  // 7, 8 and 9 divide to 1
+    {"nplurals=2; plural=n*3%4 == 1;", {"not-proven@19"},
+     "rule: none (not proven: n appears other than as n % K, compared with a constant or as a truth value)"},
+    {"nplurals=4; plural=(n==1 ? 0 : n==2 ? 1 : n>10 && n%10==0 ? 2 : 3);", {},
+     "rule: none (form 2 is not one range: no range takes its counts and leaves 21 (form 3) alone)"},
+    {"nplurals=3; plural=n==1 ? 0 : 1;", {"unreachable-form@19", "nplurals-mismatch@19"}, "rule: \"1; 0 -1\""},
+};
+
+TEST(Explain, GettextWarnings) {
+  for (const GettextWarningCase& c : kGettextCases) {
+    explain::Explanation e;
+    int error = 0;
+    std::size_t at = 0;
+    ASSERT_TRUE(explain::ExplainGettext(c.text, e, error, at)) << c.text;
+    EXPECT_EQ(Names(e), c.warnings) << c.text;
+    EXPECT_EQ(e.rule_line, c.rule_line) << c.text;
+  }
+}
+
+// --lang explains every language, whichever kind of rule serves it, and
+// gives its catalogs' header ready to paste.
+TEST(ExplainTool, EveryLanguage) {
+  std::vector<const PluralsLanguage*> all;
+  int count = 0;
+  const PluralsLanguage* table = PluralsListLanguages(&count);
+  for (int i = 0; i < count; ++i) all.push_back(&table[i]);
+  table = PluralsListGettextLanguages(&count);
+  for (int i = 0; i < count; ++i) all.push_back(&table[i]);
+  for (const PluralsLanguage* lang : all) {
+    const Outcome run = RunProgram(kTool + " --upto 3 --lang " + lang->code);
+    EXPECT_LE(run.exit_code, 1) << lang->code << ": " << run.err;
+    EXPECT_EQ(run.out.rfind(std::string("language: ") + lang->code + " (for \"" + lang->code + "\")\n", 0), 0u)
+        << run.out;
+    EXPECT_NE(run.out.find("forms: " + std::to_string(lang->nplurals) + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("Plural-Forms: nplurals=") + std::to_string(lang->nplurals) +
+                           "; plural=" + lang->plural + ";\n"),
+              std::string::npos)
+        << run.out;
+  }
 }
 
 TEST(ExplainTool, ShowsALanguage) {
@@ -238,7 +318,9 @@ TEST(ExplainTool, UsageErrors) {
                              // "--" never replaces a rule already given
                              "'1; 2 4 10 t' -- 1",
                              // counts beyond 32 bits are refused, not taken for a rule
-                             "--numbers 5 4294967296 -- 1", "--numbers 4294967296", "--numbers 99999999999999999999 1"};
+                             "--numbers 5 4294967296 -- 1", "--numbers 4294967296", "--numbers 99999999999999999999 1",
+                             // a gettext text that does not read, or given beside a rule
+                             "--gettext 'n +'", "--gettext", "--gettext 'n != 1' 1", "--gettext n --lang pl"};
   for (const char* args : bad) {
     const Outcome run = RunProgram(kTool + " " + args);
     EXPECT_EQ(run.exit_code, 2) << args;
@@ -249,6 +331,8 @@ TEST(ExplainTool, UsageErrors) {
   EXPECT_EQ(RunProgram(kTool + " -h").exit_code, 0);
   EXPECT_NE(RunProgram(kTool + " 1 2").err.find("-h | --help"), std::string::npos);
   EXPECT_NE(RunProgram(kTool + " --numbers 4294967295 -- 1").out.find("4294967295: form 1\n"), std::string::npos);
+  EXPECT_NE(RunProgram(kTool + " --gettext 'nplurals=2; plural=n ! 1;'").err.find("syntax error at byte 21"),
+            std::string::npos);
   EXPECT_NE(RunProgram(kTool + " --version").out.find("plurals-explain "), std::string::npos);
 }
 

@@ -167,6 +167,11 @@ const ValueCase kValueCases[] = {
     {"n / (n - 5)", 5, 0, true},
     {"n % (n - 5) + 1", 5, 1, true},
     {"n / (n - 5)", 6, 6, false},
+    // ... but only where glibc, which evaluates lazily, would divide.
+    {"n == 5 ? 1 : n / (n - 5)", 5, 1, false},
+    {"n != 5 && n / (n - 5)", 5, 0, false},
+    {"n == 5 || n / (n - 5)", 5, 1, false},
+    {"n == 5 ? n / (n - 5) : 1", 5, 0, true},
 };
 
 TEST(GettextReader, Values) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <plurals/plurals_gettext.h>
+
 #include "plurals/plurals_period.h"
 #include "plurals/plurals_scan.h"
 
@@ -229,9 +231,11 @@ std::size_t ExpectedPosition(uint32_t n, std::size_t len) {
 // The shortest expected-forms string that gives the rule's form for every
 // n in 0..999, or false when none does (the rule is not a function of
 // n mod 100 above 19).
-bool ShortestExpected(const Plurals& p, std::string& out) {
+bool ShortestExpected(const PluralsGettext& g, std::string& out) {
   int form[1000];
-  for (uint32_t n = 0; n < 1000; ++n) form[n] = PluralsGetForm(&p, n);
+  for (uint32_t n = 0; n < 1000; ++n) form[n] = PluralsGettextForm(&g, n);
+  for (int f : form)
+    if (f > 9) return false;  // one digit a form
   bool all_zero = true;
   for (int f : form) all_zero = all_zero && f == 0;
   if (all_zero) {
@@ -268,6 +272,73 @@ std::string Runs(const std::vector<uint32_t>& values) {
   return s.empty() ? "(none)" : s;
 }
 
+void DescribeForms(const Plurals& p, Explanation& e) {
+  if (static_cast<uint32_t>(p.zero_form) <= p.count)
+    e.zero = "n = 0 takes form " + std::to_string(p.zero_form);
+  for (uint32_t i = 0; i < p.count; ++i) {
+    const Span span = Effective(p.form[i]);
+    e.words.push_back(span.count ? Describe(p.form[i], span)
+                                 : "nothing (the range starts at or above its modulo)");
+  }
+  e.words.push_back(p.count == 0 ? "every number" : "every other number");
+}
+
+std::string RuleReason(const PluralsGettext& g) {
+  switch (g.rule_reason) {
+    case PLURALS_RULE_NOT_PROVEN:
+      return "not proven: n appears other than as n % K, compared with a constant or as a truth value";
+    case PLURALS_RULE_BEYOND_NPLURALS:
+      return "count " + Num(g.reason_count) + " gives a value beyond nplurals";
+    case PLURALS_RULE_NOT_ONE_RANGE:
+      return "form " + Num(g.reason_form) + " is not one range: no range takes its counts and leaves " +
+             Num(g.reason_count) + " (form " + std::to_string(PluralsGettextForm(&g, g.reason_count)) +
+             ") alone";
+    default:
+      return PluralsGettextRuleReason(g.rule_reason);
+  }
+}
+
+// Where the expression begins in a header value: after "plural=".
+std::size_t ExpressionStart(const char* text) {
+  const char* plural = std::strstr(text, "plural=");
+  return plural ? static_cast<std::size_t>(plural - text) + 7 : 0;
+}
+
+void CheckGettext(const char* text, const PluralsGettext& g, Explanation& e) {
+  PluralsGettextFacts f;
+  PluralsGettextAnalyze(&g, &f);
+  const std::size_t at = ExpressionStart(text);
+  const std::string checked = f.proven ? "" : " (of the counts checked; not proven for every count)";
+  if (!f.proven)
+    Warn(e, "not-proven", at,
+         "n appears other than as n % K, compared with a constant or as a truth value: what follows comes "
+         "from the counts checked, not from every count");
+  if (f.beyond)
+    Warn(e, "beyond-nplurals", at,
+         "count " + Num(f.first_beyond) + " gives " + std::to_string(PluralsGettextValue(&g, f.first_beyond, nullptr)) +
+             ", not below nplurals " + Num(g.nplurals) + "; gettext takes form 0 there" + checked);
+  if (f.divides_by_zero)
+    Warn(e, "division-by-zero", at,
+         "count " + Num(f.first_division_by_zero) +
+             " divides by zero; glibc stops the program there (SIGFPE), this engine takes 0" + checked);
+  uint32_t used = 0;
+  for (uint32_t k = 0; k < g.nplurals; ++k) {
+    if (f.reached[k / 32] & (uint32_t{1} << (k % 32))) {
+      used = k + 1;
+      continue;
+    }
+    Warn(e, "unreachable-form", at, "no count gives form " + Num(k) + checked);
+  }
+  if (f.largest + 1 != g.nplurals && !f.beyond)
+    Warn(e, "nplurals-mismatch", at,
+         "nplurals is " + Num(g.nplurals) + ", but the expression gives only " +
+             (used <= 1 ? std::string("form 0") : "forms 0.." + Num(used - 1)) + checked);
+  else if (f.beyond)
+    Warn(e, "nplurals-mismatch", at,
+         "nplurals is " + Num(g.nplurals) + ", but the expression gives values up to " +
+             std::to_string(f.largest) + checked);
+}
+
 }  // namespace
 
 int FormFromExpected(uint32_t n, const std::string& s) {
@@ -282,26 +353,44 @@ Explanation Explain(const char* rule) {
   e.rules = r.rules;
   e.forms = static_cast<int>(r.rules.count) + 1;
   const Plurals& p = e.rules;
-  if (static_cast<uint32_t>(p.zero_form) <= p.count)
-    e.zero = "n = 0 takes form " + std::to_string(p.zero_form);
-  for (uint32_t i = 0; i < p.count; ++i) {
-    const Span span = Effective(p.form[i]);
-    e.words.push_back(span.count ? Describe(p.form[i], span)
-                                 : "nothing (the range starts at or above its modulo)");
-  }
-  e.words.push_back(p.count == 0 ? "every number" : "every other number");
+  DescribeForms(p, e);
   CheckPieces(rule, r, e);
   CheckForms(r, e);
   std::stable_sort(e.warnings.begin(), e.warnings.end(),
                    [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
-  e.has_expected = ShortestExpected(p, e.expected);
+  PluralsGettextFromRule(&e.selector, &p);
+  e.has_expected = ShortestExpected(e.selector, e.expected);
+  char expression[512];
+  if (PluralsWriteGettext(&p, expression, sizeof expression) >= 0)
+    e.header = "nplurals=" + std::to_string(e.forms) + "; plural=" + expression + ";";
   return e;
 }
 
-std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t upto) {
+bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& at) {
+  e = Explanation{};
+  e.gettext = true;
+  error = PluralsReadGettext(&e.selector, text, &at);
+  if (error < 0) return false;
+  const PluralsGettext& g = e.selector;
+  e.forms = static_cast<int>(g.nplurals);
+  if (g.served_by == PLURALS_BY_RULE) {
+    e.rules = g.rule;
+    DescribeForms(g.rule, e);
+    char cfg[80];
+    PluralsWriteCfg(&g.rule, cfg, sizeof cfg);
+    e.rule_line = "rule: " + Quote(cfg);
+  } else {
+    e.rule_line = "rule: none (" + RuleReason(g) + ")";
+  }
+  CheckGettext(text, g, e);
+  e.has_expected = ShortestExpected(g, e.expected);
+  return true;
+}
+
+std::vector<std::string> NumbersByForm(const PluralsGettext& g, int forms, uint32_t upto) {
   std::vector<std::vector<uint32_t>> by(static_cast<std::size_t>(forms));
   for (uint32_t n = 0;; ++n) {
-    by[static_cast<std::size_t>(PluralsGetForm(&rules, n))].push_back(n);
+    by[static_cast<std::size_t>(PluralsGettextForm(&g, n))].push_back(n);
     if (n == upto) break;
   }
   std::vector<std::string> out;
@@ -309,25 +398,33 @@ std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t
   return out;
 }
 
-std::string Report(const char* rule, const Explanation& e, uint32_t upto,
+std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t upto) {
+  PluralsGettext g;
+  PluralsGettextFromRule(&g, &rules);
+  return NumbersByForm(g, forms, upto);
+}
+
+std::string Report(const char* text, const Explanation& e, uint32_t upto,
                    const std::vector<uint32_t>& numbers) {
-  std::string out = "rule: " + Quote(rule) + "\n";
+  std::string out = (e.gettext ? "gettext: " : "rule: ") + Quote(text) + "\n";
   out += "forms: " + std::to_string(e.forms) + "\n";
   if (!e.zero.empty()) out += "zero rule: " + e.zero + "\n";
   for (std::size_t i = 0; i < e.words.size(); ++i)
     out += "form " + std::to_string(i) + ": " + e.words[i] + "\n";
   if (numbers.empty()) {
     out += "counts 0.." + Num(upto) + " by form:\n";
-    const std::vector<std::string> runs = NumbersByForm(e.rules, e.forms, upto);
+    const std::vector<std::string> runs = NumbersByForm(e.selector, e.forms, upto);
     for (std::size_t i = 0; i < runs.size(); ++i)
       out += "  form " + std::to_string(i) + ": " + runs[i] + "\n";
   } else {
     for (uint32_t n : numbers)
-      out += Num(n) + ": form " + std::to_string(PluralsGetForm(&e.rules, n)) + "\n";
+      out += Num(n) + ": form " + std::to_string(PluralsGettextForm(&e.selector, n)) + "\n";
   }
   out += "expected-forms: " +
          (e.has_expected ? Quote(e.expected) : std::string("none (the forms above 19 do not repeat every 100)")) +
          "\n";
+  if (!e.rule_line.empty()) out += e.rule_line + "\n";
+  if (!e.header.empty()) out += "Plural-Forms: " + e.header + "\n";
   for (const Warning& w : e.warnings)
     out += "warning: " + w.name + " at byte " + std::to_string(w.offset) + ": " + w.message + "\n";
   return out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <plurals/plurals.h>
+#include <plurals/plurals_gettext.h>
 
 namespace explain {
 
@@ -19,13 +20,17 @@ struct Warning {
 };
 
 struct Explanation {
-  Plurals rules;
-  int forms;                       // what PluralsReadCfg returns
+  bool gettext = false;            // explains a gettext header or expression
+  Plurals rules;                   // the rule text's record, or the rule proven equal
+  PluralsGettext selector;         // selects the forms, whichever kind the rule is
+  int forms;                       // what PluralsReadCfg (or PluralsReadGettext) returns
   std::string zero;                // the zero rule in words, "" when none applies
   std::vector<std::string> words;  // each form in words, index = form
   std::vector<Warning> warnings;
   std::string expected;            // shortest expected-forms string for 0..999
   bool has_expected;               // false when no such string reproduces the rule
+  std::string rule_line;           // gettext: "rule: \"TEXT\"" (proven) or "rule: none (REASON)"
+  std::string header;              // rule text: "nplurals=N; plural=EXPR;", ready for a catalog
 };
 
 // `s` as a C string literal shows it: in double quotes, with quotes and
@@ -36,15 +41,21 @@ std::string Quote(const std::string& s);
 // Reads `rule` through the engine's own scanner and explains it.
 Explanation Explain(const char* rule);
 
+// Reads a gettext header or bare expression and explains it; false with
+// the reader's error and byte offset when it does not read.
+bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& at);
+
 // The counts in 0..upto that each form takes, as runs: "2-4, 22-24".
 std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t upto);
+std::vector<std::string> NumbersByForm(const PluralsGettext& g, int forms, uint32_t upto);
 
 // The form of n as an expected-forms string gives it: positions 0..19 are
 // n itself, then 20 + n mod 100 (or 20 + n mod 10 past the end of a string
 // whose length is a multiple of 10), and the last character for the rest.
 int FormFromExpected(uint32_t n, const std::string& s);
 
-// The whole report, as the tool prints it. `numbers` empty: the counts of
+// The whole report, as the tool prints it, for a rule text or (when
+// e.gettext) a gettext header. `numbers` empty: the counts of
 // 0..upto by form; otherwise the form of each given count.
 std::string Report(const char* rule, const Explanation& e, uint32_t upto,
                    const std::vector<uint32_t>& numbers);

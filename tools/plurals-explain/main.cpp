@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <plurals/plurals_gettext.h>
+
 #include <plurals/plurals_languages.h>
 
 #include "explain.h"
@@ -14,17 +16,23 @@ namespace {
 
 const char kUsage[] =
     "usage: plurals-explain [--upto N] [--numbers N...] RULE\n"
+    "       plurals-explain [--upto N] [--numbers N...] --gettext HEADER-OR-EXPRESSION\n"
     "       plurals-explain [--upto N] [--numbers N...] --lang LOCALE\n"
     "       plurals-explain -h | --help | --version\n";
 
 const char kHelp[] =
     "\n"
-    "Explains a plural rule text: its forms in words, which counts take each\n"
-    "form, its expected-forms string, and warnings about anything in the text\n"
-    "that was ignored or looks wrong.\n"
+    "Explains a plural rule text or a gettext Plural-Forms header: its forms in\n"
+    "words, which counts take each form, its expected-forms string, the other\n"
+    "way to write it, and warnings about anything that was ignored or looks\n"
+    "wrong.\n"
     "\n"
     "  RULE             the rule text, such as \"1; 2 4 10 t\" (quote it)\n"
-    "  --lang LOCALE    the built-in rule of a language: pl, pt_BR, sr-Latn-RS\n"
+    "  --gettext TEXT   a Plural-Forms value (\"nplurals=2; plural=n != 1;\") or a\n"
+    "                   bare expression (\"n != 1\"); its equal rule text, proven\n"
+    "                   for every count, is shown as rule: \"...\", or rule: none\n"
+    "                   with the reason\n"
+    "  --lang LOCALE    the built-in rule of a language: pl, pt_BR, sr-Latn-RS, ar\n"
     "  --upto N         list the counts 0..N by form (default 120)\n"
     "  --numbers N...   print the form of each count N (0..4294967295)\n"
     "                   instead; the list ends at the first argument that is\n"
@@ -32,13 +40,16 @@ const char kHelp[] =
     "  -h, --help       this text\n"
     "  --version        the version\n"
     "\n"
-    "Each warning is one line, \"warning: NAME at byte OFFSET: ...\", with NAME\n"
-    "one of empty-segment, unread-text, ignored-text, number-out-of-range,\n"
-    "reversed-range, range-past-modulo, never-matches, unused-form,\n"
-    "zero-form-ignored, unusual-flag.\n"
+    "Each warning is one line, \"warning: NAME at byte OFFSET: ...\". For a rule\n"
+    "text NAME is one of empty-segment, unread-text, ignored-text,\n"
+    "number-out-of-range, reversed-range, range-past-modulo, never-matches,\n"
+    "unused-form, zero-form-ignored, unusual-flag; for a gettext header one of\n"
+    "unreachable-form, beyond-nplurals, division-by-zero, nplurals-mismatch,\n"
+    "not-proven.\n"
     "\n"
     "Exit status: 0 the rule is clean, 1 it reads but something in it was\n"
-    "ignored or is suspicious, 2 a usage error or an unknown language.\n";
+    "ignored or is suspicious, 2 a usage error, a gettext expression that\n"
+    "does not read, or an unknown language.\n";
 
 bool IsNumber(const char* s) {
   if (!*s) return false;
@@ -69,6 +80,7 @@ int Usage(const char* problem) {
 int main(int argc, char** argv) {
   const char* rule = nullptr;
   const char* lang = nullptr;
+  const char* gettext = nullptr;
   uint32_t upto = 120;
   std::vector<uint32_t> numbers;
   bool in_numbers = false;
@@ -97,6 +109,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--lang") == 0) {
       if (++i == argc) return Usage("--lang takes a locale name");
       lang = argv[i];
+    } else if (std::strcmp(arg, "--gettext") == 0) {
+      if (++i == argc) return Usage("--gettext takes a Plural-Forms header or expression");
+      gettext = argv[i];
     } else if (std::strcmp(arg, "--numbers") == 0) {
       in_numbers = true;
     } else if (std::strcmp(arg, "--") == 0) {
@@ -113,20 +128,39 @@ int main(int argc, char** argv) {
       return Usage("give one rule");
     }
   }
-  if (lang && rule) return Usage("give a rule or --lang, not both");
+  if ((lang != nullptr) + (rule != nullptr) + (gettext != nullptr) > 1)
+    return Usage("give one of a rule, --gettext and --lang");
+  std::string header;  // a language's Plural-Forms, as its catalogs write it
   if (lang) {
-    const PluralsLanguage* found = PluralsFindLanguage(lang);
+    const PluralsLanguage* found = PluralsFindAnyLanguage(lang);
     if (!found) {
       std::fprintf(stderr, "plurals-explain: no built-in rule for the locale %s\n",
                    explain::Quote(lang).c_str());
       return 2;
     }
-    std::printf("language: %s (for %s)\ngettext: nplurals=%d; plural=%s;\n", found->code,
-                explain::Quote(lang).c_str(), found->nplurals, found->plural);
-    rule = found->cfg;
+    std::printf("language: %s (for %s)\n", found->code, explain::Quote(lang).c_str());
+    header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
+    if (found->cfg) rule = found->cfg;
+    else gettext = found->plural;
   }
-  if (!rule) return Usage("no rule given");
-  const explain::Explanation e = explain::Explain(rule);
-  std::fputs(explain::Report(rule, e, upto, numbers).c_str(), stdout);
+  if (!rule && !gettext) return Usage("no rule given");
+  explain::Explanation e;
+  if (gettext) {
+    // A language's expression is read with its nplurals.
+    const std::string text = lang ? header : gettext;
+    int error = 0;
+    std::size_t at = 0;
+    if (!explain::ExplainGettext(text.c_str(), e, error, at)) {
+      std::fprintf(stderr, "plurals-explain: the gettext text %s does not read: %s at byte %zu\n%s",
+                   explain::Quote(text).c_str(), PluralsGettextError(error), at, kUsage);
+      return 2;
+    }
+    if (lang) e.header = header;
+    std::fputs(explain::Report(text.c_str(), e, upto, numbers).c_str(), stdout);
+  } else {
+    e = explain::Explain(rule);
+    if (lang) e.header = header;
+    std::fputs(explain::Report(rule, e, upto, numbers).c_str(), stdout);
+  }
   return e.warnings.empty() ? 0 : 1;
 }

@@ -1,0 +1,11 @@
+// Formulas of the benchmark's rules that the reference table lacks: the
+// catalogs' Slovenian and Arabic headers, written in C.
+#ifndef PLURALS_BENCH_FORMULAS_H
+#define PLURALS_BENCH_FORMULAS_H
+
+#include <cstdint>
+
+int SlovenianFormula(uint32_t n);
+int ArabicFormula(uint32_t n);
+
+#endif  // PLURALS_BENCH_FORMULAS_H
