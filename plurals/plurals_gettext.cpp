@@ -810,9 +810,8 @@ inline uint64_t Execute(const PluralsGettext& g, uint32_t n, uint64_t* r) {
 
 uint64_t Run(const PluralsGettext& g, uint32_t n, int* divided_by_zero) noexcept {
   uint64_t r[PLURALS_GETTEXT_MAX_CODE];
-  if (g.terms) return Decide(g, n);  // a decision list divides nothing
   const uint64_t value = Execute(g, n, r);
-  if (!divided_by_zero) return value;
+  if (!divided_by_zero || g.terms) return value;  // a decision list divides nothing
   // Which instructions glibc's lazy evaluation reaches, from the value back:
   // a division by zero counts only there.
   bool reached[PLURALS_GETTEXT_MAX_CODE] = {};
@@ -824,10 +823,10 @@ uint64_t Run(const PluralsGettext& g, uint32_t n, int* divided_by_zero) noexcept
     const unsigned a = o.a % PLURALS_GETTEXT_MAX_CODE, b = o.b % PLURALS_GETTEXT_MAX_CODE,
                    c = o.c % PLURALS_GETTEXT_MAX_CODE;
     switch (o.op) {
-      case kOpN: case kOpK: case kOpNMod: case kOpCondKK:
+      case kOpN: case kOpK: case kOpNMod:
       case kOpLtN: case kOpGtN: case kOpLeN: case kOpGeN: case kOpEqN: case kOpNeN:
         break;
-      case kOpAnd: reached[a] = true; reached[b] = r[a] != 0; break;
+      case kOpAnd: reached[a] = true; reached[b] = reached[b] || r[a] != 0; break;
       case kOpOr: reached[a] = true; reached[b] = reached[b] || r[a] == 0; break;
       case kOpCond: reached[a] = true; (r[a] ? reached[b] : reached[c]) = true; break;
       case kOpCondK: reached[a] = true; if (!r[a]) reached[b] = true; break;

@@ -172,6 +172,8 @@ const ValueCase kValueCases[] = {
     {"n != 5 && n / (n - 5)", 5, 0, false},
     {"n == 5 || n / (n - 5)", 5, 1, false},
     {"n == 5 ? n / (n - 5) : 1", 5, 0, true},
+    {"n / (n - 5) ? 1 : 2", 5, 2, true},
+    {"n % (n - 5) && 1", 5, 0, true},
 };
 
 TEST(GettextReader, Values) {
