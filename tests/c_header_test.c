@@ -1,6 +1,7 @@
 /* The public header used from C99: the records have the same layout as in
  * C++, and the functions link with C linkage. Exits non-zero on a failure. */
 #include <plurals/plurals.h>
+#include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
 #include <stddef.h>
@@ -18,6 +19,8 @@ static void Check(int ok, const char* what) {
 int main(void) {
   const PluralsLanguage* pl = PluralsFindLanguage("pl_PL.UTF-8");
   Plurals polish;
+  static PluralsGettext header; /* large: not on the stack */
+  size_t at = 0;
   Check(sizeof(PluralsForm) == 16, "sizeof(PluralsForm) == 16");
   Check(sizeof(Plurals) == 56, "sizeof(Plurals) == 56");
   Check(offsetof(PluralsForm, skip_teens) == 12, "offsetof(PluralsForm, skip_teens) == 12");
@@ -32,6 +35,14 @@ int main(void) {
   Check(PluralsGetForm(&polish, 22) == 1, "22 takes form 1");
   Check(PluralsGetForm(&polish, 112) == 2, "112 takes form 2");
   Check(PluralsGetForm(&polish, 1) == 0, "1 takes form 0");
-  printf("%d passed, %d failed\n", 10 - failures, failures);
+  Check(PluralsReadGettext(&header, "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : "
+                                    "n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;", &at) == 6,
+        "an Arabic header reads");
+  Check(PluralsGettextForm(&header, 11) == 4, "11 takes Arabic form 4");
+  Check(PluralsReadGettext(&header, "nplurals=2; plural=n +;", &at) == PLURALS_GETTEXT_SYNTAX_ERROR && at == 22,
+        "a syntax error names its byte");
+  Check(PluralsLanguageRule("he_IL", &header) == 4 && PluralsGettextForm(&header, 20) == 2,
+        "Hebrew through the one path");
+  printf("%d passed, %d failed\n", 14 - failures, failures);
   return failures != 0;
 }

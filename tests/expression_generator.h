@@ -11,7 +11,8 @@
 
 class ExpressionGenerator {
  public:
-  explicit ExpressionGenerator(uint32_t seed) : rng_(seed) {}
+  // `million`: now and then n % 1000000, whose period makes reading slow.
+  explicit ExpressionGenerator(uint32_t seed, bool million = true) : rng_(seed), million_(million) {}
 
   // An expression nested at most `depth` levels.
   std::string Next(int depth = 5) { return Expression(depth); }
@@ -44,7 +45,7 @@ class ExpressionGenerator {
     // A period of a million (CLDR's rules for the Romance languages) makes
     // reading slow enough to keep it rare here.
     static const char* const kModuli[] = {"10", "100", "10", "100", "7", "20", "3", "1", "12", "1000"};
-    return Chance(2) ? "1000000" : kModuli[Pick(0, 9)];
+    return million_ && Chance(2) ? "1000000" : kModuli[Pick(0, 9)];
   }
 
   std::string Leaf() {
@@ -76,6 +77,7 @@ class ExpressionGenerator {
   }
 
   std::mt19937 rng_;
+  bool million_;
 };
 
 #endif  // PLURALS_TESTS_EXPRESSION_GENERATOR_H

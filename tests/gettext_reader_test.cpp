@@ -215,7 +215,7 @@ std::vector<uint32_t> SampleCounts() {
 // Compiled code against the plain evaluator on thousands of random
 // expressions: folding, jumps, the accumulator's reuse and fastmod.
 TEST(GettextReader, AgreesWithThePlainEvaluator) {
-  ExpressionGenerator gen(20261222);
+  ExpressionGenerator gen(20261222, false);  // the glibc test has the slow ones
   const std::vector<uint32_t> counts = SampleCounts();
   int compiled = 0;
   for (int i = 0; i < 3000; ++i) {
