@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,8 @@ const Sweep kSweeps[] = {
     {"Arabic", "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;",
      Arabic, PLURALS_BY_EXPRESSION},
 };
+
+void PrintTo(const Sweep& s, std::ostream* os) { *os << s.name; }
 
 class EveryCount : public ::testing::TestWithParam<Sweep> {};
 
