@@ -13,6 +13,8 @@
 
 #include <plurals/plurals_gettext.h>
 
+#include "fuzz_input.h"
+
 #include "oracles/gettext_eval.h"
 #include "plurals/plurals_expression.h"
 
@@ -26,11 +28,8 @@ void Fail(const char* what, const char* text, uint32_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const size_t len = strnlen(reinterpret_cast<const char*>(data), size);
-  // Exactly the text and its NUL, so that a read past it is a heap overflow.
-  std::unique_ptr<char[]> text(new char[len + 1]);
-  std::memcpy(text.get(), data, len);
-  text[len] = '\0';
+  size_t len = 0;
+  const std::unique_ptr<char[]> text = ExactText(data, size, len);
 
   PluralsGettext g;
   size_t at = 0;

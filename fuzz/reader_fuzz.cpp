@@ -9,6 +9,8 @@
 
 #include <plurals/plurals.h>
 
+#include "fuzz_input.h"
+
 #include "oracles/reference_selection.h"
 #include "oracles/sscanf_reader.h"
 
@@ -22,11 +24,8 @@ void Fail(const char* what, const char* text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const size_t len = strnlen(reinterpret_cast<const char*>(data), size);
-  // Exactly the text and its NUL, so that a read past it is a heap overflow.
-  std::unique_ptr<char[]> text(new char[len + 1]);
-  std::memcpy(text.get(), data, len);
-  text[len] = '\0';
+  size_t len = 0;
+  const std::unique_ptr<char[]> text = ExactText(data, size, len);
 
   Plurals ours, theirs;
   std::memset(&ours, 0xa5, sizeof ours);

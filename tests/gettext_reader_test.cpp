@@ -14,6 +14,7 @@
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "counts.h"
 #include "expression_generator.h"
 #include "oracles/gettext_eval.h"
 #include "oracles/reference_selection.h"
@@ -200,13 +201,7 @@ TEST(GettextReader, FormsBeyondNpluralsAreZero) {
 }
 
 std::vector<uint32_t> SampleCounts() {
-  std::vector<uint32_t> n;
-  for (uint32_t i = 0; i <= 300; ++i) n.push_back(i);
-  for (uint32_t d = 0; d <= 50; ++d) {
-    n.push_back(2147483623u + d);
-    n.push_back(4294967295u - d);
-    n.push_back(999975u + d);
-  }
+  std::vector<uint32_t> n = EdgeCounts(300, 25);
   std::mt19937 rng(7);
   for (int i = 0; i < 300; ++i) n.push_back(static_cast<uint32_t>(rng()));
   return n;
@@ -459,37 +454,42 @@ TEST(GettextCompare, Verdicts) {
   EXPECT_NE(PluralsGettextForm(&doubled, c.count), PluralsGettextForm(&three, c.count));
 }
 
+struct FactsCase {
+  std::string header;
+  bool proven;
+  uint32_t reached;  // forms 0..31 as bits
+  bool beyond;
+  uint32_t first_beyond;
+  uint64_t largest;
+  bool divides_by_zero;
+  uint32_t first_division_by_zero;
+};
+
+const FactsCase kFactsCases[] = {
+    {"nplurals=4; plural=" + kPolish + ";", true, 0x7, false, 0, 2, false, 0},  // form 3: no count
+    {"nplurals=2; plural=n%3;", true, 0x3, true, 2, 2, false, 0},
+    {"nplurals=2; plural=n%10 / (n%10 - 3) > 5;", true, 0x1, false, 0, 0, true, 3},
+    {"nplurals=2; plural=n > 3000000000 ? 5 : 0;", true, 0x1, true, 3000000001u, 5, false, 0},
+    {"nplurals=3; plural=n*3%4;", false, 0x7, true, 1, 3, false, 0},
+};
+
 TEST(GettextFacts, ReachBeyondAndDivisionByZero) {
-  PluralsGettextFacts f;
-  const PluralsGettext four = Read("nplurals=4; plural=" + kPolish + ";");
-  PluralsGettextAnalyze(&four, &f);
-  EXPECT_TRUE(f.proven);
-  EXPECT_EQ(f.reached[0], 0x7u);  // forms 0..2, never 3
-  EXPECT_FALSE(f.beyond);
-  EXPECT_FALSE(f.divides_by_zero);
-
-  const PluralsGettext mod3 = Read("nplurals=2; plural=n%3;");
-  PluralsGettextAnalyze(&mod3, &f);
-  EXPECT_TRUE(f.beyond);
-  EXPECT_EQ(f.first_beyond, 2u);
-  EXPECT_EQ(f.largest, 2u);
-
-  const PluralsGettext divides = Read("nplurals=2; plural=n%10 / (n%10 - 3) > 5;");
-  PluralsGettextAnalyze(&divides, &f);
-  EXPECT_TRUE(f.proven);
-  EXPECT_TRUE(f.divides_by_zero);
-  EXPECT_EQ(f.first_division_by_zero, 3u);
-
-  const PluralsGettext late = Read("nplurals=2; plural=n > 3000000000 ? 5 : 0;");
-  PluralsGettextAnalyze(&late, &f);
-  EXPECT_TRUE(f.beyond);
-  EXPECT_EQ(f.first_beyond, 3000000001u);
-
-  const PluralsGettext outside = Read("nplurals=3; plural=n*3%4;");
-  PluralsGettextAnalyze(&outside, &f);
-  EXPECT_FALSE(f.proven);
-  EXPECT_TRUE(f.beyond);
-  EXPECT_EQ(f.first_beyond, 1u);
+  for (const FactsCase& c : kFactsCases) {
+    PluralsGettextFacts f;
+    const PluralsGettext g = Read(c.header);
+    PluralsGettextAnalyze(&g, &f);
+    EXPECT_EQ(f.proven != 0, c.proven) << c.header;
+    EXPECT_EQ(f.reached[0], c.reached) << c.header;
+    EXPECT_EQ(f.beyond != 0, c.beyond) << c.header;
+    if (c.beyond) {
+      EXPECT_EQ(f.first_beyond, c.first_beyond) << c.header;
+    }
+    EXPECT_EQ(f.largest, c.largest) << c.header;
+    EXPECT_EQ(f.divides_by_zero != 0, c.divides_by_zero) << c.header;
+    if (c.divides_by_zero) {
+      EXPECT_EQ(f.first_division_by_zero, c.first_division_by_zero) << c.header;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "counts.h"
 #include "expression_generator.h"
 #include "oracles/gettext_catalog.h"
 
@@ -37,15 +38,7 @@ const std::map<std::string, std::string> kInexpressible = {
     {"tzm", "form 0 is {0, 1} and 11..99, two ranges for one form"},
 };
 
-std::vector<uint32_t> Counts() {
-  std::vector<uint32_t> n;
-  for (uint32_t i = 0; i <= 100000; ++i) n.push_back(i);
-  for (uint32_t d = 0; d <= 1000; ++d) {
-    n.push_back(2147483648u - 500 + d);
-    n.push_back(4294967295u - d);
-  }
-  return n;
-}
+std::vector<uint32_t> Counts() { return EdgeCounts(100000, 500); }
 
 class Gettext : public ::testing::Test {
  public:
@@ -230,13 +223,7 @@ TEST_F(Gettext, RealHeadersShard3) { EveryRealHeader(3); }
 void RandomExpressions(uint32_t seed) {
   ExpressionGenerator gen(seed);
   std::mt19937 rng(seed);
-  std::vector<uint32_t> counts;
-  for (uint32_t n = 0; n <= 2000; ++n) counts.push_back(n);
-  for (uint32_t d = 0; d <= 200; ++d) {
-    counts.push_back(2147483548u + d);
-    counts.push_back(4294967295u - d);
-    counts.push_back(999900u + d);
-  }
+  const std::vector<uint32_t> counts = EdgeCounts(2000, 100);
   int compared = 0, refused = 0;
   for (int i = 0; i < 250; ++i) {
     std::string expression = gen.Next();

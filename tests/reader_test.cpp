@@ -15,6 +15,7 @@
 #include <plurals/plurals.h>
 
 #include "plurals/plurals_scan.h"
+#include "counts.h"
 #include "oracles/sscanf_reader.h"
 
 namespace {
@@ -31,14 +32,6 @@ std::string Describe(const Plurals& p) {
 }
 
 bool Same(const Plurals& a, const Plurals& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-Plurals Record(uint32_t count, int32_t zero_form, std::vector<PluralsForm> forms) {
-  Plurals p{};
-  p.count = count;
-  p.zero_form = zero_form;
-  for (size_t i = 0; i < forms.size(); ++i) p.form[i] = forms[i];
-  return p;
-}
 
 struct ReadCase {
   const char* text;

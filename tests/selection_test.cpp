@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <plurals/plurals.h>
 
+#include "counts.h"
 #include "oracles/reference_selection.h"
 #include "plurals/plurals_test.h"
 
@@ -71,14 +72,6 @@ TEST(Selection, KnownRules) {
       EXPECT_EQ(ReferenceGetForm(p, n), c.form) << "reference, rule \"" << c.cfg << "\", n = " << n;
     }
   }
-}
-
-Plurals Record(uint32_t count, int32_t zero_form, std::vector<PluralsForm> forms) {
-  Plurals p{};
-  p.count = count;
-  p.zero_form = zero_form;
-  for (size_t i = 0; i < forms.size(); ++i) p.form[i] = forms[i];
-  return p;
 }
 
 struct RecordCase {
