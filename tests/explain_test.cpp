@@ -340,23 +340,29 @@ TEST(ExplainTool, UsageErrors) {
 
 namespace {
 
-// The README's example session is the tool's real output.
-TEST(ExplainTool, ReadmeSessionIsReal) {
+// The README's example sessions are the tool's real output: each line
+// "    $ plurals-explain ARGS" and the indented lines after it.
+TEST(ExplainTool, ReadmeSessionsAreReal) {
   std::ifstream in(PLURALS_README);
   ASSERT_TRUE(in) << PLURALS_README;
-  const std::string prompt = "    $ plurals-explain \"1; 2-4 10 t\"";
-  std::string line, shown;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (line == prompt) {
-      inside = true;
-      continue;
+  const std::string prompt = "    $ plurals-explain ";
+  std::vector<std::pair<std::string, std::string>> sessions;  // arguments, output
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prompt, 0) == 0) {
+      sessions.emplace_back(line.substr(prompt.size()), "");
+    } else if (!sessions.empty() && line.rfind("    ", 0) == 0 && line.rfind("    $", 0) != 0) {
+      sessions.back().second += line.substr(4) + "\n";
+    } else if (!sessions.empty() && !sessions.back().second.empty()) {
+      sessions.emplace_back("", "");  // the session ended
     }
-    if (inside && line.rfind("    ", 0) != 0) break;
-    if (inside) shown += line.substr(4) + "\n";
   }
-  ASSERT_FALSE(shown.empty()) << "README has no session for \"1; 2-4 10 t\"";
-  EXPECT_EQ(RunProgram(kTool + " '1; 2-4 10 t'").out, shown);
+  int compared = 0;
+  for (const auto& [arguments, shown] : sessions) {
+    if (arguments.empty() || shown.empty()) continue;
+    EXPECT_EQ(RunProgram(kTool + " " + arguments).out, shown) << arguments;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 2);
 }
 
 }  // namespace
