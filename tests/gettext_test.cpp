@@ -223,7 +223,7 @@ TEST_F(Gettext, RealHeadersShard3) { EveryRealHeader(3); }
 void RandomExpressions(uint32_t seed) {
   ExpressionGenerator gen(seed);
   std::mt19937 rng(seed);
-  const std::vector<uint32_t> counts = EdgeCounts(2000, 100);
+  static const std::vector<uint32_t> counts = Counts();
   int compared = 0, refused = 0;
   for (int i = 0; i < 250; ++i) {
     std::string expression = gen.Next();
@@ -238,11 +238,13 @@ void RandomExpressions(uint32_t seed) {
     PluralsGettext g;
     const int forms = PluralsReadGettext(&g, header.c_str(), nullptr);
     if (forms < 0 && forms != PLURALS_GETTEXT_SYNTAX_ERROR) continue;
-    bool divides = false;
-    for (uint32_t n : counts) {
+    PluralsGettextFacts facts;
+    PluralsGettextAnalyze(&g, &facts);
+    bool divides = facts.divides_by_zero;
+    for (std::size_t i = 0; i < counts.size() && !divides; ++i) {
       int divided = 0;
-      PluralsGettextValue(&g, n, &divided);
-      divides = divides || divided;
+      PluralsGettextValue(&g, counts[i], &divided);
+      divides = divided;
     }
     if (divides) continue;
     refused += forms < 0;
