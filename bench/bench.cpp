@@ -1,8 +1,10 @@
 // Selection and reading, side by side with the alternatives, in one run:
 //   the engine (PluralsGetForm) on rules read from their texts;
 //   the catalogs' Plural-Forms headers read by PluralsReadGettext, through
-//   the one call site (PluralsGettextForm: the proven rule, or else the
-//   compiled expression) and through the compiled expression alone;
+//   the one call site (PluralsGettextForm: the form table, the proven rule
+//   or the compiled expression, whichever is fastest and exact), through
+//   the compiled selector (PluralsCompiledForm: the table) and through the
+//   compiled expression alone;
 //   the same rules as hard-coded formulas behind a call (the limit): the
 //   self-test program's reference formulas and two more, compiled apart;
 //   a plain loop over the entries, divisions and all;
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include <plurals/plurals.h>
+#include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
@@ -143,7 +146,21 @@ void BM_GettextForm(benchmark::State& state, const Rule& rule) {
   const PluralsGettext g = ReadHeader(rule);
   const auto select = [&g](uint32_t n) { return PluralsGettextForm(&g, n); };
   CheckOrDie("PluralsGettextForm", rule, select);
-  state.SetLabel(g.served_by == PLURALS_BY_RULE ? "by rule" : "by expression");
+  static const char* const kBy[] = {"by expression", "by rule", "by table"};
+  state.SetLabel(g.served_by < 3 ? kBy[g.served_by] : "?");
+  RunSelection(state, select);
+}
+
+// The compiled selector: the header's form table, one lookup.
+void BM_Compiled(benchmark::State& state, const Rule& rule) {
+  const PluralsGettext g = ReadHeader(rule);
+  PluralsCompiled c;
+  if (PluralsCompileGettext(&c, &g) != 1) {
+    std::fprintf(stderr, "the %s header has no exact table\n", rule.name);
+    std::abort();
+  }
+  const auto select = [&c](uint32_t n) { return PluralsCompiledForm(&c, n); };
+  CheckOrDie("PluralsCompiledForm", rule, select);
   RunSelection(state, select);
 }
 
@@ -231,6 +248,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark((std::string("PluralsGettextForm/") + rule.name).c_str(), BM_GettextForm, rule);
     benchmark::RegisterBenchmark((std::string("Expression/") + rule.name).c_str(), BM_Expression, rule);
+    benchmark::RegisterBenchmark((std::string("Compiled/") + rule.name).c_str(), BM_Compiled, rule);
     if (gettext)
       benchmark::RegisterBenchmark((std::string("ngettext/") + rule.name).c_str(), BM_Gettext, rule);
 #ifdef PLURALS_BENCH_ICU

@@ -55,17 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bare && (!GettextEval::Evaluate(text.get(), n, oracle) || oracle != value))
       Fail("value differs from the plain evaluator", text.get(), n);
   }
-  if (g.served_by == PLURALS_BY_RULE) {
-    // The rule against the expression's own value.
+  if (g.rule_reason == PLURALS_RULE_FOUND || g.served_by == PLURALS_BY_TABLE) {
+    // The rule found and the table built, against the expression's value.
+    const bool rule = g.rule_reason == PLURALS_RULE_FOUND;
     auto same = [&](uint32_t n) {
       const uint64_t value = PluralsGettextValue(&g, n, nullptr);
       const int want = value < g.nplurals ? static_cast<int>(value) : 0;
-      if (PluralsGetForm(&g.rule, n) != want) Fail("rule and expression differ", text.get(), n);
+      if (rule && PluralsGetForm(&g.rule, n) != want) Fail("rule and expression differ", text.get(), n);
+      if (PluralsGettextForm(&g, n) != want) Fail("selection and expression differ", text.get(), n);
       return true;
     };
     for (uint32_t n : numbers) same(n);
     plurals_period::Shape shape = plurals_expression::ShapeOf(g);
-    plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
+    if (rule) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
+    plurals_period::AddCut(shape, 100);
+    plurals_period::AddPeriod(shape, 100);
     plurals_period::ForEachWitness(shape, uint64_t{1} << 16, same);
   }
   return 0;

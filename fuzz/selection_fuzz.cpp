@@ -1,13 +1,15 @@
 // Fuzz target for selection on any record, including ones the reader never
 // makes: any count 0..3, any zero form, reversed and negative ranges, any
 // modulo and flag. The engine must agree with the plain reference and always
-// return a form in 0..count.
+// return a form in 0..count; so must the compiled selector built for the
+// record, whether its table is exact or it falls back to the record.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <plurals/plurals.h>
+#include <plurals/plurals_compiled.h>
 
 #include "oracles/reference_selection.h"
 
@@ -35,6 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int want = ReferenceGetForm(p, numbers[i]);
     if (got != want || got < 0 || static_cast<uint32_t>(got) > p.count) {
       std::fprintf(stderr, "selection mismatch for n = %u: got %d, want %d\n", numbers[i], got, want);
+      std::abort();
+    }
+  }
+  // The compiled selector: the table when building says it is exact, the
+  // record otherwise; either way what the record gives.
+  PluralsCompiled c;
+  const int exact = PluralsCompile(&c, &p);
+  for (size_t i = 0; i < k; ++i) {
+    const int got = PluralsCompiledForm(&c, numbers[i]);
+    if (got != ReferenceGetForm(p, numbers[i])) {
+      std::fprintf(stderr, "compiled selector (%s) mismatch for n = %u: got %d, want %d\n",
+                   exact ? "table" : "record", numbers[i], got, ReferenceGetForm(p, numbers[i]));
       std::abort();
     }
   }

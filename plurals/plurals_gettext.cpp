@@ -1,10 +1,12 @@
 #include "plurals_gettext.h"
+#include "plurals_compiled.h"
 
 #include <cstring>
 
 #include "plurals_expression.h"
 #include "plurals_period.h"
 #include "plurals_select.h"
+#include "plurals_table.h"
 
 namespace plurals_expression {
 namespace {
@@ -1132,6 +1134,19 @@ void FindRule(PluralsGettext& g) {
   g.reason_count = failed_count;
 }
 
+// The fastest exact path: the form table, when the proof covers the
+// expression and finds its forms repeating every 100 counts from 100 on.
+void BuildTable(PluralsGettext& g) {
+  g.table_breaks_at = 0;
+  if (!g.covered) return;
+  auto form = [&g](uint32_t n) {
+    return g.served_by == PLURALS_BY_RULE ? plurals_select::Form(g.rule, n) : static_cast<int>(FormOf(g, n));
+  };
+  plurals_period::Shape shape = ShapeOf(g);
+  if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
+  if (plurals_table::Build(shape, kWitnessBudget, form, g.table, &g.table_breaks_at)) g.served_by = PLURALS_BY_TABLE;
+}
+
 // ---------------------------------------------------------------------------
 // Reading a header or a bare expression.
 
@@ -1236,6 +1251,7 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
     out.nplurals = static_cast<uint32_t>(largest + 1);
   }
   FindRule(out);
+  BuildTable(out);
   return static_cast<int>(out.nplurals);
 }
 
@@ -1385,6 +1401,7 @@ const char* PluralsGettextRuleReason(int reason) noexcept {
 }
 
 int PluralsGettextForm(const PluralsGettext* g, uint32_t n) noexcept {
+  if (g->served_by == PLURALS_BY_TABLE) return g->table[plurals_table::Index(n)];
   if (g->served_by == PLURALS_BY_RULE) return plurals_select::Form(g->rule, n);
   const uint64_t v = Run(*g, n, nullptr);
   return v < g->nplurals ? static_cast<int>(v) : 0;
@@ -1473,7 +1490,35 @@ int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) noexcept {
   out->rule = *rule;
   out->served_by = PLURALS_BY_RULE;
   out->rule_reason = PLURALS_RULE_FOUND;
+  BuildTable(*out);
   return static_cast<int>(out->nplurals);
+}
+
+int PluralsCompile(PluralsCompiled* out, const Plurals* rule) noexcept {
+  *out = PluralsCompiled{};
+  out->rule = *rule;
+  auto form = [rule](uint32_t n) { return plurals_select::Form(*rule, n); };
+  out->exact = plurals_table::Build(plurals_period::OfRecord(*rule), kWitnessBudget, form, out->form, &out->breaks_at);
+  return static_cast<int>(out->exact);
+}
+
+int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcept {
+  *out = PluralsCompiled{};
+  if (g->served_by == PLURALS_BY_TABLE) {
+    std::memcpy(out->form, g->table, sizeof out->form);
+    out->exact = 1;
+    out->rule = g->rule;
+    return 1;
+  }
+  out->breaks_at = g->table_breaks_at;
+  if (g->served_by != PLURALS_BY_RULE) return -1;
+  out->rule = g->rule;
+  return 0;
+}
+
+int PluralsCompiledForm(const PluralsCompiled* c, uint32_t n) noexcept {
+  if (c->exact) return c->form[plurals_table::Index(n)];
+  return plurals_select::Form(c->rule, n);
 }
 
 int PluralsWriteCfg(const Plurals* rule, char* buf, std::size_t size) noexcept {

@@ -9,10 +9,12 @@
  *
  * A header is compiled once, when a catalog is loaded, into a fixed-size
  * record; selection then never fails, never traps and reads only the
- * record. When the expression gives the same form as a rule text for every
- * count 0..2^32-1, and that is proven (see "Proof" below), the record also
- * holds that rule and selection costs what PluralsGetForm costs; otherwise
- * the compiled expression is evaluated.
+ * record. When the expression's forms repeat every 100 counts from 100 on,
+ * which is proven for every count 0..2^32-1 (see "Proof" below), the record
+ * holds them as a 200-byte table and selection is one lookup, faster than
+ * the expression written in C; when it gives the same form as a rule text
+ * for every count, the record also holds that rule; otherwise the compiled
+ * expression is evaluated.
  *
  * Grammar and precedence are GNU gettext's: n, unsigned decimal literals,
  * unary !, then * / %, + -, < > <= >=, == !=, &&, || and the right-
@@ -73,7 +75,10 @@ enum {
 /* How PluralsGettextForm serves a record. */
 enum {
   PLURALS_BY_EXPRESSION = 0, /* the compiled expression */
-  PLURALS_BY_RULE = 1        /* `rule`, proven equal to the expression */
+  PLURALS_BY_RULE = 1,       /* `rule`, proven equal to the expression */
+  PLURALS_BY_TABLE = 2       /* `table`, proven equal to the expression (see
+                                plurals_compiled.h); `rule` is filled too
+                                when a rule is equal */
 };
 
 /* Why no rule record is equal to an expression (`rule_reason`). */
@@ -109,7 +114,7 @@ typedef struct PluralsGettextTest {
 #define PLURALS_GETTEXT_MAX_TESTS 32
 #define PLURALS_GETTEXT_MAX_TERMS 32
 
-/* A compiled Plural-Forms header: 4,456 bytes of plain data, owned by the
+/* A compiled Plural-Forms header: 4,520 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
  * the documented fields; the rest is private: a record comes from
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
@@ -143,6 +148,11 @@ typedef struct PluralsGettext {
   uint32_t residue_kill[3][100];
   uint32_t small_kill[101];
   uint32_t small_tests; /* 1 when small_kill answers the tests of n */
+  /* When served by table: the form of each n below 100, then (at 100 + r)
+   * of every n >= 100 with n % 100 = r. Otherwise `table_breaks_at` is the
+   * first count such a table would get wrong (0 when that is not decided). */
+  uint8_t table[200];
+  uint32_t table_breaks_at;
 } PluralsGettext;
 
 /* Reads a Plural-Forms header value ("nplurals=3; plural=...;", the fields

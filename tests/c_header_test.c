@@ -1,6 +1,7 @@
 /* The public header used from C99: the records have the same layout as in
  * C++, and the functions link with C linkage. Exits non-zero on a failure. */
 #include <plurals/plurals.h>
+#include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
@@ -20,12 +21,15 @@ int main(void) {
   const PluralsLanguage* pl = PluralsFindLanguage("pl_PL.UTF-8");
   Plurals polish;
   static PluralsGettext header; /* large: not on the stack */
+  PluralsCompiled fast;
   size_t at = 0;
   Check(sizeof(PluralsForm) == 16, "sizeof(PluralsForm) == 16");
   Check(sizeof(Plurals) == 56, "sizeof(Plurals) == 56");
   Check(offsetof(PluralsForm, skip_teens) == 12, "offsetof(PluralsForm, skip_teens) == 12");
   Check(offsetof(Plurals, count) == 48, "offsetof(Plurals, count) == 48");
   Check(offsetof(Plurals, zero_form) == 52, "offsetof(Plurals, zero_form) == 52");
+  Check(sizeof(PluralsGettext) == 4520, "sizeof(PluralsGettext) == 4520, as its header says");
+  Check(sizeof(PluralsCompiled) == 264, "sizeof(PluralsCompiled) == 264, as its header says");
   if (pl == NULL) {
     printf("failed: no rule for pl_PL.UTF-8\n");
     return 1;
@@ -43,6 +47,7 @@ int main(void) {
         "a syntax error names its byte");
   Check(PluralsLanguageRule("he_IL", &header) == 4 && PluralsGettextForm(&header, 20) == 2,
         "Hebrew through the one path");
-  printf("%d passed, %d failed\n", 14 - failures, failures);
+  Check(PluralsCompile(&fast, &polish) == 1 && PluralsCompiledForm(&fast, 122) == 1, "Polish as a table");
+  printf("%d passed, %d failed\n", 17 - failures, failures);
   return failures != 0;
 }

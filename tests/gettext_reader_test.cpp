@@ -283,11 +283,8 @@ TEST(GettextRules, KnownHeaders) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, c.header.c_str(), nullptr), 0) << c.header;
     EXPECT_EQ(g.rule_reason, c.reason) << c.header << ": " << PluralsGettextRuleReason(g.rule_reason);
-    if (!c.cfg) {
-      EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_EXPRESSION)) << c.header;
-      continue;
-    }
-    ASSERT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_RULE)) << c.header;
+    if (!c.cfg) continue;
+    EXPECT_NE(g.served_by, static_cast<uint32_t>(PLURALS_BY_EXPRESSION)) << c.header;
     char text[80];
     ASSERT_GT(PluralsWriteCfg(&g.rule, text, sizeof text), -1);
     EXPECT_STREQ(text, c.cfg) << c.header;
@@ -521,7 +518,7 @@ std::vector<Row> CatalogRows() {
 TEST(GettextRules, EveryRealHeader) {
   const std::vector<Row> rows = CatalogRows();
   ASSERT_EQ(rows.size(), 527u);
-  int with_header = 0, converted = 0;
+  int with_header = 0, converted = 0, tabled = 0;
   for (const Row& row : rows) {
     if (row.plural.empty() && row.nplurals.empty()) continue;  // no Plural-Forms: glibc's n != 1
     const std::string header = "nplurals=" + row.nplurals + "; plural=" + row.plural + ";";
@@ -534,8 +531,12 @@ TEST(GettextRules, EveryRealHeader) {
     }
     ++with_header;
     ASSERT_GT(forms, 0) << row.lang << ": " << PluralsGettextError(forms) << " at " << at << ": " << header;
-    if (g.served_by == PLURALS_BY_RULE) ++converted;
-    else EXPECT_NE(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
+    if (g.rule_reason == PLURALS_RULE_FOUND) ++converted;
+    if (g.served_by == PLURALS_BY_TABLE) ++tabled;
+    // A rule found serves the header when no table does.
+    if (g.served_by == PLURALS_BY_EXPRESSION) {
+      EXPECT_NE(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
+    }
     if (row.family == "none") continue;
     const int family = std::stoi(row.family);
     Plurals want;
@@ -543,10 +544,11 @@ TEST(GettextRules, EveryRealHeader) {
     PluralsComparison c;
     EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &want, &c), PLURALS_SAME)
         << row.lang << ": " << header << " differs from \"" << cfgs[family] << "\" at " << c.count;
-    EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_RULE)) << row.lang << ": " << header;
+    EXPECT_EQ(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
   }
   EXPECT_EQ(with_header, 404);
   EXPECT_EQ(converted, 384) << "the README's figure";
+  EXPECT_EQ(tabled, 399) << "the README's figure";
 }
 
 // Every language, through the one path, selects as its entry says.

@@ -1,7 +1,8 @@
 // Every one of the 2^32 counts, for a few real headers: the proof of
-// equality says the rule found for a header selects as the header's
-// expression does for every count, and the compiled expression as the
-// expression; this holds both to hard-coded formulas everywhere. Slow (a
+// equality says the rule found for a header and its form table select as
+// the header's expression does for every count, and the compiled
+// expression as the expression; this holds all three to hard-coded
+// formulas everywhere. Slow (a
 // minute of processor time a header), so it runs only when PLURALS_SWEEP
 // is set: CI sets it for one Release build.
 #include <atomic>
@@ -33,13 +34,13 @@ int Arabic(uint32_t n) {
 
 const Sweep kSweeps[] = {
     {"Polish", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);", Polish,
-     PLURALS_BY_RULE},
+     PLURALS_BY_TABLE},
     {"Slovenian", "nplurals=4; plural=(n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || n%100==4 ? 3 : 0);", Slovenian,
-     PLURALS_BY_RULE},
+     PLURALS_BY_TABLE},
     {"Spanish, CLDR", "nplurals=3; plural=n == 1 ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", Million,
      PLURALS_BY_RULE},
     {"Arabic", "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;",
-     Arabic, PLURALS_BY_EXPRESSION},
+     Arabic, PLURALS_BY_TABLE},
 };
 
 void PrintTo(const Sweep& s, std::ostream* os) { *os << s.name; }
@@ -52,8 +53,10 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
   PluralsGettext served;
   ASSERT_GT(PluralsReadGettext(&served, s.header, nullptr), 0) << s.header;
   ASSERT_EQ(served.served_by, s.served_by) << s.header;
-  PluralsGettext expression = served;
+  PluralsGettext expression = served, rule = served;
   expression.served_by = PLURALS_BY_EXPRESSION;
+  // The rule proven equal, where there is one; else the expression again.
+  rule.served_by = served.rule_reason == PLURALS_RULE_FOUND ? PLURALS_BY_RULE : PLURALS_BY_EXPRESSION;
   const unsigned threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 2;
   std::atomic<uint64_t> first_wrong{UINT64_MAX};
   std::vector<std::thread> pool;
@@ -63,7 +66,8 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
       for (uint64_t i = begin; i < end; ++i) {
         const uint32_t n = static_cast<uint32_t>(i);
         const int want = s.formula(n);
-        if (PluralsGettextForm(&served, n) != want || PluralsGettextForm(&expression, n) != want) {
+        if (PluralsGettextForm(&served, n) != want || PluralsGettextForm(&expression, n) != want ||
+            PluralsGettextForm(&rule, n) != want) {
           uint64_t seen = first_wrong.load();
           while (i < seen && !first_wrong.compare_exchange_weak(seen, i)) {
           }

@@ -373,7 +373,7 @@ bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& a
   if (error < 0) return false;
   const PluralsGettext& g = e.selector;
   e.forms = static_cast<int>(g.nplurals);
-  if (g.served_by == PLURALS_BY_RULE) {
+  if (g.rule_reason == PLURALS_RULE_FOUND) {
     e.rules = g.rule;
     DescribeForms(g.rule, e);
     char cfg[80];

@@ -1,0 +1,66 @@
+/* plurals: a compiled selector, one table lookup a count.
+ *
+ *     Plurals polish;
+ *     PluralsCompiled fast;
+ *     PluralsReadCfg(&polish, "1; 2 4 10 t");
+ *     PluralsCompile(&fast, &polish);           // 1: the table is exact
+ *     PluralsCompiledForm(&fast, 22);           // 1, as PluralsGetForm gives
+ *
+ * Real plural rules compare n with constants below 100 and otherwise look
+ * at n % 10 and n % 100, so from 100 on their forms repeat every 100
+ * counts. Such a rule is a 200-byte table: the form of each n below 100,
+ * then of each residue n % 100 for n >= 100, indexed by
+ * n % 100 + (n >= 100 ? 100 : 0), computed without a branch. Building the
+ * table decides, for every count 0..2^32-1, whether it is exact, by the
+ * periodicity argument of plurals_gettext.h: between the thresholds a rule
+ * compares n with, its forms repeat with the period of its moduli, so the
+ * table is exact when, on the counts that decide both, every n >= 100 has
+ * the form of 100 + n % 100. Latvian "1 1 10 t; 1 -1" qualifies; a modulo
+ * of 7 or a range up to 1000 does not, and is never tabled.
+ *
+ * A gettext header read by PluralsReadGettext gets its table the same way
+ * and is then served by it (PLURALS_BY_TABLE); PluralsLanguageRule gives
+ * every language of the table so. C99 and C++, C linkage; nothing here
+ * allocates. */
+#ifndef PLURALS_PLURALS_COMPILED_H
+#define PLURALS_PLURALS_COMPILED_H
+
+#include <stdint.h>
+
+#include "plurals.h"
+#include "plurals_gettext.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 264 bytes: the table, and the rule it came from for when it is not exact. */
+typedef struct PluralsCompiled {
+  uint8_t form[200];  /* n < 100 at n; n >= 100 at 100 + n % 100 */
+  uint32_t exact;     /* 1: the table serves every count; 0: `rule` does */
+  uint32_t breaks_at; /* not exact: the first count the table gets wrong, or
+                         0 when that could not be decided */
+  Plurals rule;
+} PluralsCompiled;
+
+/* Builds the selector for `*rule`. Returns 1 when the table is exact for
+ * every count, else 0; either way PluralsCompiledForm then gives what
+ * PluralsGetForm gives on `*rule`. Never allocates. */
+PLURALS_API int PluralsCompile(PluralsCompiled* out, const Plurals* rule) PLURALS_NOEXCEPT;
+
+/* Builds the selector for a compiled header: returns 1 when the table is
+ * exact (PluralsCompiledForm gives what PluralsGettextForm gives); 0 when
+ * it is not but the header is served by its rule (PluralsCompiledForm
+ * selects by that rule); -1 when neither, and then `*out` must not be used:
+ * keep selecting with PluralsGettextForm. */
+PLURALS_API int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) PLURALS_NOEXCEPT;
+
+/* The form of `n`: a table lookup when exact, else PluralsGetForm on the
+ * rule. Constant time, no branch on n, reads only `*c`. */
+PLURALS_API int PluralsCompiledForm(const PluralsCompiled* c, uint32_t n) PLURALS_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PLURALS_PLURALS_COMPILED_H */

@@ -1,0 +1,193 @@
+// Compiled selectors: which rules a 200-byte table serves exactly, and that
+// the table, where it is built, selects as the rule or header does.
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <plurals/plurals.h>
+#include <plurals/plurals_compiled.h>
+#include <plurals/plurals_gettext.h>
+#include <plurals/plurals_languages.h>
+
+#include "counts.h"
+#include "oracles/reference_selection.h"
+#include "plurals/plurals_test.h"
+
+namespace {
+
+// Where the table keeps the form of n, written out here as the header
+// documents it.
+uint32_t TableIndex(uint32_t n) { return n < 100 ? n : 100 + n % 100; }
+
+const std::vector<uint32_t>& Counts() {
+  static const std::vector<uint32_t> counts = EdgeCounts(2000000, 2500);
+  return counts;
+}
+
+const std::vector<uint32_t>& FewerCounts() {
+  static const std::vector<uint32_t> counts = EdgeCounts(20000, 500);
+  return counts;
+}
+
+// Holds a compiled selector to the plain reference selection of its rule:
+// on the counts when exact, and at the count it names when not.
+void ExpectServes(const Plurals& p, const std::string& what, const std::vector<uint32_t>& counts = Counts()) {
+  PluralsCompiled c;
+  const int exact = PluralsCompile(&c, &p);
+  ASSERT_EQ(exact, static_cast<int>(c.exact)) << what;
+  int wrong = 0;
+  for (uint32_t n : counts)
+    if (PluralsCompiledForm(&c, n) != ReferenceGetForm(p, n) && ++wrong <= 3)
+      ADD_FAILURE() << what << ": n = " << n << ", compiled " << PluralsCompiledForm(&c, n) << ", reference "
+                    << ReferenceGetForm(p, n) << (exact ? " (table)" : " (rule)");
+  if (!exact && c.breaks_at != 0) {
+    EXPECT_NE(c.form[TableIndex(c.breaks_at)], ReferenceGetForm(p, c.breaks_at))
+        << what << ": the table does not break at " << c.breaks_at;
+  }
+}
+
+struct TableCase {
+  const char* cfg;
+  bool exact;
+};
+
+const TableCase kTableCases[] = {
+    {"1; 2 4 10 t", true},
+    {"1 1 10 t; 2 4 10 t", true},
+    {"1 1 100; 2 2 100; 3 4 100", true},
+    {"5 0 100; 1 1 100; 2 2 100", true},
+    {"z=1; 1; 1 19 100", true},
+    {"1 1 10 t; 1 -1", true},   // Latvian: a range up to the top, from 1
+    {"1 1 10; 0 -1", true},     // Macedonian: the catch-all no count takes
+    {"1 1 10; 2 2 10; 0 0 20", true},
+    {"", true},
+    {"0 99", true},
+    {"100 -1", true},           // a threshold at 100 itself
+    {"2 1", true},              // wraps: every count
+    {"0 -1 0 t", true},
+    {"1 1 7", false},           // a modulo that does not divide 100
+    {"1 1 3; 0 0 10", false},
+    {"0 1000", false},          // a range up to 1000
+    {"0 100", false},
+    {"150 -1", false},
+    {"1 1 200", false},
+    {"z=2; 1; 0 0 1000000", false},
+    {"1 1 4294967295", false},  // a period too long to check
+};
+
+TEST(Compiled, WhichRulesATableServes) {
+  for (const TableCase& c : kTableCases) {
+    Plurals p;
+    PluralsReadCfg(&p, c.cfg);
+    PluralsCompiled compiled;
+    EXPECT_EQ(PluralsCompile(&compiled, &p), c.exact ? 1 : 0) << c.cfg;
+    ExpectServes(p, c.cfg);
+  }
+  PluralsCompiled c;
+  Plurals p;
+  PluralsReadCfg(&p, "0 1000");
+  ASSERT_EQ(PluralsCompile(&c, &p), 0);
+  EXPECT_EQ(c.breaks_at, 1001u);
+}
+
+// Every reference rule, every rule of the language table, and records the
+// reader would not make.
+TEST(Compiled, EveryKnownRuleAndRandomRecords) {
+  for (int i = 0; i < kReferenceRules; ++i) {
+    Plurals p;
+    PluralsReadCfg(&p, cfgs[i]);
+    PluralsCompiled c;
+    EXPECT_EQ(PluralsCompile(&c, &p), 1) << cfgs[i];
+    ExpectServes(p, cfgs[i]);
+  }
+  int count = 0;
+  const PluralsLanguage* table = PluralsListLanguages(&count);
+  for (int i = 0; i < count; ++i) {
+    Plurals p;
+    PluralsReadCfg(&p, table[i].cfg);
+    PluralsCompiled c;
+    EXPECT_EQ(PluralsCompile(&c, &p), 1) << table[i].code;
+    ExpectServes(p, table[i].code);
+  }
+  std::mt19937 rng(2026);
+  const int32_t values[] = {0, 1, 2, 5, 10, 11, 19, 20, 99, 100, 101, -1, 999, 1000};
+  const int32_t moduli[] = {0, 0, 10, 100, 20, 7, 3, 1000, 1, 50};
+  for (int i = 0; i < 400; ++i) {
+    Plurals p{};
+    p.count = rng() % 4;
+    p.zero_form = static_cast<int32_t>(rng() % 6) - 1;
+    for (uint32_t k = 0; k < p.count; ++k)
+      p.form[k] = PluralsForm{values[rng() % 14], values[rng() % 14], moduli[rng() % 10], rng() % 3 ? 0 : 't'};
+    ExpectServes(p, "random record " + std::to_string(i), FewerCounts());
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Every language through the one path is served by its table.
+TEST(Compiled, EveryLanguage) {
+  std::vector<std::string> codes;
+  int count = 0;
+  const PluralsLanguage* table = PluralsListLanguages(&count);
+  for (int i = 0; i < count; ++i) codes.push_back(table[i].code);
+  table = PluralsListGettextLanguages(&count);
+  for (int i = 0; i < count; ++i) codes.push_back(table[i].code);
+  for (const std::string& code : codes) {
+    PluralsGettext g;
+    ASSERT_GT(PluralsLanguageRule(code.c_str(), &g), 0) << code;
+    EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << code;
+  }
+}
+
+// Every real header whose forms repeat every 100 counts is served by its
+// table, and the table selects as the expression; the others name a count
+// where a table breaks. Four shards, so that ctest runs them side by side.
+int RealHeaders(int shard) {
+  std::ifstream in(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv");
+  EXPECT_TRUE(in);
+  std::string line;
+  std::getline(in, line);
+  int row = 0, tabled = 0;
+  while (std::getline(in, line)) {
+    if (row++ % 4 != shard) continue;
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
+    f.resize(3);
+    const std::string header = "nplurals=" + f[1] + "; plural=" + f[2] + ";";
+    PluralsGettext g;
+    if (PluralsReadGettext(&g, header.c_str(), nullptr) < 0) continue;
+    PluralsGettext expression = g;
+    expression.served_by = PLURALS_BY_EXPRESSION;
+    if (g.served_by == PLURALS_BY_TABLE) {
+      ++tabled;
+      for (uint32_t n : Counts())
+        if (PluralsGettextForm(&g, n) != PluralsGettextForm(&expression, n)) {
+          ADD_FAILURE() << header << " at " << n;
+          break;
+        }
+    } else {
+      EXPECT_NE(g.table_breaks_at, 0u) << header << ": no table, and no count where one breaks";
+      const uint32_t n = g.table_breaks_at;
+      EXPECT_NE(PluralsGettextForm(&expression, n), PluralsGettextForm(&expression, 100 + n % 100)) << header;
+    }
+    PluralsCompiled c;
+    const int built = PluralsCompileGettext(&c, &g);
+    EXPECT_EQ(built == 1, g.served_by == PLURALS_BY_TABLE) << header;
+    if (built >= 0) {
+      for (uint32_t n : {0u, 1u, 2u, 11u, 21u, 101u, 111u, 1000000u, 4294967295u})
+        EXPECT_EQ(PluralsCompiledForm(&c, n), PluralsGettextForm(&expression, n)) << header << " at " << n;
+    }
+  }
+  return tabled;
+}
+
+TEST(Compiled, RealHeadersShard0) { EXPECT_GT(RealHeaders(0), 90); }
+TEST(Compiled, RealHeadersShard1) { EXPECT_GT(RealHeaders(1), 90); }
+TEST(Compiled, RealHeadersShard2) { EXPECT_GT(RealHeaders(2), 90); }
+TEST(Compiled, RealHeadersShard3) { EXPECT_GT(RealHeaders(3), 90); }
+
+}  // namespace
