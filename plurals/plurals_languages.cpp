@@ -1,7 +1,11 @@
 #include "plurals_languages.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+
+#include "plurals_cldr.h"
+#include "plurals_cldr_data.h"
 
 namespace {
 
@@ -307,7 +311,8 @@ bool Is(const Piece& p, const char* word) {
 
 // Looks up language[_TERRITORY][@modifier], in the table's case: at most
 // 8 + 1 + 4 + 1 + 32 bytes and the NUL.
-const PluralsLanguage* Try(Tables tables, const Piece& language, const Piece* territory, const Piece* modifier) {
+template <typename Find>
+auto Try(Find&& find, const Piece& language, const Piece* territory, const Piece* modifier) {
   char code[64];
   std::size_t at = 0;
   for (std::size_t i = 0; i < language.size; ++i) code[at++] = Lower(language.begin[i]);
@@ -324,10 +329,13 @@ const PluralsLanguage* Try(Tables tables, const Piece& language, const Piece* te
     for (std::size_t i = 0; i < modifier->size; ++i) code[at++] = Lower(modifier->begin[i]);
   }
   code[at] = '\0';
-  return Find(code, tables);
+  return find(code);
 }
 
-const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {
+// The lookup of a locale name in some table, `find` giving the entry of
+// one code or null.
+template <typename Entry, typename Find>
+const Entry* FindLocale(const char* locale, Find&& find) {
   if (!locale) return nullptr;
   // language: 2 to 8 letters ("pl", "ast", and BCP 47 allows up to 8).
   Piece language{locale, 0};
@@ -373,13 +381,31 @@ const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {
 
   const Piece* terr = territory.size ? &territory : nullptr;
   const Piece* mod = modifier.size ? &modifier : nullptr;
-  const PluralsLanguage* found = nullptr;
-  if (terr && mod) found = Try(tables, language, terr, mod);
-  if (!found && mod) found = Try(tables, language, nullptr, mod);
-  if (!found && terr) found = Try(tables, language, terr, nullptr);
-  if (!found && script.size) found = Try(tables, language, &script, nullptr);
-  if (!found) found = Try(tables, language, nullptr, nullptr);
+  const Entry* found = nullptr;
+  if (terr && mod) found = Try(find, language, terr, mod);
+  if (!found && mod) found = Try(find, language, nullptr, mod);
+  if (!found && terr) found = Try(find, language, terr, nullptr);
+  if (!found && script.size) found = Try(find, language, &script, nullptr);
+  if (!found) found = Try(find, language, nullptr, nullptr);
   return found;
+}
+
+const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {
+  return FindLocale<PluralsLanguage>(locale, [tables](const char* code) { return Find(code, tables); });
+}
+
+const PluralsCldr* FindCldr(const char* locale, int type) {
+  const PluralsCldr* table = type == PLURALS_ORDINAL ? plurals_cldr_data::kOrdinal : plurals_cldr_data::kCardinal;
+  return FindLocale<PluralsCldr>(locale, [table](const char* code) -> const PluralsCldr* {
+    int lo = 0, hi = plurals_cldr_data::kCount;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      const int cmp = std::strcmp(table[mid].locale, code);
+      if (cmp == 0) return &table[mid];
+      if (cmp < 0) lo = mid + 1; else hi = mid;
+    }
+    return nullptr;
+  });
 }
 
 }  // namespace
@@ -404,6 +430,30 @@ int PluralsLanguageRule(const char* locale, PluralsGettext* out) noexcept {
   const int forms = PluralsReadGettext(out, found->plural, &at);
   return forms > 0 ? forms : 0;
 }
+
+const PluralsCldr* PluralsFindCldr(const char* locale, int type) noexcept { return FindCldr(locale, type); }
+
+const PluralsCldr* PluralsListCldr(int type, int* count) noexcept {
+  *count = plurals_cldr_data::kCount;
+  return type == PLURALS_ORDINAL ? plurals_cldr_data::kOrdinal : plurals_cldr_data::kCardinal;
+}
+
+int PluralsCldrRule(const char* locale, int type, PluralsGettext* out) noexcept {
+  const PluralsCldr* found = FindCldr(locale, type);
+  if (!found) return 0;
+  if (found->cfg) {
+    Plurals rule;
+    PluralsReadCfg(&rule, found->cfg);
+    return PluralsGettextFromRule(out, &rule);
+  }
+  char header[512];
+  const int n = std::snprintf(header, sizeof header, "nplurals=%d; plural=%s;", found->nplurals, found->plural);
+  if (n < 0 || static_cast<std::size_t>(n) >= sizeof header) return 0;
+  const int forms = PluralsReadGettext(out, header, nullptr);
+  return forms > 0 ? forms : 0;
+}
+
+const char* PluralsCldrVersion(void) noexcept { return plurals_cldr_data::kVersion; }
 
 const PluralsLanguage* PluralsListGettextLanguages(int* count) noexcept {
   *count = kGettextLanguageCount;

@@ -1,6 +1,7 @@
 /* The public header used from C99: the records have the same layout as in
  * C++, and the functions link with C linkage. Exits non-zero on a failure. */
 #include <plurals/plurals.h>
+#include <plurals/plurals_cldr.h>
 #include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
@@ -48,6 +49,8 @@ int main(void) {
   Check(PluralsLanguageRule("he_IL", &header) == 4 && PluralsGettextForm(&header, 20) == 2,
         "Hebrew through the one path");
   Check(PluralsCompile(&fast, &polish) == 1 && PluralsCompiledForm(&fast, 122) == 1, "Polish as a table");
-  printf("%d passed, %d failed\n", 17 - failures, failures);
+  Check(PluralsCldrRule("en", PLURALS_ORDINAL, &header) == 4 && PluralsGettextForm(&header, 23) == 2,
+        "English ordinals: 23rd");
+  printf("%d passed, %d failed\n", 18 - failures, failures);
   return failures != 0;
 }

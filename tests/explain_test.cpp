@@ -285,6 +285,44 @@ TEST(ExplainTool, EveryLanguage) {
   }
 }
 
+struct CldrCase {
+  const char* args;
+  std::vector<std::string> lines;  // each must be in the output
+};
+
+const CldrCase kCldrCases[] = {
+    {"--cldr pl_PL --numbers 1 2 5",
+     {"cldr: pl cardinal (CLDR 42.0, for \"pl_PL\")\n", "rule: \"1; 2 4 10 t\"\n", "form 0 (one): n = 1\n",
+      "form 2 (many): every other number\n", "1: form 0\n2: form 1\n5: form 2\n", "fractions only: other\n"}},
+    {"--ordinal en_US --numbers 1 2 3 4 11 21",
+     {"cldr: en ordinal (CLDR 42.0, for \"en_US\")\n", "forms: 4\n",
+      "form 0 (one): n mod 10 = 1, except n mod 100 in 10..19\n", "form 3 (other): every other number\n",
+      "1: form 0\n2: form 1\n3: form 2\n4: form 3\n11: form 3\n21: form 0\n"}},
+    {"--cldr ar --numbers 11", {"forms: 6\n", "form 0 (zero)\n", "form 5 (other)\n", "11: form 4\n"}},
+    {"--ordinal ja", {"forms: 1\n", "form 0 (other): every number\n"}},
+    // A catalog's rule against CLDR's: the same, renumbered, different.
+    {"--lang ru_RU", {"cldr: the same as CLDR's cardinal rule for ru\n"}},
+    {"--lang sl", {"cldr: the same split of counts as CLDR's cardinal rule for sl, numbered otherwise: form 0 is CLDR "
+                   "form 3 (other), form 1 is CLDR form 0 (one), form 2 is CLDR form 1 (two), form 3 is CLDR form 2 "
+                   "(few)\n"}},
+    {"--lang is", {"cldr: differs from CLDR's cardinal rule for is at n = 21: form 1 here, CLDR form 0 (one)\n"}},
+    {"--gettext 'nplurals=2; plural=n%10!=1 || n%100==11;' --lang is_IS",
+     {"gettext: ", "cldr: the same as CLDR's cardinal rule for is\n"}},
+};
+
+TEST(ExplainTool, ExplainsCldrRules) {
+  for (const CldrCase& c : kCldrCases) {
+    const Outcome run = RunProgram(kTool + " " + c.args);
+    EXPECT_LE(run.exit_code, 1) << c.args << ": " << run.err;
+    for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << c.args << "\n" << run.out;
+  }
+  const Outcome unknown = RunProgram(kTool + " --cldr xx_YY");
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("no CLDR rule for the locale \"xx_YY\""), std::string::npos) << unknown.err;
+  EXPECT_EQ(RunProgram(kTool + " --cldr pl --ordinal pl").exit_code, 2);
+  EXPECT_EQ(RunProgram(kTool + " --cldr pl 1").exit_code, 2);
+}
+
 TEST(ExplainTool, ShowsALanguage) {
   const Outcome run = RunProgram(kTool + " --lang pl_PL.UTF-8 --numbers 1 2 5 22 112");
   EXPECT_EQ(run.exit_code, 0);
@@ -320,7 +358,8 @@ TEST(ExplainTool, UsageErrors) {
                              // counts beyond 32 bits are refused, not taken for a rule
                              "--numbers 5 4294967296 -- 1", "--numbers 4294967296", "--numbers 99999999999999999999 1",
                              // a gettext text that does not read, or given beside a rule
-                             "--gettext 'n +'", "--gettext", "--gettext 'n != 1' 1", "--gettext n --lang pl"};
+                             "--gettext 'n +'", "--gettext", "--gettext 'n != 1' 1", "--gettext n --lang pl",
+                             "--cldr", "--ordinal"};
   for (const char* args : bad) {
     const Outcome run = RunProgram(kTool + " " + args);
     EXPECT_EQ(run.exit_code, 2) << args;

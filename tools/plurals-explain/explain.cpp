@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 
 #include "plurals/plurals_period.h"
@@ -341,6 +342,41 @@ void CheckGettext(const char* text, const PluralsGettext& g, Explanation& e) {
 
 }  // namespace
 
+std::string CompareWithCldr(const PluralsGettext& g, const char* locale) {
+  const PluralsCldr* cldr = PluralsFindCldr(locale, PLURALS_CARDINAL);
+  if (!cldr) return "cldr: no CLDR rule for " + Quote(locale);
+  PluralsGettext c;
+  PluralsCldrRule(locale, PLURALS_CARDINAL, &c);
+  std::vector<std::string> names;
+  for (std::size_t at = 0, next; at < std::strlen(cldr->categories); at = next + 1) {
+    next = std::strcspn(cldr->categories + at, " ") + at;
+    names.emplace_back(cldr->categories + at, next - at);
+  }
+  auto name = [&names](int form) {
+    return form >= 0 && static_cast<std::size_t>(form) < names.size() ? names[static_cast<std::size_t>(form)]
+                                                                         : std::string("?");
+  };
+  const std::string whose = "CLDR's cardinal rule for " + std::string(cldr->locale);
+  PluralsComparison v;
+  switch (PluralsGettextCompare(&g, &c, nullptr, &v)) {
+    case PLURALS_SAME:
+      return "cldr: the same as " + whose;
+    case PLURALS_RENUMBERED: {
+      std::string map;
+      for (uint32_t f = 0; f < g.nplurals; ++f)
+        if (v.mapping[f] >= 0)
+          map += (map.empty() ? "" : ", ") + std::string("form ") + Num(f) + " is CLDR form " +
+                 std::to_string(v.mapping[f]) + " (" + name(v.mapping[f]) + ")";
+      return "cldr: the same split of counts as " + whose + ", numbered otherwise: " + map;
+    }
+    case PLURALS_DIFFERENT:
+      return "cldr: differs from " + whose + " at n = " + Num(v.count) + ": form " + std::to_string(v.form_a) +
+             " here, CLDR form " + std::to_string(v.form_b) + " (" + name(v.form_b) + ")";
+    default:
+      return "cldr: not proven the same as " + whose;
+  }
+}
+
 int FormFromExpected(uint32_t n, const std::string& s) {
   if (s.empty()) return 0;
   return s[ExpectedPosition(n, s.size())] - '0';
@@ -409,8 +445,14 @@ std::string Report(const char* text, const Explanation& e, uint32_t upto,
   std::string out = (e.gettext ? "gettext: " : "rule: ") + Quote(text) + "\n";
   out += "forms: " + std::to_string(e.forms) + "\n";
   if (!e.zero.empty()) out += "zero rule: " + e.zero + "\n";
-  for (std::size_t i = 0; i < e.words.size(); ++i)
-    out += "form " + std::to_string(i) + ": " + e.words[i] + "\n";
+  // Each form, with its CLDR category when it has one, and in words where
+  // a rule says them.
+  const std::size_t forms = std::max(e.words.size(), e.categories.size());
+  for (std::size_t i = 0; i < forms; ++i) {
+    out += "form " + std::to_string(i);
+    if (i < e.categories.size()) out += " (" + e.categories[i] + ")";
+    out += i < e.words.size() ? ": " + e.words[i] + "\n" : "\n";
+  }
   if (numbers.empty()) {
     out += "counts 0.." + Num(upto) + " by form:\n";
     const std::vector<std::string> runs = NumbersByForm(e.selector, e.forms, upto);
@@ -425,6 +467,7 @@ std::string Report(const char* text, const Explanation& e, uint32_t upto,
          "\n";
   if (!e.rule_line.empty()) out += e.rule_line + "\n";
   if (!e.header.empty()) out += "Plural-Forms: " + e.header + "\n";
+  for (const std::string& note : e.notes) out += note + "\n";
   for (const Warning& w : e.warnings)
     out += "warning: " + w.name + " at byte " + std::to_string(w.offset) + ": " + w.message + "\n";
   return out;

@@ -31,7 +31,14 @@ struct Explanation {
   bool has_expected;               // false when no such string reproduces the rule
   std::string rule_line;           // gettext: "rule: \"TEXT\"" (proven) or "rule: none (REASON)"
   std::string header;              // rule text: "nplurals=N; plural=EXPR;", ready for a catalog
+  std::vector<std::string> categories;  // CLDR: each form's category name
+  std::vector<std::string> notes;       // lines after the rule's other ways of writing
 };
+
+// One line: how a catalog's rule compares with the locale's CLDR cardinal
+// rule: the same, the same split numbered otherwise (with the re-indexing),
+// or different at a count, with the form each gives.
+std::string CompareWithCldr(const PluralsGettext& g, const char* locale);
 
 // `s` as a C string literal shows it: in double quotes, with quotes and
 // backslashes escaped and every byte outside printable ASCII as \xNN, so

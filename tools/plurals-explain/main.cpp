@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 
 #include <plurals/plurals_languages.h>
@@ -18,6 +20,8 @@ const char kUsage[] =
     "usage: plurals-explain [--upto N] [--numbers N...] RULE\n"
     "       plurals-explain [--upto N] [--numbers N...] --gettext HEADER-OR-EXPRESSION\n"
     "       plurals-explain [--upto N] [--numbers N...] --lang LOCALE\n"
+    "       plurals-explain [--upto N] [--numbers N...] --gettext TEXT --lang LOCALE\n"
+    "       plurals-explain [--upto N] [--numbers N...] --cldr LOCALE | --ordinal LOCALE\n"
     "       plurals-explain -h | --help | --version\n";
 
 const char kHelp[] =
@@ -32,7 +36,12 @@ const char kHelp[] =
     "                   bare expression (\"n != 1\"); its equal rule text, proven\n"
     "                   for every count, is shown as rule: \"...\", or rule: none\n"
     "                   with the reason\n"
-    "  --lang LOCALE    the built-in rule of a language: pl, pt_BR, sr-Latn-RS, ar\n"
+    "  --lang LOCALE    the built-in rule of a language: pl, pt_BR, sr-Latn-RS, ar,\n"
+    "                   said against the language's CLDR rule; with --gettext,\n"
+    "                   the header is said against the CLDR rule\n"
+    "  --cldr LOCALE    the CLDR cardinal rule of a locale, each form named by\n"
+    "                   its category\n"
+    "  --ordinal LOCALE the CLDR ordinal rule of a locale (1st, 2nd, 3rd)\n"
     "  --upto N         list the counts 0..N by form (default 120)\n"
     "  --numbers N...   print the form of each count N (0..4294967295)\n"
     "                   instead; the list ends at the first argument that is\n"
@@ -81,6 +90,9 @@ int main(int argc, char** argv) {
   const char* rule = nullptr;
   const char* lang = nullptr;
   const char* gettext = nullptr;
+  const char* cldr = nullptr;
+  int cldr_type = PLURALS_CARDINAL;
+  std::string gettext_text;  // what is explained as gettext
   uint32_t upto = 120;
   std::vector<uint32_t> numbers;
   bool in_numbers = false;
@@ -109,6 +121,11 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--lang") == 0) {
       if (++i == argc) return Usage("--lang takes a locale name");
       lang = argv[i];
+    } else if (std::strcmp(arg, "--cldr") == 0 || std::strcmp(arg, "--ordinal") == 0) {
+      if (++i == argc) return Usage((std::string(arg) + " takes a locale name").c_str());
+      if (cldr) return Usage("give one of --cldr and --ordinal");
+      cldr = argv[i];
+      cldr_type = std::strcmp(arg, "--ordinal") == 0 ? PLURALS_ORDINAL : PLURALS_CARDINAL;
     } else if (std::strcmp(arg, "--gettext") == 0) {
       if (++i == argc) return Usage("--gettext takes a Plural-Forms header or expression");
       gettext = argv[i];
@@ -128,39 +145,62 @@ int main(int argc, char** argv) {
       return Usage("give one rule");
     }
   }
-  if ((lang != nullptr) + (rule != nullptr) + (gettext != nullptr) > 1)
-    return Usage("give one of a rule, --gettext and --lang");
-  std::string header;  // a language's Plural-Forms, as its catalogs write it
-  if (lang) {
-    const PluralsLanguage* found = PluralsFindAnyLanguage(lang);
+  const int sources = (lang != nullptr && !gettext) + (rule != nullptr) + (gettext != nullptr) + (cldr != nullptr);
+  if (sources > 1 || (lang && gettext && (rule || cldr)))
+    return Usage("give one of a rule, --gettext, --lang and --cldr or --ordinal");
+  std::string header;                 // the Plural-Forms line to show
+  const char* compare_with = nullptr;  // whose CLDR rule to hold the rule to
+  std::vector<std::string> categories, notes;
+  if (cldr) {
+    const PluralsCldr* found = PluralsFindCldr(cldr, cldr_type);
     if (!found) {
+      std::fprintf(stderr, "plurals-explain: no CLDR rule for the locale %s\n", explain::Quote(cldr).c_str());
+      return 2;
+    }
+    std::printf("cldr: %s %s (CLDR %s, for %s)\n", found->locale,
+                cldr_type == PLURALS_ORDINAL ? "ordinal" : "cardinal", PluralsCldrVersion(),
+                explain::Quote(cldr).c_str());
+    header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
+    std::stringstream names(found->categories);
+    for (std::string name; names >> name;) categories.push_back(name);
+    if (*found->fraction_only) notes.push_back(std::string("fractions only: ") + found->fraction_only);
+    if (found->cfg) rule = found->cfg;
+    else gettext_text = header;
+  } else if (lang) {
+    const PluralsLanguage* found = PluralsFindAnyLanguage(lang);
+    if (!gettext && !found) {
       std::fprintf(stderr, "plurals-explain: no built-in rule for the locale %s\n",
                    explain::Quote(lang).c_str());
       return 2;
     }
-    std::printf("language: %s (for %s)\n", found->code, explain::Quote(lang).c_str());
-    header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
-    if (found->cfg) rule = found->cfg;
-    else gettext = found->plural;
+    compare_with = lang;
+    if (!gettext) {
+      std::printf("language: %s (for %s)\n", found->code, explain::Quote(lang).c_str());
+      header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
+      if (found->cfg) rule = found->cfg;
+      else gettext_text = header;
+    }
   }
-  if (!rule && !gettext) return Usage("no rule given");
+  if (gettext) gettext_text = gettext;
+  if (!rule && gettext_text.empty()) return Usage("no rule given");
   explain::Explanation e;
-  if (gettext) {
-    // A language's expression is read with its nplurals.
-    const std::string text = lang ? header : gettext;
+  const char* text = rule;
+  if (!gettext_text.empty()) {
     int error = 0;
     std::size_t at = 0;
-    if (!explain::ExplainGettext(text.c_str(), e, error, at)) {
+    if (!explain::ExplainGettext(gettext_text.c_str(), e, error, at)) {
       std::fprintf(stderr, "plurals-explain: the gettext text %s does not read: %s at byte %zu\n%s",
-                   explain::Quote(text).c_str(), PluralsGettextError(error), at, kUsage);
+                   explain::Quote(gettext_text).c_str(), PluralsGettextError(error), at, kUsage);
       return 2;
     }
-    if (lang) e.header = header;
-    std::fputs(explain::Report(text.c_str(), e, upto, numbers).c_str(), stdout);
+    text = gettext_text.c_str();
   } else {
     e = explain::Explain(rule);
-    if (lang) e.header = header;
-    std::fputs(explain::Report(rule, e, upto, numbers).c_str(), stdout);
   }
+  if (!header.empty()) e.header = header;
+  e.categories = categories;
+  e.notes = notes;
+  if (compare_with) e.notes.push_back(explain::CompareWithCldr(e.selector, compare_with));
+  std::fputs(explain::Report(text, e, upto, numbers).c_str(), stdout);
   return e.warnings.empty() ? 0 : 1;
 }
