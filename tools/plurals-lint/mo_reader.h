@@ -1,0 +1,33 @@
+// Compiled gettext catalogs (.mo, .gmo), read with every offset and length
+// checked against the file, in either byte order: a truncated or hostile
+// file gives an error, never a crash or a read outside it.
+#ifndef PLURALS_TOOLS_LINT_MO_READER_H
+#define PLURALS_TOOLS_LINT_MO_READER_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace lint {
+
+struct MoMessage {
+  std::size_t number;               // 1-based place in the file's table
+  std::string msgid;
+  std::string msgid_plural;         // empty for a singular message
+  std::vector<std::string> msgstr;  // the translations, one a form
+};
+
+struct MoFile {
+  bool ok = false;
+  std::string error;  // when not ok
+  bool has_header = false;
+  std::string header;  // the translation of the empty msgid
+  std::vector<MoMessage> messages;  // every message but the header
+};
+
+// Reads the bytes of a .mo file.
+MoFile ReadMo(const std::string& bytes);
+
+}  // namespace lint
+
+#endif  // PLURALS_TOOLS_LINT_MO_READER_H
