@@ -208,10 +208,14 @@ class RealCatalogs : public LintTool {
 TEST_F(RealCatalogs, ReadsEveryOne) {
   const Outcome run = RunProgram(kTool + " " + Quoted(kLocaleDir));
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_code, 1);  // real catalogs have findings
   const std::string summary = "plurals-lint: " + std::to_string(catalogs_.size()) + " files read, ";
-  EXPECT_NE(run.out.find("\n" + summary), std::string::npos) << run.out.substr(run.out.size() - 300);
-  for (const std::string& line : Findings(run.out, false)) EXPECT_FALSE(line.empty());
+  const std::size_t at = run.out.rfind(summary);
+  ASSERT_NE(at, std::string::npos) << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
+  const int findings = std::atoi(run.out.c_str() + at + summary.size());
+  // One line a finding, then the summary; exit 1 exactly when something was found.
+  EXPECT_EQ(static_cast<int>(Findings(run.out, false).size()), findings);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), findings + 1);
+  EXPECT_EQ(run.exit_code, findings ? 1 : 0);
 }
 
 // For a seeded sample: the catalog's Plural-Forms and its language's rule,
