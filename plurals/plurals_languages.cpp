@@ -263,11 +263,13 @@ const PluralsLanguage kGettextLanguages[] = {
 
 constexpr int kGettextLanguageCount = static_cast<int>(sizeof kGettextLanguages / sizeof kGettextLanguages[0]);
 
-const PluralsLanguage* Search(const PluralsLanguage* table, int count, const char* code) {
+// The entry of a table sorted by `key` whose key is `code`, by halves.
+template <typename Entry>
+const Entry* Search(const Entry* table, int count, const char* Entry::*key, const char* code) {
   int lo = 0, hi = count;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    const int cmp = std::strcmp(table[mid].code, code);
+    const int cmp = std::strcmp(table[mid].*key, code);
     if (cmp == 0) return &table[mid];
     if (cmp < 0) lo = mid + 1; else hi = mid;
   }
@@ -278,8 +280,9 @@ const PluralsLanguage* Search(const PluralsLanguage* table, int count, const cha
 enum Tables { kRuleTexts, kEveryLanguage };
 
 const PluralsLanguage* Find(const char* code, Tables tables) {
-  const PluralsLanguage* found = Search(kLanguages, kLanguageCount, code);
-  if (!found && tables == kEveryLanguage) found = Search(kGettextLanguages, kGettextLanguageCount, code);
+  const PluralsLanguage* found = Search(kLanguages, kLanguageCount, &PluralsLanguage::code, code);
+  if (!found && tables == kEveryLanguage)
+    found = Search(kGettextLanguages, kGettextLanguageCount, &PluralsLanguage::code, code);
   return found;
 }
 
@@ -396,15 +399,8 @@ const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {
 
 const PluralsCldr* FindCldr(const char* locale, int type) {
   const PluralsCldr* table = type == PLURALS_ORDINAL ? plurals_cldr_data::kOrdinal : plurals_cldr_data::kCardinal;
-  return FindLocale<PluralsCldr>(locale, [table](const char* code) -> const PluralsCldr* {
-    int lo = 0, hi = plurals_cldr_data::kCount;
-    while (lo < hi) {
-      const int mid = lo + (hi - lo) / 2;
-      const int cmp = std::strcmp(table[mid].locale, code);
-      if (cmp == 0) return &table[mid];
-      if (cmp < 0) lo = mid + 1; else hi = mid;
-    }
-    return nullptr;
+  return FindLocale<PluralsCldr>(locale, [table](const char* code) {
+    return Search(table, plurals_cldr_data::kCount, &PluralsCldr::locale, code);
   });
 }
 

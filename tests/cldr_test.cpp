@@ -20,6 +20,7 @@
 
 #include "counts.h"
 #include "run_program.h"
+#include "test_data.h"
 
 #ifdef PLURALS_HAVE_ICU
 #include <unicode/locid.h>
@@ -192,14 +193,8 @@ namespace {
 // The README's table of languages whose catalogs' rule differs from CLDR's
 // cardinal rule, as the code says it should read.
 std::vector<std::string> DifferenceRows() {
-  std::vector<const PluralsLanguage*> all;
-  int count = 0;
-  const PluralsLanguage* table = PluralsListLanguages(&count);
-  for (int i = 0; i < count; ++i) all.push_back(&table[i]);
-  table = PluralsListGettextLanguages(&count);
-  for (int i = 0; i < count; ++i) all.push_back(&table[i]);
   std::vector<std::string> rows;
-  for (const PluralsLanguage* lang : all) {
+  for (const PluralsLanguage* lang : AllLanguages()) {
     const PluralsCldr* cldr = PluralsFindCldr(lang->code, PLURALS_CARDINAL);
     if (!cldr) continue;
     static PluralsGettext ours, theirs;

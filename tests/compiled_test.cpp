@@ -14,6 +14,7 @@
 #include <plurals/plurals_languages.h>
 
 #include "counts.h"
+#include "test_data.h"
 #include "oracles/reference_selection.h"
 #include "plurals/plurals_test.h"
 
@@ -129,16 +130,10 @@ TEST(Compiled, EveryKnownRuleAndRandomRecords) {
 
 // Every language through the one path is served by its table.
 TEST(Compiled, EveryLanguage) {
-  std::vector<std::string> codes;
-  int count = 0;
-  const PluralsLanguage* table = PluralsListLanguages(&count);
-  for (int i = 0; i < count; ++i) codes.push_back(table[i].code);
-  table = PluralsListGettextLanguages(&count);
-  for (int i = 0; i < count; ++i) codes.push_back(table[i].code);
-  for (const std::string& code : codes) {
+  for (const PluralsLanguage* lang : AllLanguages()) {
     PluralsGettext g;
-    ASSERT_GT(PluralsLanguageRule(code.c_str(), &g), 0) << code;
-    EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << code;
+    ASSERT_GT(PluralsLanguageRule(lang->code, &g), 0) << lang->code;
+    EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << lang->code;
   }
 }
 
@@ -146,17 +141,11 @@ TEST(Compiled, EveryLanguage) {
 // table, and the table selects as the expression; the others name a count
 // where a table breaks. Four shards, so that ctest runs them side by side.
 int RealHeaders(int shard) {
-  std::ifstream in(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv");
-  EXPECT_TRUE(in);
-  std::string line;
-  std::getline(in, line);
+  const auto rows = TsvRows(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv", 3);
+  EXPECT_EQ(rows.size(), 527u);
   int row = 0, tabled = 0;
-  while (std::getline(in, line)) {
+  for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
-    std::vector<std::string> f;
-    std::stringstream s(line);
-    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
-    f.resize(3);
     const std::string header = "nplurals=" + f[1] + "; plural=" + f[2] + ";";
     PluralsGettext g;
     if (PluralsReadGettext(&g, header.c_str(), nullptr) < 0) continue;

@@ -12,6 +12,7 @@
 #include "explain.h"
 #include "plurals/plurals_test.h"
 #include "run_program.h"
+#include "test_data.h"
 
 namespace {
 
@@ -266,13 +267,7 @@ TEST(Explain, GettextWarnings) {
 // --lang explains every language, whichever kind of rule serves it, and
 // gives its catalogs' header ready to paste.
 TEST(ExplainTool, EveryLanguage) {
-  std::vector<const PluralsLanguage*> all;
-  int count = 0;
-  const PluralsLanguage* table = PluralsListLanguages(&count);
-  for (int i = 0; i < count; ++i) all.push_back(&table[i]);
-  table = PluralsListGettextLanguages(&count);
-  for (int i = 0; i < count; ++i) all.push_back(&table[i]);
-  for (const PluralsLanguage* lang : all) {
+  for (const PluralsLanguage* lang : AllLanguages()) {
     const Outcome run = RunProgram(kTool + " --upto 3 --lang " + lang->code);
     EXPECT_LE(run.exit_code, 1) << lang->code << ": " << run.err;
     EXPECT_EQ(run.out.rfind(std::string("language: ") + lang->code + " (for \"" + lang->code + "\")\n", 0), 0u)

@@ -16,6 +16,7 @@
 
 #include "counts.h"
 #include "expression_generator.h"
+#include "test_data.h"
 #include "oracles/gettext_eval.h"
 #include "oracles/reference_selection.h"
 #include "plurals/plurals_period.h"
@@ -497,18 +498,9 @@ struct Row {
 };
 
 std::vector<Row> CatalogRows() {
-  std::ifstream in(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv");
-  EXPECT_TRUE(in) << "catalog-plural-forms.tsv";
   std::vector<Row> rows;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream s(line);
-    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
-    f.resize(5);
+  for (const auto& f : TsvRows(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv", 5))
     rows.push_back(Row{f[0], f[1], f[2], f[4]});
-  }
   return rows;
 }
 

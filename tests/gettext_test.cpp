@@ -22,6 +22,7 @@
 
 #include "counts.h"
 #include "expression_generator.h"
+#include "test_data.h"
 #include "oracles/gettext_catalog.h"
 
 namespace {
@@ -187,18 +188,12 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
 // two forms), which the engine's failed reading serves too. Four shards,
 // so that ctest runs them side by side.
 void EveryRealHeader(int shard) {
-  std::ifstream in(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv");
-  ASSERT_TRUE(in) << "catalog-plural-forms.tsv";
-  std::string line;
-  std::getline(in, line);
+  const auto rows = TsvRows(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv", 3);
+  ASSERT_EQ(rows.size(), 527u);
   static const std::vector<uint32_t> counts = Counts();
   int row = 0, checked = 0;
-  while (std::getline(in, line)) {
+  for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
-    std::vector<std::string> f;
-    std::stringstream s(line);
-    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
-    f.resize(3);
     const bool none = f[1].empty() && f[2].empty();
     const std::string header = none ? "" : "nplurals=" + f[1] + "; plural=" + f[2] + ";";
     PluralsGettext g;

@@ -10,6 +10,8 @@
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "explain.h"
+
 namespace lint {
 namespace {
 
@@ -65,20 +67,7 @@ std::string Field(const std::string& header, const std::string& name) {
 
 std::string Num(uint64_t v) { return std::to_string(v); }
 
-std::string Quote(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') q += '\\';
-    if (c < 32 || c == 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      q += hex;
-    } else {
-      q += static_cast<char>(c);
-    }
-  }
-  return q + "\"";
-}
+using explain::Quote;
 
 // The forms of a rule in words for a message: "msgstr[0] gets 1, 21, ...".
 struct Result {

@@ -1,0 +1,42 @@
+// The data the tests share: the rows of the catalog data, and every
+// language of the table.
+#ifndef PLURALS_TESTS_TEST_DATA_H
+#define PLURALS_TESTS_TEST_DATA_H
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <plurals/plurals_languages.h>
+
+// The rows of a tab-separated file without its first line (the column
+// names), each with at least `columns` cells.
+inline std::vector<std::vector<std::string>> TsvRows(const std::string& path, std::size_t columns) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
+    if (f.size() < columns) f.resize(columns);
+    rows.push_back(f);
+  }
+  return rows;
+}
+
+// Every language: those with a rule text, then those only an expression
+// serves.
+inline std::vector<const PluralsLanguage*> AllLanguages() {
+  std::vector<const PluralsLanguage*> all;
+  int count = 0;
+  const PluralsLanguage* table = PluralsListLanguages(&count);
+  for (int i = 0; i < count; ++i) all.push_back(&table[i]);
+  table = PluralsListGettextLanguages(&count);
+  for (int i = 0; i < count; ++i) all.push_back(&table[i]);
+  return all;
+}
+
+#endif  // PLURALS_TESTS_TEST_DATA_H
