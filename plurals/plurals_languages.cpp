@@ -404,6 +404,21 @@ const PluralsCldr* FindCldr(const char* locale, int type) {
   });
 }
 
+// An entry's rule for PluralsGettextForm: its rule text where it has one,
+// else its expression with its nplurals.
+int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out) {
+  if (cfg) {
+    Plurals rule;
+    PluralsReadCfg(&rule, cfg);
+    return PluralsGettextFromRule(out, &rule);
+  }
+  char header[PLURALS_GETTEXT_MAX_TEXT];
+  const int n = std::snprintf(header, sizeof header, "nplurals=%d; plural=%s;", nplurals, plural);
+  if (n < 0 || static_cast<std::size_t>(n) >= sizeof header) return 0;
+  const int forms = PluralsReadGettext(out, header, nullptr);
+  return forms > 0 ? forms : 0;
+}
+
 }  // namespace
 
 const PluralsLanguage* PluralsFindLanguage(const char* locale) noexcept {
@@ -416,15 +431,7 @@ const PluralsLanguage* PluralsFindAnyLanguage(const char* locale) noexcept {
 
 int PluralsLanguageRule(const char* locale, PluralsGettext* out) noexcept {
   const PluralsLanguage* found = FindLanguage(locale, kEveryLanguage);
-  if (!found) return 0;
-  if (found->cfg) {
-    Plurals rule;
-    PluralsReadCfg(&rule, found->cfg);
-    return PluralsGettextFromRule(out, &rule);
-  }
-  std::size_t at = 0;
-  const int forms = PluralsReadGettext(out, found->plural, &at);
-  return forms > 0 ? forms : 0;
+  return found ? Serve(found->cfg, found->nplurals, found->plural, out) : 0;
 }
 
 const PluralsCldr* PluralsFindCldr(const char* locale, int type) noexcept { return FindCldr(locale, type); }
@@ -436,17 +443,7 @@ const PluralsCldr* PluralsListCldr(int type, int* count) noexcept {
 
 int PluralsCldrRule(const char* locale, int type, PluralsGettext* out) noexcept {
   const PluralsCldr* found = FindCldr(locale, type);
-  if (!found) return 0;
-  if (found->cfg) {
-    Plurals rule;
-    PluralsReadCfg(&rule, found->cfg);
-    return PluralsGettextFromRule(out, &rule);
-  }
-  char header[512];
-  const int n = std::snprintf(header, sizeof header, "nplurals=%d; plural=%s;", found->nplurals, found->plural);
-  if (n < 0 || static_cast<std::size_t>(n) >= sizeof header) return 0;
-  const int forms = PluralsReadGettext(out, header, nullptr);
-  return forms > 0 ? forms : 0;
+  return found ? Serve(found->cfg, found->nplurals, found->plural, out) : 0;
 }
 
 const char* PluralsCldrVersion(void) noexcept { return plurals_cldr_data::kVersion; }
