@@ -35,7 +35,7 @@
 #include "oracles/gettext_catalog.h"
 #include "oracles/reference_selection.h"
 #include "oracles/sscanf_reader.h"
-#include "plurals/plurals_test.h"
+#include "plurals_test.h"
 
 #ifdef PLURALS_BENCH_ICU
 #include <unicode/locid.h>

@@ -16,7 +16,7 @@
 #include "fuzz_input.h"
 
 #include "oracles/gettext_eval.h"
-#include "plurals/plurals_expression.h"
+#include "internal/expression.h"
 
 namespace {
 

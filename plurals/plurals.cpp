@@ -1,7 +1,7 @@
 #include "plurals.h"
 
-#include "plurals_scan.h"
-#include "plurals_select.h"
+#include "internal/scan.h"
+#include "internal/select.h"
 
 int PluralsReadCfg(Plurals* plurals, const char* cfg) noexcept {
   plurals_scan::NoTrace trace;

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "plurals_expression.h"
-#include "plurals_period.h"
-#include "plurals_select.h"
-#include "plurals_table.h"
+#include "internal/expression.h"
+#include "internal/period.h"
+#include "internal/select.h"
+#include "internal/table.h"
 
 namespace plurals_expression {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "plurals_cldr.h"
-#include "plurals_cldr_data.h"
+#include "internal/cldr_data.h"
 
 namespace {
 

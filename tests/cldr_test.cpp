@@ -131,7 +131,7 @@ TEST(CldrIcu, RegeneratingChangesNothing) {
                  << ": only behaviour is compared";
   const Outcome run = RunProgram(Quoted(PLURALS_CLDR_GEN));
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_TRUE(run.out == Slurp(PLURALS_CLDR_DATA)) << "plurals_cldr_data.cpp differs from what plurals-cldr-gen "
+  EXPECT_TRUE(run.out == Slurp(PLURALS_CLDR_DATA)) << "generated/cldr_data.cpp differs from what plurals-cldr-gen "
                                                       "writes: regenerate it";
 }
 

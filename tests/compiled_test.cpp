@@ -16,7 +16,7 @@
 #include "counts.h"
 #include "test_data.h"
 #include "oracles/reference_selection.h"
-#include "plurals/plurals_test.h"
+#include "plurals_test.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST(Compiled, EveryLanguage) {
 // table, and the table selects as the expression; the others name a count
 // where a table breaks. Four shards, so that ctest runs them side by side.
 int RealHeaders(int shard) {
-  const auto rows = TsvRows(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv", 3);
+  const auto rows = TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3);
   EXPECT_EQ(rows.size(), 527u);
   int row = 0, tabled = 0;
   for (const std::vector<std::string>& f : rows) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plurals/plurals_test.h"
+#include "plurals_test.h"
 
 namespace {
 

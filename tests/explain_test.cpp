@@ -10,7 +10,7 @@
 #include <plurals/plurals_languages.h>
 
 #include "explain.h"
-#include "plurals/plurals_test.h"
+#include "plurals_test.h"
 #include "run_program.h"
 #include "test_data.h"
 

@@ -4,7 +4,7 @@
 
 #define PluralsReadCfg RealPluralsReadCfg
 #define PluralsGetForm RealPluralsGetForm
-#include "plurals/plurals.cpp"
+#include "plurals.cpp"
 #undef PluralsReadCfg
 #undef PluralsGetForm
 

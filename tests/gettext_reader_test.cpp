@@ -19,8 +19,8 @@
 #include "test_data.h"
 #include "oracles/gettext_eval.h"
 #include "oracles/reference_selection.h"
-#include "plurals/plurals_period.h"
-#include "plurals/plurals_test.h"
+#include "internal/period.h"
+#include "plurals_test.h"
 
 namespace {
 
@@ -499,7 +499,7 @@ struct Row {
 
 std::vector<Row> CatalogRows() {
   std::vector<Row> rows;
-  for (const auto& f : TsvRows(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv", 5))
+  for (const auto& f : TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 5))
     rows.push_back(Row{f[0], f[1], f[2], f[4]});
   return rows;
 }

@@ -144,7 +144,7 @@ TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
 // Every language of the catalogs with a usable rule: found, unless listed
 // above as inexpressible, and selecting as glibc does with that rule.
 TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
-  std::ifstream in(std::string(PLURALS_TEST_DATA) + "/catalog-languages.tsv");
+  std::ifstream in(std::string(PLURALS_DATA) + "/catalog-languages.tsv");
   ASSERT_TRUE(in) << "catalog-languages.tsv";
   std::string line;
   std::getline(in, line);  // header
@@ -188,7 +188,7 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
 // two forms), which the engine's failed reading serves too. Four shards,
 // so that ctest runs them side by side.
 void EveryRealHeader(int shard) {
-  const auto rows = TsvRows(std::string(PLURALS_TEST_DATA) + "/catalog-plural-forms.tsv", 3);
+  const auto rows = TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3);
   ASSERT_EQ(rows.size(), 527u);
   static const std::vector<uint32_t> counts = Counts();
   int row = 0, checked = 0;

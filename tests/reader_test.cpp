@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <plurals/plurals.h>
 
-#include "plurals/plurals_scan.h"
+#include "internal/scan.h"
 #include "counts.h"
 #include "oracles/sscanf_reader.h"
 

@@ -10,7 +10,7 @@
 
 #include "counts.h"
 #include "oracles/reference_selection.h"
-#include "plurals/plurals_test.h"
+#include "plurals_test.h"
 
 namespace {
 

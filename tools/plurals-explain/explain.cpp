@@ -9,8 +9,8 @@
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 
-#include "plurals/plurals_period.h"
-#include "plurals/plurals_scan.h"
+#include "internal/period.h"
+#include "internal/scan.h"
 
 namespace explain {
 namespace {

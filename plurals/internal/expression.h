@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "plurals_gettext.h"
-#include "plurals_period.h"
+#include "period.h"
 
 namespace plurals_expression {
 

@@ -1,4 +1,4 @@
-// The generated CLDR table (plurals_cldr_data.cpp, written by
+// The generated CLDR table (generated/cldr_data.cpp, written by
 // tools/cldr-gen). Internal, not installed.
 #ifndef PLURALS_PLURALS_CLDR_DATA_H
 #define PLURALS_PLURALS_CLDR_DATA_H

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "plurals_period.h"
+#include "period.h"
 
 namespace plurals_table {
 
