@@ -22,8 +22,21 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // strstr within a text known to end at its NUL.
 const char* FindWord(const char* text, const char* word) { return std::strstr(text, word); }
 
-int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
+// The forms of every count 0 for nplurals=0: every value is nplurals or
+// more, and glibc's lookup gives msgstr[0] for each.
+void ServeFormZero(PluralsGettext& out) {
+  Plurals one{};
+  one.zero_form = -1;
+  PluralsGettextFromRule(&out, &one);
+}
+
+// Reads the header into `out`. `served` says, on failure, whether `out`
+// still serves what gettext gives for the header (nplurals of 0 or beyond
+// this library's bound, a division by a constant 0); otherwise glibc falls
+// back to "n != 1", and so must the caller.
+int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at, bool& served) {
   out = PluralsGettext{};
+  served = false;
   std::size_t length = 0;
   while (length <= PLURALS_GETTEXT_MAX_TEXT && text[length] != '\0') ++length;
   if (length > PLURALS_GETTEXT_MAX_TEXT) {
@@ -32,7 +45,7 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
   }
   const char* plural = FindWord(text, "plural=");
   const char* nplurals = FindWord(text, "nplurals=");
-  std::size_t begin = 0;
+  std::size_t begin = 0, digits = 0;
   uint64_t forms = 0;
   if (nplurals) {
     std::size_t at = static_cast<std::size_t>(nplurals - text) + 9;
@@ -41,14 +54,12 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
       *error_at = at;
       return PLURALS_GETTEXT_BAD_NPLURALS;
     }
-    const std::size_t digits = at;
+    digits = at;
+    // As glibc's strtoul, up to its saturation; held to 32 bits below,
+    // beyond which no catalog has forms.
     while (text[at] >= '0' && text[at] <= '9') {
-      if (forms <= PLURALS_GETTEXT_MAX_FORMS) forms = forms * 10 + static_cast<uint64_t>(text[at] - '0');
+      if (forms <= 0xFFFFFFFFu) forms = forms * 10 + static_cast<uint64_t>(text[at] - '0');
       ++at;
-    }
-    if (forms == 0 || forms > PLURALS_GETTEXT_MAX_FORMS) {
-      *error_at = digits;
-      return PLURALS_GETTEXT_BAD_NPLURALS;
     }
     if (!plural) {
       *error_at = static_cast<std::size_t>(nplurals - text);
@@ -59,10 +70,28 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
     return PLURALS_GETTEXT_NO_NPLURALS;
   }
   if (plural) begin = static_cast<std::size_t>(plural - text) + 7;
-  const int error = Compile(out, text, begin, error_at);
-  if (error) return error;
+  // glibc reads the expression before it looks at nplurals' value: one
+  // that does not read falls back whatever nplurals says.
+  std::size_t zero_at = 0;
+  int error = Compile(out, text, begin, &zero_at);
+  if (error && error != PLURALS_GETTEXT_DIVISION_BY_ZERO) {
+    *error_at = zero_at;
+    return error;
+  }
+  if (error) *error_at = zero_at;
+  if (nplurals && (forms == 0 || forms > PLURALS_GETTEXT_MAX_FORMS)) {
+    *error_at = digits;
+    error = PLURALS_GETTEXT_BAD_NPLURALS;
+    if (forms == 0) {
+      ServeFormZero(out);
+      served = true;
+      return error;
+    }
+  }
   if (nplurals) {
-    out.nplurals = static_cast<uint32_t>(forms);
+    out.nplurals = static_cast<uint32_t>(forms < 0xFFFFFFFFu ? forms : 0xFFFFFFFFu);
+  } else if (error) {
+    return error;  // a bare expression is no header: nothing to serve
   } else {
     // A bare expression: as many forms as its values, when decided.
     const plurals_period::Shape shape = ShapeOf(out);
@@ -87,7 +116,8 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
   }
   FindRule(out);
   BuildTable(out);
-  return static_cast<int>(out.nplurals);
+  served = error != 0;
+  return error ? error : static_cast<int>(out.nplurals);
 }
 }  // namespace
 }  // namespace plurals_expression
@@ -96,8 +126,9 @@ using namespace plurals_expression;
 
 int PluralsReadGettext(PluralsGettext* out, const char* text, std::size_t* error_at) noexcept {
   std::size_t at = 0;
-  const int result = ReadGettext(*out, text, &at);
-  if (result < 0) {
+  bool served = false;
+  const int result = ReadGettext(*out, text, &at, served);
+  if (result < 0 && !served) {
     Plurals english{};
     english.count = 1;
     english.zero_form = -1;
@@ -163,7 +194,7 @@ void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) 
   auto look = [&](uint64_t n) {
     int divided = 0;
     const uint64_t v = Run(*g, n, &divided);
-    if (v < g->nplurals) facts->reached[v / 32] |= uint32_t{1} << (v % 32);
+    if (v < g->nplurals && v < 256) facts->reached[v / 32] |= uint32_t{1} << (v % 32);
     if (v > facts->largest) facts->largest = v;
     if (v >= g->nplurals && (!any_beyond || n < facts->first_beyond)) {
       any_beyond = true;

@@ -22,7 +22,11 @@
  * unary !, then * / %, + -, < > <= >=, == !=, &&, || and the right-
  * associative ?:, with parentheses. Blanks are space and tab; the
  * expression ends at ";", a newline or the NUL. Arithmetic is unsigned
- * 64-bit, as glibc computes it on 64-bit targets.
+ * 64-bit, as glibc computes it on 64-bit targets. A division or modulo by
+ * zero that the evaluation reaches (it is lazy, as gettext's: the branch
+ * ?: does not take and the right side of && || it does not need are not
+ * computed) abandons it and gives form 0, as GNU libintl does since
+ * 0.22.3; glibc raises SIGFPE there.
  *
  * Proof: an expression in which n appears only as `n % K` (K a constant),
  * compared with constants, or as a truth value, and in which everything
@@ -69,7 +73,7 @@ enum {
   PLURALS_GETTEXT_TOO_DEEP = -3,         /* nested deeper than PLURALS_GETTEXT_MAX_DEPTH */
   PLURALS_GETTEXT_TOO_COMPLEX = -4,      /* more than PLURALS_GETTEXT_MAX_CODE instructions */
   PLURALS_GETTEXT_NO_NPLURALS = -5,      /* "plural=" without "nplurals=" */
-  PLURALS_GETTEXT_BAD_NPLURALS = -6,     /* nplurals not a number in 1..PLURALS_GETTEXT_MAX_FORMS */
+  PLURALS_GETTEXT_BAD_NPLURALS = -6,     /* nplurals not a number, or 0, or above PLURALS_GETTEXT_MAX_FORMS */
   PLURALS_GETTEXT_NO_PLURAL = -7,        /* "nplurals=" without "plural=" */
   PLURALS_GETTEXT_DIVISION_BY_ZERO = -8, /* a division or modulo by a constant 0 */
   PLURALS_GETTEXT_NUMBER_TOO_LARGE = -9, /* a literal beyond 2^64 - 1 (glibc would wrap it) */
@@ -170,8 +174,22 @@ typedef struct PluralsGettext {
  * refused (PLURALS_GETTEXT_FORMS_UNKNOWN). glibc, given a header it cannot
  * read, silently uses "n != 1" with 2 forms; this reader says so instead.
  * Never allocates, never reads past the NUL or past
- * PLURALS_GETTEXT_MAX_TEXT bytes, does not depend on the locale. On
- * failure `*out` serves "n != 1" with 2 forms, as glibc would. */
+ * PLURALS_GETTEXT_MAX_TEXT bytes, does not depend on the locale.
+ *
+ * On failure `*out` serves what a program gets from the header:
+ * - a header glibc reads, refused here, is served as gettext serves it:
+ *   PLURALS_GETTEXT_DIVISION_BY_ZERO (a division by a constant 0): the
+ *   expression, form 0 wherever the division is reached (GNU libintl's
+ *   answer; glibc raises SIGFPE on every such call); BAD_NPLURALS for
+ *   nplurals=0: form 0 for every count (glibc shows msgstr[0] for every
+ *   count), with nplurals 1; BAD_NPLURALS for nplurals above
+ *   PLURALS_GETTEXT_MAX_FORMS: the expression with that nplurals (at most
+ *   2^32 - 1), its forms as glibc's lookup gives them, beyond this
+ *   library's table and rule (served by the expression);
+ * - any other failure: "n != 1" with 2 forms, glibc's fallback where it
+ *   cannot read the header (and this library's fallback where the header
+ *   is beyond its own bounds of length, nesting and instructions, which
+ *   glibc reads). */
 PLURALS_API int PluralsReadGettext(PluralsGettext* out, const char* text, size_t* error_at) PLURALS_NOEXCEPT;
 
 /* A short English text for a PLURALS_GETTEXT_... code or a
@@ -180,17 +198,18 @@ PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
 PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
 
 /* The form of `n`, always in 0..nplurals-1: the expression's value, or 0
- * when that value is nplurals or more (as glibc's catalog lookup does). A
- * division or modulo by zero at run time gives 0 for that operation, where
- * glibc raises SIGFPE. Every 64-bit count is answered as glibc answers it
+ * when that value is nplurals or more (as glibc's catalog lookup does), or
+ * when the evaluation reaches a division or modulo by zero (GNU libintl's
+ * answer; glibc raises SIGFPE there). Every 64-bit count is answered as glibc answers it
  * (its arithmetic is 64-bit too): the table and the rule serve only the
  * counts the proof reaches, the expression the others. Never fails; reads
  * only `*g`. */
 PLURALS_API int PluralsGettextForm(const PluralsGettext* g, uint64_t n) PLURALS_NOEXCEPT;
 
 /* The expression's own value for `n`, before the nplurals check, and
- * whether a division or modulo by zero happened on the way (then that
- * operation gave 0); `divided_by_zero` may be NULL. */
+ * whether the evaluation reached a division or modulo by zero: then it was
+ * abandoned, the value is 0 and `*divided_by_zero` 1 (else 0);
+ * `divided_by_zero` may be NULL. */
 PLURALS_API uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_by_zero) PLURALS_NOEXCEPT;
 
 /* Facts about every count 0..2^64-1, decided by the proof when `proven` is
@@ -203,7 +222,7 @@ typedef struct PluralsGettextFacts {
   int beyond;                   /* some count gives a value >= nplurals */
   uint64_t first_beyond;        /* the first such count */
   uint64_t largest;             /* the largest value any count gives */
-  int divides_by_zero;          /* some count divides by zero */
+  int divides_by_zero;          /* some count reaches a division by zero (form 0 there) */
   uint64_t first_division_by_zero;
 } PluralsGettextFacts;
 

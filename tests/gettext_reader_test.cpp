@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct ReadCase {
   std::string text;
   int result;             // nplurals, or the error
   std::size_t error_at;   // for errors
+  bool served = false;    // refused, yet served as gettext serves it (below)
 };
 
 const std::string kPolish = "n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2";
@@ -64,11 +66,12 @@ const ReadCase kReadCases[] = {
     // The header's own faults.
     {"plural=n != 1;", PLURALS_GETTEXT_NO_NPLURALS, 0},
     {"nplurals=2;", PLURALS_GETTEXT_NO_PLURAL, 0},
-    {"nplurals=0; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
+    {"nplurals=0; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9, true},
     {"nplurals=; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
     {"nplurals=-2; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
-    {"nplurals=256; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
-    {"nplurals=99999999999999999999999; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9},
+    {"nplurals=256; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9, true},
+    {"nplurals=99999999999999999999999; plural=0;", PLURALS_GETTEXT_BAD_NPLURALS, 9, true},
+    {"nplurals=0; plural=n +;", PLURALS_GETTEXT_SYNTAX_ERROR, 22},  // glibc falls back: the expression
     {"nplurals=255; plural=n%255;", 255, 0},
     // Constants that cannot be computed.
     {"n / 0", PLURALS_GETTEXT_DIVISION_BY_ZERO, 2},
@@ -95,6 +98,7 @@ TEST(GettextReader, KnownTexts) {
     EXPECT_EQ(PluralsReadGettext(&g, c.text.c_str(), &at), c.result) << Describe(c.text);
     if (c.result < 0) {
       EXPECT_EQ(at, c.error_at) << Describe(c.text);
+      if (c.served) continue;
       // glibc's fallback: n != 1 with two forms.
       EXPECT_EQ(g.nplurals, 2u) << Describe(c.text);
       EXPECT_EQ(PluralsGettextForm(&g, 1), 0);
@@ -103,6 +107,60 @@ TEST(GettextReader, KnownTexts) {
       EXPECT_EQ(g.nplurals, static_cast<uint32_t>(c.result)) << Describe(c.text);
     }
   }
+}
+
+// Headers glibc reads and this reader refuses are served as gettext serves
+// them: nplurals=0 gives msgstr[0] for every count (glibc's lookup: every
+// value is nplurals or more), nplurals beyond this library's bound keeps
+// the expression and its forms, and a division by a constant 0 gives form
+// 0 where the evaluation reaches it (GNU libintl; glibc raises SIGFPE).
+struct ServedCase {
+  std::string text;
+  int result;
+  std::size_t error_at;
+  uint32_t nplurals;
+  std::vector<std::pair<uint64_t, int>> forms;  // count, form
+};
+
+const ServedCase kServedCases[] = {
+    {"nplurals=0; plural=n != 1;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 1, {{0, 0}, {1, 0}, {2, 0}, {5000000000u, 0}}},
+    {"nplurals=300; plural=n % 300;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 300,
+     {{0, 0}, {1, 1}, {256, 256}, {299, 299}, {300, 0}, {4294967296u, 196}}},
+    {"nplurals=256; plural=n == 1 ? 255 : 7;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 256, {{1, 255}, {2, 7}}},
+    {"nplurals=2; plural=n / 0;", PLURALS_GETTEXT_DIVISION_BY_ZERO, 21, 2, {{0, 0}, {1, 0}, {2, 0}}},
+    {"nplurals=2; plural=n == 5 ? n % 0 : 1;", PLURALS_GETTEXT_DIVISION_BY_ZERO, 30, 2, {{4, 1}, {5, 0}, {6, 1}}},
+    {"nplurals=3; plural=(n != 1) + 1 / (2 - 2);", PLURALS_GETTEXT_DIVISION_BY_ZERO, 32, 3, {{1, 0}, {2, 0}}},
+    {"nplurals=2; plural=n != 1 || 1 / 0;", PLURALS_GETTEXT_DIVISION_BY_ZERO, 31, 2, {{0, 1}, {1, 0}, {2, 1}}},
+    {"nplurals=300; plural=n / 0;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 300, {{0, 0}, {7, 0}}},
+};
+
+TEST(GettextReader, RefusedButServedAsGettextServes) {
+  for (const ServedCase& c : kServedCases) {
+    PluralsGettext g;
+    std::size_t at = 12345;
+    EXPECT_EQ(PluralsReadGettext(&g, c.text.c_str(), &at), c.result) << c.text;
+    EXPECT_EQ(at, c.error_at) << c.text;
+    EXPECT_EQ(g.nplurals, c.nplurals) << c.text;
+    for (const auto& [n, form] : c.forms) EXPECT_EQ(PluralsGettextForm(&g, n), form) << c.text << " at " << n;
+  }
+}
+
+// GNU gettext's own example: at 1666 the evaluation divides by zero and
+// gives msgstr[0], not msgstr[1].
+TEST(GettextReader, DivisionByZeroAbandonsTheEvaluation) {
+  PluralsGettext g;
+  ASSERT_EQ(PluralsReadGettext(&g, "nplurals=3; plural=(n!=1)+1/(n!=1666);", nullptr), 3);
+  EXPECT_EQ(PluralsGettextForm(&g, 1666), 0);
+  EXPECT_EQ(PluralsGettextForm(&g, 1665), 2);
+  EXPECT_EQ(PluralsGettextForm(&g, 1), 1);
+  int divided = 0;
+  EXPECT_EQ(PluralsGettextValue(&g, 1666, &divided), 0u);
+  EXPECT_EQ(divided, 1);
+  PluralsGettextFacts facts;
+  PluralsGettextAnalyze(&g, &facts);
+  EXPECT_TRUE(facts.proven);
+  EXPECT_TRUE(facts.divides_by_zero);
+  EXPECT_EQ(facts.first_division_by_zero, 1666u);
 }
 
 TEST(GettextReader, ErrorsHaveTexts) {
@@ -174,17 +232,23 @@ const ValueCase kValueCases[] = {
     {"n + 1", 18446744073709551615u, 0, false},
     {"n > 4294967295", 4294967296u, 1, false},
     {"n % 1000000 == 0", 4294967296000000u, 1, false},
-    // Division by zero at run time: 0 for that operation.
+    // Division by zero at run time abandons the whole evaluation: 0, as GNU
+    // libintl gives (glibc raises SIGFPE). GNU gettext's own example first.
+    {"(n!=1)+1/(n!=1666)", 1666, 0, true},
+    {"(n!=1)+1/(n!=1666)", 1665, 2, false},
+    {"(n!=1)+1/(n!=1666)", 1, 1, false},
     {"n / (n - 5)", 5, 0, true},
-    {"n % (n - 5) + 1", 5, 1, true},
+    {"n % (n - 5) + 1", 5, 0, true},
     {"n / (n - 5)", 6, 6, false},
-    // ... but only where glibc, which evaluates lazily, would divide.
+    {"n / (n - 5) ? 1 : 2", 5, 0, true},
+    {"n % (n - 5) && 1", 5, 0, true},
+    {"!(n % (n - 5))", 5, 0, true},
+    {"n == 5 ? n / (n - 5) : 1", 5, 0, true},
+    // ... but only where gettext, which evaluates lazily, would divide.
     {"n == 5 ? 1 : n / (n - 5)", 5, 1, false},
     {"n != 5 && n / (n - 5)", 5, 0, false},
     {"n == 5 || n / (n - 5)", 5, 1, false},
-    {"n == 5 ? n / (n - 5) : 1", 5, 0, true},
-    {"n / (n - 5) ? 1 : 2", 5, 2, true},
-    {"n % (n - 5) && 1", 5, 0, true},
+    {"n == 5 ? 3 : 1 + n / (n - 5)", 5, 3, false},
 };
 
 TEST(GettextReader, Values) {
@@ -195,9 +259,14 @@ TEST(GettextReader, Values) {
     int divided = -1;
     EXPECT_EQ(PluralsGettextValue(&g, c.n, &divided), c.value) << c.expression << " at " << c.n;
     EXPECT_EQ(divided != 0, c.divided_by_zero) << c.expression << " at " << c.n;
+    if (c.divided_by_zero) {
+      EXPECT_EQ(PluralsGettextForm(&g, c.n), 0) << c.expression << " at " << c.n;
+    }
     uint64_t oracle = 0;
-    ASSERT_TRUE(GettextEval::Evaluate(c.expression, c.n, oracle)) << c.expression;
+    bool oracle_divided = false;
+    ASSERT_TRUE(GettextEval::Evaluate(c.expression, c.n, oracle, &oracle_divided)) << c.expression;
     EXPECT_EQ(oracle, c.value) << "the plain evaluator, " << c.expression << " at " << c.n;
+    EXPECT_EQ(oracle_divided, c.divided_by_zero) << "the plain evaluator, " << c.expression << " at " << c.n;
   }
 }
 
@@ -270,7 +339,7 @@ std::vector<uint64_t> SampleCounts() {
 TEST(GettextReader, AgreesWithThePlainEvaluator) {
   ExpressionGenerator gen(20261222, false);  // the glibc test has the slow ones
   const std::vector<uint64_t> counts = SampleCounts();
-  int compiled = 0;
+  int compiled = 0, zero_divisions = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string expression = gen.Next();
     PluralsGettext g;
@@ -280,16 +349,22 @@ TEST(GettextReader, AgreesWithThePlainEvaluator) {
     if (forms < 0) {
       ASSERT_TRUE(forms == PLURALS_GETTEXT_DIVISION_BY_ZERO || forms == PLURALS_GETTEXT_TOO_COMPLEX)
           << PluralsGettextError(forms) << " at " << at << ": " << expression;
-      continue;
+      // A division by a constant 0 is refused, and served as GNU serves it.
+      if (forms != PLURALS_GETTEXT_DIVISION_BY_ZERO) continue;
+      ++zero_divisions;
     }
     ++compiled;
     for (uint64_t n : counts) {
-      ASSERT_TRUE(GettextEval::Evaluate(expression, n, oracle)) << expression;
-      ASSERT_EQ(PluralsGettextValue(&g, n, nullptr), oracle) << expression << " at n = " << n;
+      bool divided = false;
+      ASSERT_TRUE(GettextEval::Evaluate(expression, n, oracle, &divided)) << expression;
+      int engine_divided = 0;
+      ASSERT_EQ(PluralsGettextValue(&g, n, &engine_divided), oracle) << expression << " at n = " << n;
+      ASSERT_EQ(engine_divided != 0, divided) << expression << " at n = " << n;
       ASSERT_EQ(PluralsGettextForm(&g, n), oracle < 6 ? static_cast<int>(oracle) : 0) << expression << " at " << n;
     }
   }
   EXPECT_GT(compiled, 2500);
+  EXPECT_GT(zero_divisions, 0);
 }
 
 // ---------------------------------------------------------------------------

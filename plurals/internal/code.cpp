@@ -11,11 +11,12 @@ namespace {
 // instruction i computes register i from earlier registers, n and its
 // constants, and the last one written is the value. There are no jumps:
 // every call runs the same instructions in the same order, so the machine's
-// dispatch predicts perfectly, and ?: and && || become selects. (glibc
+// dispatch predicts perfectly, and ?: and && || become selects. (gettext
 // evaluates lazily; the values are the same, since nothing here traps, and
-// Value replays the laziness to report a division by zero only where glibc
-// would have divided.) n itself, each n % K and each constant are computed
-// once, and x >= a && x <= b is one range test.
+// Run replays the laziness where a division by zero happened, to abandon
+// the evaluation only where gettext would have divided.) n itself, each
+// n % K and each constant are computed once, and x >= a && x <= b is one
+// range test.
 
 struct Emitter {
   PluralsGettextOp* code;
@@ -55,9 +56,8 @@ uint8_t CompareNOp(Op op) { return static_cast<uint8_t>(kOpLtN + (op - kLt)); }
 
 // n, or n % K with a constant K: the values computed once.
 bool IsBase(const Emitter& e, const Node& node) {
-  return node.op == kVar ||
-         (node.op == kMod && e.nodes[node.a].op == kVar && e.nodes[node.b].op == kNum &&
-          e.nodes[node.b].value <= 0xFFFFFFFFu);
+  return node.op == kVar || (node.op == kMod && e.nodes[node.a].op == kVar && e.nodes[node.b].op == kNum &&
+                             e.nodes[node.b].value - 1 < 0xFFFFFFFFu);  // 1..2^32-1
 }
 
 bool SameBase(const Emitter& e, const Node& x, const Node& y) {
@@ -207,7 +207,7 @@ Terms And(ListBuilder& b, const Terms& x, const Terms& y) {
 int BaseIndex(ListBuilder& b, const Node& node) {
   if (node.op == kVar) return 0;
   const Node& k = b.nodes[node.b];
-  if (node.op != kMod || b.nodes[node.a].op != kVar || k.op != kNum || k.value > 0xFFFFFFFFu) return -1;
+  if (node.op != kMod || b.nodes[node.a].op != kVar || k.op != kNum || k.value - 1 >= 0xFFFFFFFFu) return -1;
   PluralsGettext& g = *b.out;
   for (uint32_t i = 0; i < g.bases; ++i)
     if (g.base_k[i] == k.value) return static_cast<int>(i) + 1;
@@ -377,7 +377,9 @@ int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_
   const int result = EmitNode(e, root);
   // The value is the last register: copy it there when it is shared.
   if (!e.failed && result != e.size - 1) Emit(e, kOpAddK, result);
-  BuildList(out, p.nodes, root);
+  // A decision list has no divisions: one by a constant 0 stays with the
+  // machine, which abandons the evaluation where it is reached.
+  if (!p.zero_division) BuildList(out, p.nodes, root);
   if (e.failed) {
     *error_at = begin;
     return PLURALS_GETTEXT_TOO_COMPLEX;
@@ -389,6 +391,10 @@ int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_
   for (int i = 0; i < p.shape.cuts; ++i) out.cuts[i] = p.shape.cut[i];
   out.period = p.shape.period;
   out.beyond = p.shape.beyond;
+  if (p.zero_division) {
+    *error_at = p.zero_division_at;
+    return PLURALS_GETTEXT_DIVISION_BY_ZERO;
+  }
   return 0;
 }
   // namespace plurals_expression

@@ -153,11 +153,13 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
   if (Failed(p)) return 0;
   const Node& l = p.nodes[a];
   const Node& r = p.nodes[b];
-  if ((op == kDiv || op == kMod) && r.op == kNum && r.value == 0) {
-    Fail(p, PLURALS_GETTEXT_DIVISION_BY_ZERO, at);
-    return 0;
+  const bool by_zero = (op == kDiv || op == kMod) && r.op == kNum && r.value == 0;
+  if (by_zero && !p.zero_division) {
+    p.zero_division = true;
+    p.zero_division_at = at;
   }
-  if (l.op == kNum && r.op == kNum) return Constant(p, Apply(op, l.value, r.value), l.at);
+  // Folded, a division by zero would lose that it abandons the evaluation.
+  if (l.op == kNum && r.op == kNum && !by_zero) return Constant(p, Apply(op, l.value, r.value), l.at);
   if (IsComparison(op) && l.op == kNum) return Binary(p, Mirror(op), b, a, at);
   Node node{};
   node.op = op;
@@ -311,6 +313,8 @@ int Parse(Parser& p, const char* text, std::size_t begin) {
   p.depth = 0;
   p.error = 0;
   p.error_at = 0;
+  p.zero_division = false;
+  p.zero_division_at = 0;
   p.shape = plurals_period::Flat();
   TruthCuts(p);
   Next(p);

@@ -48,12 +48,19 @@ struct Parser {
   int depth;
   int error;
   std::size_t error_at;
+  // The first division or modulo by a constant 0 (the reading is refused,
+  // but the tree is whole: it serves GNU's answer, form 0 wherever the
+  // division is reached).
+  bool zero_division;
+  std::size_t zero_division_at;
   plurals_period::Shape shape;
 };
 
 // Reads the expression at text + begin into p.nodes and returns the root's
 // index. On failure p.error is a PLURALS_GETTEXT_... code, at byte
-// p.error_at. p.shape gathers the cuts and period the proof works with.
+// p.error_at; a division by a constant 0 is not a failure here, but noted
+// in p.zero_division. p.shape gathers the cuts and period the proof works
+// with.
 int Parse(Parser& p, const char* text, std::size_t begin);
 
 }  // namespace plurals_expression

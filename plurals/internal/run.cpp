@@ -61,7 +61,9 @@ inline uint64_t Decide(const PluralsGettext& g, uint64_t n) {
   return live ? g.term_value[FirstSet(live)] : 0;
 }
 
-inline uint64_t Execute(const PluralsGettext& g, uint64_t n, uint64_t* r) {
+// Sets `divided` when a division or modulo by zero happened on the way
+// (evaluated eagerly: whether it counts is Run's to decide).
+inline uint64_t Execute(const PluralsGettext& g, uint64_t n, uint64_t* r, bool& divided) {
   if (g.terms) return Decide(g, n);
   const PluralsGettextOp* code = g.code;
   const uint32_t size = g.code_size <= PLURALS_GETTEXT_MAX_CODE ? g.code_size : 0;
@@ -88,8 +90,8 @@ inline uint64_t Execute(const PluralsGettext& g, uint64_t n, uint64_t* r) {
       case kOpEqN: v = n == o.k; break;
       case kOpNeN: v = n != o.k; break;
       case kOpMul: v = a * b; break;
-      case kOpDiv: v = b ? a / b : 0; break;
-      case kOpMod: v = b ? a % b : 0; break;
+      case kOpDiv: v = b ? a / b : 0; divided |= b == 0; break;
+      case kOpMod: v = b ? a % b : 0; divided |= b == 0; break;
       case kOpAdd: v = a + b; break;
       case kOpSub: v = a - b; break;
       case kOpLt: v = a < b; break;
@@ -99,8 +101,8 @@ inline uint64_t Execute(const PluralsGettext& g, uint64_t n, uint64_t* r) {
       case kOpEq: v = a == b; break;
       case kOpNe: v = a != b; break;
       case kOpMulK: v = a * o.k; break;
-      case kOpDivK: v = o.k ? a / o.k : 0; break;
-      case kOpModK: v = o.k ? a % o.k : 0; break;
+      case kOpDivK: v = o.k ? a / o.k : 0; divided |= o.k == 0; break;
+      case kOpModK: v = o.k ? a % o.k : 0; divided |= o.k == 0; break;
       case kOpAddK: v = a + o.k; break;
       case kOpSubK: v = a - o.k; break;
       case kOpLtK: v = a < o.k; break;
@@ -120,13 +122,16 @@ inline uint64_t Execute(const PluralsGettext& g, uint64_t n, uint64_t* r) {
 
 uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept {
   uint64_t r[PLURALS_GETTEXT_MAX_CODE];
-  const uint64_t value = Execute(g, n, r);
-  if (!divided_by_zero || g.terms) return value;  // a decision list divides nothing
-  // Which instructions glibc's lazy evaluation reaches, from the value back:
-  // a division by zero counts only there.
+  bool divided = false;
+  const uint64_t value = Execute(g, n, r, divided);
+  if (!divided) return value;  // every real header (a decision list divides nothing)
+  // Which instructions gettext's lazy evaluation reaches, from the value
+  // back: a division by zero counts only there, and then abandons the whole
+  // evaluation, which gives 0 (GNU libintl's answer; glibc traps).
   bool reached[PLURALS_GETTEXT_MAX_CODE] = {};
   const uint32_t size = g.code_size <= PLURALS_GETTEXT_MAX_CODE ? g.code_size : 0;
   if (size) reached[size - 1] = true;
+  bool abandoned = false;
   for (uint32_t i = size; i-- > 0;) {
     if (!reached[i]) continue;
     const PluralsGettextOp& o = g.code[i];
@@ -141,8 +146,12 @@ uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept
       case kOpCond: reached[a] = true; (r[a] ? reached[b] : reached[c]) = true; break;
       case kOpCondK: reached[a] = true; if (!r[a]) reached[b] = true; break;
       case kOpDiv: case kOpMod:
-        if (r[b] == 0) *divided_by_zero = 1;
+        abandoned = abandoned || r[b] == 0;
         reached[a] = reached[b] = true;
+        break;
+      case kOpDivK: case kOpModK:
+        abandoned = abandoned || o.k == 0;
+        reached[a] = true;
         break;
       default:
         reached[a] = true;
@@ -150,7 +159,9 @@ uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept
         break;
     }
   }
-  return value;
+  if (!abandoned) return value;
+  if (divided_by_zero) *divided_by_zero = 1;
+  return 0;
 }
 
 plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {

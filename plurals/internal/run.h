@@ -12,8 +12,10 @@
 
 namespace plurals_expression {
 
-// The expression's value for n; sets *divided_by_zero (when not null) if a
-// division or modulo by zero gave 0 on the way.
+// The expression's value for n, or 0 when the evaluation reaches a
+// division or modulo by zero (gettext evaluates lazily: an operand it
+// never computes does not count), which abandons it, as GNU libintl does;
+// then sets *divided_by_zero (when not null).
 uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept;
 
 // The cuts and period the record's expression is decided on (with

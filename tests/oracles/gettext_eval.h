@@ -1,7 +1,9 @@
 // A gettext plural expression evaluated straight from its text, the plain
 // way: recursive descent with the grammar's precedence, unsigned 64-bit
-// arithmetic, division by zero giving 0. No folding, no compiling: the
-// oracle the compiled expressions are held to (and glibc holds both).
+// arithmetic, lazy ?: && || as gettext's, and a division by zero that the
+// evaluation reaches abandoning it with the value 0 (GNU libintl's answer).
+// No folding, no compiling: the oracle the compiled expressions are held
+// to (and glibc holds both where it does not trap).
 #ifndef PLURALS_TESTS_ORACLES_GETTEXT_EVAL_H
 #define PLURALS_TESTS_ORACLES_GETTEXT_EVAL_H
 
@@ -11,11 +13,14 @@
 class GettextEval {
  public:
   // False when `text` is not an expression (up to ";", newline or end).
-  static bool Evaluate(const std::string& text, uint64_t n, uint64_t& value) {
+  // `*divided_by_zero` (when not null) says the evaluation was abandoned.
+  static bool Evaluate(const std::string& text, uint64_t n, uint64_t& value, bool* divided_by_zero = nullptr) {
     GettextEval e(text, n);
     e.Skip();
     value = e.Ternary();
     e.Skip();
+    if (e.abandoned_) value = 0;
+    if (divided_by_zero) *divided_by_zero = e.abandoned_;
     return e.ok_ && (e.at_ == e.text_.size() || e.text_[e.at_] == ';' || e.text_[e.at_] == '\n');
   }
 
@@ -38,15 +43,22 @@ class GettextEval {
   uint64_t Ternary() {
     const uint64_t c = Or();
     if (!Eat("?")) return c;
+    // Both branches are read; only the one taken is evaluated.
+    dead_ += c == 0;
     const uint64_t a = Ternary();
+    dead_ -= c == 0;
     if (!Eat(":")) ok_ = false;
+    dead_ += c != 0;
     const uint64_t b = Ternary();
+    dead_ -= c != 0;
     return c ? a : b;
   }
   uint64_t Or() {
     uint64_t v = And();
     while (Eat("||")) {
+      dead_ += v != 0;
       const uint64_t r = And();
+      dead_ -= v != 0;
       v = v || r;
     }
     return v;
@@ -54,7 +66,9 @@ class GettextEval {
   uint64_t And() {
     uint64_t v = Equality();
     while (Eat("&&")) {
+      dead_ += v == 0;
       const uint64_t r = Equality();
+      dead_ -= v == 0;
       v = v && r;
     }
     return v;
@@ -92,14 +106,19 @@ class GettextEval {
         v = v * Unary();
       } else if (Eat("/")) {
         const uint64_t d = Unary();
+        Divides(d);
         v = d ? v / d : 0;
       } else if (Eat("%")) {
         const uint64_t d = Unary();
+        Divides(d);
         v = d ? v % d : 0;
       } else {
         return v;
       }
     }
+  }
+  void Divides(uint64_t d) {
+    if (d == 0 && dead_ == 0) abandoned_ = true;
   }
   uint64_t Unary() {
     Skip();
@@ -130,6 +149,8 @@ class GettextEval {
   uint64_t n_;
   std::size_t at_ = 0;
   bool ok_ = true;
+  int dead_ = 0;  // inside operands the evaluation does not compute
+  bool abandoned_ = false;
 };
 
 #endif  // PLURALS_TESTS_ORACLES_GETTEXT_EVAL_H

@@ -321,7 +321,7 @@ void CheckGettext(const char* text, const PluralsGettext& g, Explanation& e) {
   if (f.divides_by_zero)
     Warn(e, "division-by-zero", at,
          "count " + Num(f.first_division_by_zero) +
-             " divides by zero; glibc stops the program there (SIGFPE), this engine takes 0" + checked);
+             " divides by zero; glibc stops the program there (SIGFPE), GNU libintl and this engine give form 0" + checked);
   uint32_t used = 0;
   for (uint32_t k = 0; k < g.nplurals; ++k) {
     if (f.reached[k / 32] & (uint32_t{1} << (k % 32))) {

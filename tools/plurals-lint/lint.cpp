@@ -111,7 +111,7 @@ Result CheckRule(bool has_header, const std::string& header, const std::string& 
                                Num(g.nplurals) + "; gettext uses msgstr[0] there" + unproven);
   if (facts.divides_by_zero)
     add("division-by-zero", "count " + Num(facts.first_division_by_zero) +
-                                " divides by zero; glibc stops the program there (SIGFPE)" + unproven);
+                                " divides by zero; glibc stops the program there (SIGFPE), GNU libintl gives msgstr[0]" + unproven);
   uint32_t used = 0;
   for (uint32_t k = 0; k < g.nplurals; ++k) {
     if (facts.reached[k / 32] >> (k % 32) & 1) {
