@@ -4,6 +4,7 @@
 
 #include "internal/expression.h"
 #include "internal/period.h"
+#include "internal/record.h"
 #include "internal/run.h"
 #include "internal/select.h"
 #include "internal/table.h"
@@ -26,7 +27,7 @@ int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcep
   *out = PluralsCompiled{};
   const plurals_period::Shape shape = plurals_expression::ShapeOf(*g);
   if (g->served_by == PLURALS_BY_TABLE && plurals_table::ExactWide(shape)) {
-    std::memcpy(out->form, g->table, sizeof out->form);
+    std::memcpy(out->form, plurals_record::StateOf(*g).table, sizeof out->form);
     out->exact = 1;
     out->rule = g->rule;
     return 1;

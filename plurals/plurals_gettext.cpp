@@ -6,6 +6,7 @@
 #include "internal/expression.h"
 #include "internal/period.h"
 #include "internal/proof.h"
+#include "internal/record.h"
 #include "internal/run.h"
 #include "internal/select.h"
 #include "internal/table.h"
@@ -174,7 +175,7 @@ int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   // same way on nearly every call.
   if (n <= 0xFFFFFFFFu) {
     const uint32_t m = static_cast<uint32_t>(n);
-    if (g->served_by == PLURALS_BY_TABLE) return g->table[plurals_table::Index(m)];
+    if (g->served_by == PLURALS_BY_TABLE) return plurals_record::StateOf(*g).table[plurals_table::Index(m)];
     if (g->served_by == PLURALS_BY_RULE) return plurals_select::Form(g->rule, m);
   }
   return static_cast<int>(FormOf(*g, n));

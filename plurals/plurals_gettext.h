@@ -84,9 +84,9 @@ enum {
 enum {
   PLURALS_BY_EXPRESSION = 0, /* the compiled expression */
   PLURALS_BY_RULE = 1,       /* `rule`, proven equal to the expression */
-  PLURALS_BY_TABLE = 2       /* `table`, proven equal to the expression (see
-                                plurals_compiled.h); `rule` is filled too
-                                when a rule is equal */
+  PLURALS_BY_TABLE = 2       /* the record's 200-byte form table, proven equal to
+                                the expression below 2^32 (see plurals_compiled.h);
+                                `rule` is filled too when a rule is equal */
 };
 
 /* Why no rule record is equal to an expression (`rule_reason`). */
@@ -101,67 +101,35 @@ enum {
                                        a later form) alone, in this form order */
 };
 
-/* Private to the library: one instruction of a compiled expression, and
- * one test and one term of its decision list. */
-typedef struct PluralsGettextOp {
-  uint8_t op;
-  uint8_t a, b, c;
-  uint32_t k32;
-  uint64_t k;
-} PluralsGettextOp;
+/* The size of a record's private part, in bytes. It holds the compiled
+ * expression (a decision list, or else a program of up to
+ * PLURALS_GETTEXT_MAX_CODE instructions of 16 bytes: 1 KB, the largest
+ * part, for the largest expression within the bounds), the 200-byte form
+ * table and the proof's thresholds (up to PLURALS_GETTEXT_MAX_CUTS). Its
+ * layout is the library's own and may change from one version to the
+ * next; the size is held by the library's build. */
+#define PLURALS_GETTEXT_PRIVATE_SIZE 1536
 
-typedef struct PluralsGettextTest {
-  uint64_t lo;
-  uint64_t span;
-  uint32_t kill_if_held; /* the terms that need the test not to hold */
-  uint32_t kill_if_not;  /* the terms that need it to hold */
-  uint32_t base;
-  uint32_t unused;
-} PluralsGettextTest;
-
-#define PLURALS_GETTEXT_MAX_TESTS 32
-#define PLURALS_GETTEXT_MAX_TERMS 32
-
-/* A compiled Plural-Forms header: 4,536 bytes of plain data, owned by the
+/* A compiled Plural-Forms header: 1,632 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
- * the documented fields; the rest is private: a record comes from
+ * the documented fields; `opaque` is private: a record comes from
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
 typedef struct PluralsGettext {
   uint32_t nplurals;    /* the header's nplurals (or, for a bare expression, 1 + the largest form) */
-  uint32_t served_by;   /* PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
-  Plurals rule;         /* when served by rule: equal to the expression for every count */
+  uint32_t served_by;   /* PLURALS_BY_TABLE, PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
+  Plurals rule;         /* when served by rule, or by table with rule_reason PLURALS_RULE_FOUND:
+                           equal to the expression for every count below 2^32 */
   int32_t rule_reason;  /* PLURALS_RULE_FOUND, or why no rule serves it */
   uint32_t reason_form; /* details of rule_reason, as described there */
-  uint32_t beyond;      /* private: a threshold or modulus at 2^32 or above */
   uint64_t reason_count;
+  uint64_t table_breaks_at; /* not served by table: the first count a 200-byte table
+                               would get wrong (0 when that is not decided) */
   uint32_t covered;     /* 1 when the proof covers the expression */
-  uint32_t code_size;
-  uint32_t cut_count;
-  uint32_t cuts[PLURALS_GETTEXT_MAX_CUTS];
-  uint64_t period;
-  PluralsGettextOp code[PLURALS_GETTEXT_MAX_CODE];
-  /* The same expression as a decision list, when it is one: tests of n or
-   * n % K against constants, and terms over them, the first that holds
-   * giving the value. */
-  uint32_t tests;
-  uint32_t terms;
-  uint32_t base_k[3];
-  uint32_t bases;
-  uint64_t base_magic[3];
-  PluralsGettextTest test[PLURALS_GETTEXT_MAX_TESTS];
-  uint64_t term_value[PLURALS_GETTEXT_MAX_TERMS];
-  /* For a base n % K with K <= 100, the terms ruled out by each residue,
-   * and for n itself those ruled out by each n below 100 and (at 100) by
-   * every larger n, when its tests all lie below 100: the tests answered
-   * once, when the header is read. */
-  uint32_t residue_kill[3][100];
-  uint32_t small_kill[101];
-  uint32_t small_tests; /* 1 when small_kill answers the tests of n */
-  /* When served by table: the form of each n below 100, then (at 100 + r)
-   * of every n >= 100 with n % 100 = r. Otherwise `table_breaks_at` is the
-   * first count such a table would get wrong (0 when that is not decided). */
-  uint8_t table[200];
-  uint64_t table_breaks_at;
+  uint32_t reserved;    /* 0 */
+  union {
+    uint64_t align;
+    unsigned char bytes[PLURALS_GETTEXT_PRIVATE_SIZE];
+  } opaque;
 } PluralsGettext;
 
 /* Reads a Plural-Forms header value ("nplurals=3; plural=...;", the fields

@@ -29,7 +29,9 @@ int main(void) {
   Check(offsetof(PluralsForm, skip_teens) == 12, "offsetof(PluralsForm, skip_teens) == 12");
   Check(offsetof(Plurals, count) == 48, "offsetof(Plurals, count) == 48");
   Check(offsetof(Plurals, zero_form) == 52, "offsetof(Plurals, zero_form) == 52");
-  Check(sizeof(PluralsGettext) == 4536, "sizeof(PluralsGettext) == 4536, as its header says");
+  Check(sizeof(PluralsGettext) == 1632, "sizeof(PluralsGettext) == 1632, as its header says");
+  Check(sizeof(PluralsGettext) == 96 + PLURALS_GETTEXT_PRIVATE_SIZE, "the private part is the last, of its size");
+  Check(offsetof(PluralsGettext, opaque) % 8 == 0, "the private part is aligned");
   Check(sizeof(PluralsCompiled) == 272, "sizeof(PluralsCompiled) == 272, as its header says");
   if (pl == NULL) {
     printf("failed: no rule for pl_PL.UTF-8\n");
@@ -49,8 +51,11 @@ int main(void) {
   Check(PluralsLanguageRule("he_IL", &header) == 4 && PluralsGettextForm(&header, 20) == 2,
         "Hebrew through the one path");
   Check(PluralsCompile(&fast, &polish) == 1 && PluralsCompiledForm(&fast, 122) == 1, "Polish as a table");
+  Check(PluralsCompiledForm(&fast, 5000000000ULL) == 2, "5,000,000,000 is Polish many, not few");
+  Check(PluralsLanguageRule("pl", &header) == 3 && PluralsGettextForm(&header, 4294967302ULL) == 1,
+        "2^32 + 6 is Polish few, not many");
   Check(PluralsCldrRule("en", PLURALS_ORDINAL, &header) == 4 && PluralsGettextForm(&header, 23) == 2,
         "English ordinals: 23rd");
-  printf("%d passed, %d failed\n", 18 - failures, failures);
+  printf("%d passed, %d failed\n", 22 - failures, failures);
   return failures != 0;
 }

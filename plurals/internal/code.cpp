@@ -3,6 +3,7 @@
 #include "internal/expression.h"
 #include "internal/parse.h"
 #include "internal/period.h"
+#include "internal/record.h"
 
 namespace plurals_expression {
 namespace {
@@ -18,8 +19,10 @@ namespace {
 // n % K and each constant are computed once, and x >= a && x <= b is one
 // range test.
 
+using plurals_record::Instruction;
+
 struct Emitter {
-  PluralsGettextOp* code;
+  Instruction* code;
   int size;
   bool failed;
   const Node* nodes;
@@ -34,8 +37,8 @@ int Emit(Emitter& e, uint8_t op, int a = 0, int b = 0, int c = 0, uint64_t k = 0
     e.failed = true;
     return 0;
   }
-  PluralsGettextOp& o = e.code[e.size];
-  o = PluralsGettextOp{};
+  Instruction& o = e.code[e.size];
+  o = Instruction{};
   o.op = op;
   o.a = static_cast<uint8_t>(a);
   o.b = static_cast<uint8_t>(b);
@@ -156,14 +159,35 @@ int EmitNode(Emitter& e, int index) {
 // two short loops of the same few instructions on every call, whatever n
 // is, and never mispredicts.
 
+// While building: up to 32 tests and terms, compacted into the record's
+// plurals_record::List at the end when they fit there.
+constexpr uint32_t kMaxTests = 32;
+constexpr uint32_t kMaxTerms = 32;
+
 struct Terms {
   int count;
-  uint32_t care[PLURALS_GETTEXT_MAX_TERMS];
-  uint32_t want[PLURALS_GETTEXT_MAX_TERMS];
+  uint32_t care[kMaxTerms];
+  uint32_t want[kMaxTerms];
+};
+
+struct BuildTest {
+  uint64_t lo;
+  uint64_t span;
+  uint32_t kill_if_held;  // the terms that need the test not to hold
+  uint32_t kill_if_not;   // the terms that need it to hold
+  uint32_t base;
+};
+
+struct ListScratch {
+  uint32_t tests, terms, bases;
+  uint32_t base_k[3];
+  uint64_t base_magic[3];
+  BuildTest test[kMaxTests];
+  uint64_t term_value[kMaxTerms];
 };
 
 struct ListBuilder {
-  PluralsGettext* out;
+  ListScratch* out;
   const Node* nodes;
   bool failed;
 };
@@ -179,7 +203,7 @@ Terms False() { return Terms{}; }
 void AddTerm(ListBuilder& b, Terms& t, uint32_t care, uint32_t want) {
   for (int i = 0; i < t.count; ++i)
     if (t.care[i] == care && t.want[i] == want) return;
-  if (t.count == PLURALS_GETTEXT_MAX_TERMS) {
+  if (t.count == static_cast<int>(kMaxTerms)) {
     b.failed = true;
     return;
   }
@@ -208,7 +232,7 @@ int BaseIndex(ListBuilder& b, const Node& node) {
   if (node.op == kVar) return 0;
   const Node& k = b.nodes[node.b];
   if (node.op != kMod || b.nodes[node.a].op != kVar || k.op != kNum || k.value - 1 >= 0xFFFFFFFFu) return -1;
-  PluralsGettext& g = *b.out;
+  ListScratch& g = *b.out;
   for (uint32_t i = 0; i < g.bases; ++i)
     if (g.base_k[i] == k.value) return static_cast<int>(i) + 1;
   if (g.bases == 3) return -1;
@@ -219,16 +243,16 @@ int BaseIndex(ListBuilder& b, const Node& node) {
 
 // The literal "lo <= base <= lo + span" (or its negation) as terms.
 Terms Test(ListBuilder& b, int base, uint64_t lo, uint64_t span, bool holds) {
-  PluralsGettext& g = *b.out;
+  ListScratch& g = *b.out;
   uint32_t i = 0;
   while (i < g.tests && !(g.test[i].base == static_cast<uint32_t>(base) && g.test[i].lo == lo && g.test[i].span == span))
     ++i;
   if (i == g.tests) {
-    if (g.tests == PLURALS_GETTEXT_MAX_TESTS) {
+    if (g.tests == kMaxTests) {
       b.failed = true;
       return False();
     }
-    g.test[i] = PluralsGettextTest{lo, span, 0, 0, static_cast<uint32_t>(base), 0};
+    g.test[i] = BuildTest{lo, span, 0, 0, static_cast<uint32_t>(base)};
     ++g.tests;
   }
   Terms t{};
@@ -294,17 +318,17 @@ bool IsTruthValue(const Node& node) {
 // The entries of the list for a node's value, appended to `out`.
 void List(ListBuilder& b, int index, const Terms& guard) {
   if (b.failed) return;
-  PluralsGettext& g = *b.out;
+  ListScratch& g = *b.out;
   const Node& node = b.nodes[index];
   auto add = [&](const Terms& t, uint64_t value) {
     for (int i = 0; i < t.count && !b.failed; ++i) {
-      if (g.terms == PLURALS_GETTEXT_MAX_TERMS) {
+      if (g.terms == kMaxTerms) {
         b.failed = true;
         return;
       }
       // Each test the term names rules it out one way.
       const uint32_t bit = uint32_t{1} << g.terms;
-      for (uint32_t j = 0; j < PLURALS_GETTEXT_MAX_TESTS; ++j) {
+      for (uint32_t j = 0; j < kMaxTests; ++j) {
         if (!(t.care[i] >> j & 1)) continue;
         if (t.want[i] >> j & 1) g.test[j].kill_if_not |= bit;
         else g.test[j].kill_if_held |= bit;
@@ -327,38 +351,57 @@ void List(ListBuilder& b, int index, const Terms& guard) {
   }
 }
 
-void BuildList(PluralsGettext& g, const Node* nodes, int root) {
+// Builds the list and, when it fits the record's, stores it there in
+// place of the machine's program; returns whether it did.
+bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
+  ListScratch g{};
   ListBuilder b{&g, nodes, false};
-  g.tests = g.terms = g.bases = 0;
   List(b, root, True());
   // The last entry must match every count, so that one always matches.
   bool last_always = g.terms > 0;
   for (uint32_t j = 0; j < g.tests && last_always; ++j)
     last_always = !((g.test[j].kill_if_held | g.test[j].kill_if_not) >> (g.terms - 1) & 1);
-  if (b.failed || !last_always) {
-    g.tests = g.terms = g.bases = 0;
-    return;
-  }
+  if (b.failed || !last_always || g.terms > static_cast<uint32_t>(plurals_record::kListTerms)) return false;
+  for (uint32_t i = 0; i < g.terms; ++i)
+    if (g.term_value[i] > 255) return false;
+  plurals_record::List list{};
   // Tests of a small base are answered for each of its residues now; only
   // the tests of n itself and of large moduli are left for selection.
   bool small = true;
   for (uint32_t i = 0; i < g.tests; ++i)
     if (g.test[i].base == 0 && (g.test[i].lo >= 100 || g.test[i].span >= 100 - g.test[i].lo)) small = false;
-  g.small_tests = small;
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < g.tests; ++i) {
-    const PluralsGettextTest t = g.test[i];
-    const uint32_t base = t.base;
-    if (base == 0 && small) {
-      for (uint32_t m = 0; m <= 100; ++m) g.small_kill[m] |= m - t.lo <= t.span ? t.kill_if_held : t.kill_if_not;
-    } else if (base >= 1 && g.base_k[base - 1] <= 100) {
-      for (uint32_t r = 0; r < g.base_k[base - 1]; ++r)
-        g.residue_kill[base - 1][r] |= r - t.lo <= t.span ? t.kill_if_held : t.kill_if_not;
-    } else {
-      g.test[kept++] = t;
+  list.small_tests = small;
+  uint32_t residues = 0;
+  for (uint32_t i = 0; i < g.bases; ++i) {
+    list.base_k[i] = g.base_k[i];
+    list.base_magic[i] = g.base_magic[i];
+    list.residue_at[i] = plurals_record::kNoResidues;
+    if (g.base_k[i] <= 100 && residues + g.base_k[i] <= static_cast<uint32_t>(plurals_record::kResidues)) {
+      list.residue_at[i] = static_cast<uint8_t>(residues);
+      residues += g.base_k[i];
     }
   }
-  g.tests = kept;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < g.tests; ++i) {
+    const BuildTest t = g.test[i];
+    const uint32_t base = t.base;
+    const uint16_t held = static_cast<uint16_t>(t.kill_if_held), not_held = static_cast<uint16_t>(t.kill_if_not);
+    if (base == 0 && small) {
+      for (uint32_t m = 0; m <= 100; ++m) list.small_kill[m] |= m - t.lo <= t.span ? held : not_held;
+    } else if (base >= 1 && list.residue_at[base - 1] != plurals_record::kNoResidues) {
+      for (uint32_t r = 0; r < g.base_k[base - 1]; ++r)
+        list.residue_kill[list.residue_at[base - 1] + r] |= r - t.lo <= t.span ? held : not_held;
+    } else {
+      if (kept == static_cast<uint32_t>(plurals_record::kListTests)) return false;
+      list.test[kept++] = plurals_record::ListTest{t.lo, t.span, held, not_held, static_cast<uint8_t>(base)};
+    }
+  }
+  for (uint32_t i = 0; i < g.terms; ++i) list.term_value[i] = static_cast<uint8_t>(g.term_value[i]);
+  st.u.list = list;
+  st.tests = static_cast<uint8_t>(kept);
+  st.terms = static_cast<uint8_t>(g.terms);
+  st.bases = static_cast<uint8_t>(g.bases);
+  return true;
 }
 
 }  // namespace
@@ -370,27 +413,28 @@ int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_
     *error_at = p.error_at;
     return p.error;
   }
+  plurals_record::State& st = plurals_record::StateOf(out);
   Emitter e{};
-  e.code = out.code;
+  e.code = st.u.code;
   e.nodes = p.nodes;
   e.n_register = -1;
   const int result = EmitNode(e, root);
   // The value is the last register: copy it there when it is shared.
   if (!e.failed && result != e.size - 1) Emit(e, kOpAddK, result);
-  // A decision list has no divisions: one by a constant 0 stays with the
-  // machine, which abandons the evaluation where it is reached.
-  if (!p.zero_division) BuildList(out, p.nodes, root);
   if (e.failed) {
     *error_at = begin;
     return PLURALS_GETTEXT_TOO_COMPLEX;
   }
-  out.code_size = static_cast<uint32_t>(e.size);
+  st.code_size = static_cast<uint8_t>(e.size);
+  // A decision list has no divisions: one by a constant 0 stays with the
+  // machine, which abandons the evaluation where it is reached.
+  if (!p.zero_division && BuildList(st, p.nodes, root)) st.code_size = 0;
   const Kind kind = static_cast<Kind>(p.nodes[root].kind);
   out.covered = (kind == kConstant || kind == kPeriodic) && !p.shape.overflow;
-  out.cut_count = p.shape.overflow ? PLURALS_GETTEXT_MAX_CUTS + 1 : static_cast<uint32_t>(p.shape.cuts);
-  for (int i = 0; i < p.shape.cuts; ++i) out.cuts[i] = p.shape.cut[i];
-  out.period = p.shape.period;
-  out.beyond = p.shape.beyond;
+  st.cut_count = p.shape.overflow ? PLURALS_GETTEXT_MAX_CUTS + 1 : static_cast<uint32_t>(p.shape.cuts);
+  for (int i = 0; i < p.shape.cuts; ++i) st.cuts[i] = p.shape.cut[i];
+  st.period = p.shape.period;
+  st.beyond = p.shape.beyond;
   if (p.zero_division) {
     *error_at = p.zero_division_at;
     return PLURALS_GETTEXT_DIVISION_BY_ZERO;

@@ -2,6 +2,7 @@
 
 #include "internal/expression.h"
 #include "internal/period.h"
+#include "internal/record.h"
 #include "internal/run.h"
 #include "internal/select.h"
 #include "internal/table.h"
@@ -289,7 +290,8 @@ void BuildTable(PluralsGettext& g) {
   };
   plurals_period::Shape shape = ShapeOf(g);
   if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
-  if (plurals_table::Build(shape, kWitnessBudget, form, g.table, &g.table_breaks_at)) g.served_by = PLURALS_BY_TABLE;
+  if (plurals_table::Build(shape, kWitnessBudget, form, plurals_record::StateOf(g).table, &g.table_breaks_at))
+    g.served_by = PLURALS_BY_TABLE;
 }
 
 }  // namespace plurals_expression

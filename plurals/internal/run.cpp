@@ -1,6 +1,7 @@
 #include "internal/run.h"
 
 #include "internal/expression.h"
+#include "internal/record.h"
 
 namespace plurals_expression {
 namespace {
@@ -39,37 +40,39 @@ inline int FirstSet(uint32_t x) {
 
 // Every test rules out the terms that need it the other way; the first
 // term left standing gives the value.
-inline uint64_t Decide(const PluralsGettext& g, uint64_t n) {
+inline uint64_t Decide(const plurals_record::State& st, uint64_t n) {
+  const plurals_record::List& l = st.u.list;
   uint64_t base[4];
   base[0] = n;
-  const uint32_t bases = g.bases <= 3 ? g.bases : 3;
+  const uint32_t bases = st.bases <= 3 ? st.bases : 3;
   // n at 100 and above answers every test of n alike (they all lie below).
-  uint32_t out = g.small_tests ? g.small_kill[n < 100 ? n : 100] : 0;
+  uint32_t out = l.small_tests ? l.small_kill[n < 100 ? n : 100] : 0;
   for (uint32_t i = 0; i < bases; ++i) {
-    const uint64_t r = ModK(n, g.base_magic[i], g.base_k[i]);
+    const uint64_t r = ModK(n, l.base_magic[i], l.base_k[i]);
     base[i + 1] = r;
-    if (g.base_k[i] <= 100) out |= g.residue_kill[i][r];  // r < K <= 100
+    if (l.residue_at[i] != plurals_record::kNoResidues)
+      out |= l.residue_kill[(l.residue_at[i] + r) & (plurals_record::kResidues - 1)];  // r < K <= 100
   }
-  const uint32_t tests = g.tests <= PLURALS_GETTEXT_MAX_TESTS ? g.tests : PLURALS_GETTEXT_MAX_TESTS;
+  const uint32_t tests = st.tests <= plurals_record::kListTests ? st.tests : plurals_record::kListTests;
   for (uint32_t i = 0; i < tests; ++i) {
-    const PluralsGettextTest& t = g.test[i];
+    const plurals_record::ListTest& t = l.test[i];
     // Without a branch: whether the test holds depends on n.
     const uint32_t held = 0 - static_cast<uint32_t>(base[t.base & 3] - t.lo <= t.span);
-    out |= t.kill_if_not ^ ((t.kill_if_held ^ t.kill_if_not) & held);
+    out |= t.kill_if_not ^ ((static_cast<uint32_t>(t.kill_if_held) ^ t.kill_if_not) & held);
   }
-  const uint32_t live = ~out & (g.terms >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << g.terms) - 1);
-  return live ? g.term_value[FirstSet(live)] : 0;
+  const uint32_t live = ~out & ((uint32_t{1} << (st.terms & 15)) - 1);
+  return live ? l.term_value[FirstSet(live)] : 0;
 }
 
 // Sets `divided` when a division or modulo by zero happened on the way
 // (evaluated eagerly: whether it counts is Run's to decide).
-inline uint64_t Execute(const PluralsGettext& g, uint64_t n, uint64_t* r, bool& divided) {
-  if (g.terms) return Decide(g, n);
-  const PluralsGettextOp* code = g.code;
-  const uint32_t size = g.code_size <= PLURALS_GETTEXT_MAX_CODE ? g.code_size : 0;
+inline uint64_t Execute(const plurals_record::State& st, uint64_t n, uint64_t* r, bool& divided) {
+  if (st.terms) return Decide(st, n);
+  const plurals_record::Instruction* code = st.u.code;
+  const uint32_t size = st.code_size <= PLURALS_GETTEXT_MAX_CODE ? st.code_size : 0;
   constexpr unsigned kMask = PLURALS_GETTEXT_MAX_CODE - 1;  // registers stay in the array
   for (uint32_t i = 0; i < size; ++i) {
-    const PluralsGettextOp& o = code[i];
+    const plurals_record::Instruction& o = code[i];
     const uint64_t a = r[o.a & kMask], b = r[o.b & kMask];
     uint64_t v;
     switch (o.op) {
@@ -123,18 +126,19 @@ inline uint64_t Execute(const PluralsGettext& g, uint64_t n, uint64_t* r, bool& 
 uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept {
   uint64_t r[PLURALS_GETTEXT_MAX_CODE];
   bool divided = false;
-  const uint64_t value = Execute(g, n, r, divided);
+  const plurals_record::State& st = plurals_record::StateOf(g);
+  const uint64_t value = Execute(st, n, r, divided);
   if (!divided) return value;  // every real header (a decision list divides nothing)
   // Which instructions gettext's lazy evaluation reaches, from the value
   // back: a division by zero counts only there, and then abandons the whole
   // evaluation, which gives 0 (GNU libintl's answer; glibc traps).
   bool reached[PLURALS_GETTEXT_MAX_CODE] = {};
-  const uint32_t size = g.code_size <= PLURALS_GETTEXT_MAX_CODE ? g.code_size : 0;
+  const uint32_t size = st.code_size <= PLURALS_GETTEXT_MAX_CODE ? st.code_size : 0;
   if (size) reached[size - 1] = true;
   bool abandoned = false;
   for (uint32_t i = size; i-- > 0;) {
     if (!reached[i]) continue;
-    const PluralsGettextOp& o = g.code[i];
+    const plurals_record::Instruction& o = st.u.code[i];
     const unsigned a = o.a % PLURALS_GETTEXT_MAX_CODE, b = o.b % PLURALS_GETTEXT_MAX_CODE,
                    c = o.c % PLURALS_GETTEXT_MAX_CODE;
     switch (o.op) {
@@ -165,12 +169,13 @@ uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept
 }
 
 plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
+  const plurals_record::State& st = plurals_record::StateOf(g);
   plurals_period::Shape s = plurals_period::Flat();
-  const uint32_t cuts = g.cut_count < PLURALS_GETTEXT_MAX_CUTS ? g.cut_count : PLURALS_GETTEXT_MAX_CUTS;
-  for (uint32_t i = 0; i < cuts; ++i) plurals_period::AddCut(s, g.cuts[i]);
-  plurals_period::AddPeriod(s, g.period);
-  s.overflow = g.cut_count > PLURALS_GETTEXT_MAX_CUTS;
-  s.beyond = g.beyond != 0;
+  const uint32_t cuts = st.cut_count < PLURALS_GETTEXT_MAX_CUTS ? st.cut_count : PLURALS_GETTEXT_MAX_CUTS;
+  for (uint32_t i = 0; i < cuts; ++i) plurals_period::AddCut(s, st.cuts[i]);
+  plurals_period::AddPeriod(s, st.period);
+  s.overflow = st.cut_count > PLURALS_GETTEXT_MAX_CUTS;
+  s.beyond = st.beyond != 0;
   return s;
 }
 

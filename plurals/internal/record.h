@@ -1,0 +1,86 @@
+// The private part of a PluralsGettext record: what the reading stages
+// (parse, code, proof) leave for selection (run) and the proof's later
+// questions. Callers see only PLURALS_GETTEXT_PRIVATE_SIZE aligned bytes,
+// so that this layout can change without breaking them. Internal, not
+// installed.
+#ifndef PLURALS_INTERNAL_RECORD_H
+#define PLURALS_INTERNAL_RECORD_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "plurals_gettext.h"
+
+namespace plurals_record {
+
+// One instruction of the register machine (see code.cpp, run.cpp).
+struct Instruction {
+  uint8_t op;
+  uint8_t a, b, c;
+  uint32_t k32;
+  uint64_t k;
+};
+
+// The decision list (see code.cpp): tests of n or n % K against constants,
+// and terms over them, the first that holds giving the value. Real headers
+// need at most 8 terms, 1 test left for selection and residue tables of
+// 111 entries; a list beyond these bounds is not kept, and the machine
+// serves the expression.
+constexpr int kListTerms = 16;
+constexpr int kListTests = 4;
+constexpr int kResidues = 128;  // a power of 2: an index is masked, never checked
+constexpr uint8_t kNoResidues = 0xFF;
+
+struct ListTest {
+  uint64_t lo;
+  uint64_t span;
+  uint16_t kill_if_held;  // the terms that need the test not to hold
+  uint16_t kill_if_not;   // the terms that need it to hold
+  uint8_t base;           // 0: n; i: n % base_k[i - 1]
+};
+
+struct List {
+  uint64_t base_magic[3];
+  uint32_t base_k[3];
+  // For a base n % K with K <= 100, the terms ruled out by each residue, at
+  // residue_at[i] + r in residue_kill; and for n itself those ruled out by
+  // each n below 100 and (at 100) by every larger n, when its tests all lie
+  // below 100 (small_tests): the tests answered once, when the header is
+  // read.
+  uint8_t residue_at[3];
+  uint8_t small_tests;
+  uint16_t small_kill[101];
+  uint16_t residue_kill[kResidues];
+  ListTest test[kListTests];
+  uint8_t term_value[kListTerms];
+};
+
+struct State {
+  uint64_t period;                          // the proof's shape: period, cuts
+  uint32_t cuts[PLURALS_GETTEXT_MAX_CUTS];
+  uint32_t cut_count;                       // PLURALS_GETTEXT_MAX_CUTS + 1: overflowed
+  uint8_t beyond;                           // a threshold or modulus at 2^32 or above
+  uint8_t code_size;                        // instructions, when no list is kept
+  uint8_t tests, terms, bases;              // the list's, when `terms` is not 0
+  // When served by table: the form of each n below 100, then (at 100 + r)
+  // of every n >= 100 with n % 100 = r.
+  uint8_t table[200];
+  // The expression, as a decision list when it is one (every real header
+  // is), else as the machine's program: one or the other, never both.
+  union {
+    Instruction code[PLURALS_GETTEXT_MAX_CODE];
+    List list;
+  } u;
+};
+
+static_assert(sizeof(State) <= PLURALS_GETTEXT_PRIVATE_SIZE, "the private part outgrew PLURALS_GETTEXT_PRIVATE_SIZE");
+static_assert(alignof(State) <= alignof(uint64_t), "the private part is aligned as a uint64_t");
+
+inline State& StateOf(PluralsGettext& g) noexcept { return *reinterpret_cast<State*>(g.opaque.bytes); }
+inline const State& StateOf(const PluralsGettext& g) noexcept {
+  return *reinterpret_cast<const State*>(g.opaque.bytes);
+}
+
+}  // namespace plurals_record
+
+#endif  // PLURALS_INTERNAL_RECORD_H
