@@ -17,3 +17,5 @@ int PluralsGetForm(const Plurals* plurals, uint32_t n) noexcept {
 int PluralsWriteCfg(const Plurals* rule, char* buf, size_t size) noexcept {
   return plurals_write::RuleText(*rule, buf, size);
 }
+
+uint32_t PluralsVersion(void) noexcept { return PLURALS_VERSION_NUMBER; }

@@ -27,6 +27,8 @@
 #define PLURALS_VERSION_MAJOR 1
 #define PLURALS_VERSION_MINOR 0
 #define PLURALS_VERSION_PATCH 0
+/* The same as one number, MAJOR * 10000 + MINOR * 100 + PATCH. */
+#define PLURALS_VERSION_NUMBER (PLURALS_VERSION_MAJOR * 10000 + PLURALS_VERSION_MINOR * 100 + PLURALS_VERSION_PATCH)
 
 #if defined(_WIN32) && defined(PLURALS_SHARED)
 #  ifdef PLURALS_BUILDING
@@ -84,11 +86,21 @@ PLURALS_API int PluralsReadCfg(Plurals* plurals, const char* cfg) PLURALS_NOEXCE
  * reads past its three entries, even for a hand-built `count` above 3. */
 PLURALS_API int PluralsGetForm(const Plurals* plurals, uint32_t n) PLURALS_NOEXCEPT;
 
+/* The version of the library linked, as PLURALS_VERSION_NUMBER: a program
+ * compares it with the macro of the headers it was built with to detect a
+ * mismatch. */
+PLURALS_API uint32_t PluralsVersion(void) PLURALS_NOEXCEPT;
+
+/* Bytes that always hold PluralsWriteCfg's text with its NUL: a zero
+ * clause and three ranges of three 11-character numbers and a flag, 121. */
+#define PLURALS_WRITE_CFG_SIZE 128
+
 /* Writes the canonical rule text of `*rule` ("z=1; 1; 1 19 100") into
  * `buf`, NUL-terminated. It reads back (PluralsReadCfg) to a record that
  * selects as `*rule` does for every count. Returns the text's length, or
- * -1 when the record has more than 3 ranges or `size` is too small (68
- * bytes always suffice). */
+ * -1 when the record has more than 3 ranges or `size` is too small
+ * (PLURALS_WRITE_CFG_SIZE bytes always suffice); then `buf` holds the
+ * empty text, when `size` is not 0. */
 PLURALS_API int PluralsWriteCfg(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus

@@ -255,17 +255,18 @@ int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, cons
 }
 
 int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) noexcept {
-  char expression[512];
+  char expression[PLURALS_WRITE_GETTEXT_SIZE];
   if (rule->count > 3 || PluralsWriteGettext(rule, expression, sizeof expression) < 0) return 0;
-  *out = PluralsGettext{};
+  PluralsGettext g{};  // `*out` changes only on success
   std::size_t at = 0;
-  if (Compile(*out, expression, 0, &at) != 0) return 0;
-  out->nplurals = rule->count + 1;
-  out->rule = *rule;
-  out->served_by = PLURALS_BY_RULE;
-  out->rule_reason = PLURALS_RULE_FOUND;
-  BuildTable(*out);
-  return static_cast<int>(out->nplurals);
+  if (Compile(g, expression, 0, &at) != 0) return 0;
+  g.nplurals = rule->count + 1;
+  g.rule = *rule;
+  g.served_by = PLURALS_BY_RULE;
+  g.rule_reason = PLURALS_RULE_FOUND;
+  BuildTable(g);
+  *out = g;
+  return static_cast<int>(g.nplurals);
 }
 
 int PluralsWriteGettext(const Plurals* rule, char* buf, std::size_t size) noexcept {

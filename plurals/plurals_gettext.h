@@ -226,14 +226,21 @@ PLURALS_API int PluralsGettextCompare(const PluralsGettext* a, const PluralsGett
  * PluralsGetForm on `*rule` for every count below 2^32, and as the rule's
  * PluralsWriteGettext expression above, with nplurals = count + 1. Returns
  * nplurals, or 0 when the record has more than 3 ranges (no expression is
- * made). */
+ * made); `*out` is then untouched. */
 PLURALS_API int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) PLURALS_NOEXCEPT;
 
+/* Bytes that always hold PluralsWriteGettext's expression with its NUL
+ * (the longest, of three wrapped ranges with modulo and teen flag and a
+ * zero clause, needs 277). */
+#define PLURALS_WRITE_GETTEXT_SIZE 512
+
 /* Writes a gettext plural expression equal to `*rule` for every count
- * ("n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"),
- * NUL-terminated; its nplurals is rule->count + 1. Returns its length, or
- * -1 when the record has more than 3 ranges or `size` is too small (512
- * bytes always suffice). */
+ * below 2^32 ("n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ?
+ * 1 : 2"), and read above as plurals_compiled.h describes, NUL-terminated;
+ * its nplurals is rule->count + 1. Returns its length, or -1 when the
+ * record has more than 3 ranges or `size` is too small
+ * (PLURALS_WRITE_GETTEXT_SIZE bytes always suffice); then `buf` holds the
+ * empty text, when `size` is not 0. */
 PLURALS_API int PluralsWriteGettext(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus

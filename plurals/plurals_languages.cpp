@@ -406,6 +406,7 @@ const PluralsCldr* FindCldr(const char* locale, int type) {
 
 // An entry's rule for PluralsGettextForm: its rule text where it has one,
 // else its expression with its nplurals.
+// Fills `*out` only on success: on failure it is untouched.
 int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out) {
   if (cfg) {
     Plurals rule;
@@ -415,8 +416,11 @@ int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out
   char header[PLURALS_GETTEXT_MAX_TEXT];
   const int n = std::snprintf(header, sizeof header, "nplurals=%d; plural=%s;", nplurals, plural);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof header) return 0;
-  const int forms = PluralsReadGettext(out, header, nullptr);
-  return forms > 0 ? forms : 0;
+  PluralsGettext read;
+  const int forms = PluralsReadGettext(&read, header, nullptr);
+  if (forms <= 0) return 0;
+  *out = read;
+  return forms;
 }
 
 }  // namespace

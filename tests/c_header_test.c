@@ -33,6 +33,7 @@ int main(void) {
   Check(sizeof(PluralsGettext) == 96 + PLURALS_GETTEXT_PRIVATE_SIZE, "the private part is the last, of its size");
   Check(offsetof(PluralsGettext, opaque) % 8 == 0, "the private part is aligned");
   Check(sizeof(PluralsCompiled) == 272, "sizeof(PluralsCompiled) == 272, as its header says");
+  Check(PluralsVersion() == PLURALS_VERSION_NUMBER, "the library is the headers' version");
   if (pl == NULL) {
     printf("failed: no rule for pl_PL.UTF-8\n");
     return 1;
@@ -56,6 +57,6 @@ int main(void) {
         "2^32 + 6 is Polish few, not many");
   Check(PluralsCldrRule("en", PLURALS_ORDINAL, &header) == 4 && PluralsGettextForm(&header, 23) == 2,
         "English ordinals: 23rd");
-  printf("%d passed, %d failed\n", 22 - failures, failures);
+  printf("%d passed, %d failed\n", 23 - failures, failures);
   return failures != 0;
 }

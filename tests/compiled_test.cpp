@@ -160,7 +160,7 @@ TEST(Compiled, RulesBeyond32Bits) {
     PluralsReadCfg(&p, t.cfg);
     PluralsCompiled c;
     PluralsCompile(&c, &p);
-    char expression[512];
+    char expression[PLURALS_WRITE_GETTEXT_SIZE];
     ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << t.cfg;
     PluralsGettext g;
     const std::string header = "nplurals=" + std::to_string(p.count + 1) + "; plural=" + expression + ";";

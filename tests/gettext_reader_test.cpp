@@ -3,6 +3,7 @@
 // and back, and every real header of the catalog data.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -418,7 +419,7 @@ TEST(GettextRules, KnownHeaders) {
     EXPECT_EQ(g.rule_reason, c.reason) << c.header << ": " << PluralsGettextRuleReason(g.rule_reason);
     if (!c.cfg) continue;
     EXPECT_NE(g.served_by, static_cast<uint32_t>(PLURALS_BY_EXPRESSION)) << c.header;
-    char text[80];
+    char text[PLURALS_WRITE_CFG_SIZE];
     ASSERT_GT(PluralsWriteCfg(&g.rule, text, sizeof text), -1);
     EXPECT_STREQ(text, c.cfg) << c.header;
   }
@@ -473,7 +474,7 @@ bool Decidable(const Plurals& p) {
 
 TEST(GettextRules, RecordsWriteAndReadBack) {
   for (const Plurals& p : KnownRecords()) {
-    char cfg[80], expression[512];
+    char cfg[PLURALS_WRITE_CFG_SIZE], expression[PLURALS_WRITE_GETTEXT_SIZE];
     ASSERT_GE(PluralsWriteCfg(&p, cfg, sizeof cfg), 0);
     Plurals back;
     PluralsReadCfg(&back, cfg);
@@ -524,10 +525,36 @@ TEST(GettextRules, ReadableExpressions) {
   for (const Case& c : cases) {
     Plurals p;
     PluralsReadCfg(&p, c.cfg);
-    char text[512];
+    char text[PLURALS_WRITE_GETTEXT_SIZE];
     ASSERT_GE(PluralsWriteGettext(&p, text, sizeof text), 0);
     EXPECT_STREQ(text, c.expression) << c.cfg;
   }
+}
+
+// The longest texts the writers make fit the buffers their macros give,
+// and the rule text reads back: every number at its widest.
+TEST(GettextRules, TheLongestTextsFitTheBufferSizes) {
+  Plurals widest = Record(3, 3, {{INT32_MIN, INT32_MIN, INT32_MIN, 't'}, {INT32_MIN, INT32_MIN, INT32_MIN, 't'},
+                                 {INT32_MIN, INT32_MIN, INT32_MIN, 't'}});
+  char cfg[PLURALS_WRITE_CFG_SIZE];
+  EXPECT_EQ(PluralsWriteCfg(&widest, cfg, sizeof cfg), 120);
+  Plurals back;
+  PluralsReadCfg(&back, cfg);
+  EXPECT_EQ(std::memcmp(&back, &widest, sizeof back), 0) << cfg;
+  // Three ranges that wrap, with the largest modulo and the teen flag.
+  Plurals wrapped = Record(3, 3, {{-2147483647, 2147483647, -1, 't'}, {-2147483647, 2147483647, -1, 't'},
+                                  {-2147483647, 2147483647, -1, 't'}});
+  char expression[PLURALS_WRITE_GETTEXT_SIZE];
+  EXPECT_EQ(PluralsWriteGettext(&wrapped, expression, sizeof expression), 276) << expression;
+  EXPECT_EQ(PluralsWriteCfg(&widest, cfg, 120), -1);  // no room for the NUL
+  EXPECT_STREQ(cfg, "");  // a failed writing leaves the empty text
+  EXPECT_EQ(PluralsWriteGettext(&wrapped, expression, 276), -1);
+  EXPECT_STREQ(expression, "");
+  Plurals four = widest;
+  four.count = 4;
+  std::strcpy(cfg, "x");
+  EXPECT_EQ(PluralsWriteCfg(&four, cfg, sizeof cfg), -1);
+  EXPECT_STREQ(cfg, "");
 }
 
 // ---------------------------------------------------------------------------

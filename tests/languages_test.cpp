@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <plurals/plurals.h>
+#include <plurals/plurals_cldr.h>
+#include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
 namespace {
@@ -106,6 +108,32 @@ TEST(Languages, FindsLocaleNames) {
       EXPECT_STREQ(got->code, c.code) << name;
     }
   }
+}
+
+// A failed lookup leaves the caller's record as it was, byte for byte
+// (docs/failure-conventions.md), and a found one fills it whole.
+TEST(Languages, AFailedLookupLeavesTheRecordUntouched) {
+  const char* const missing[] = {"xx_YY", "", "C", "POSIX", "C.UTF-8", "zz"};
+  for (const char* locale : missing) {
+    PluralsGettext g, before;
+    std::memset(&g, 0xA5, sizeof g);
+    before = g;
+    EXPECT_EQ(PluralsLanguageRule(locale, &g), 0) << locale;
+    EXPECT_EQ(std::memcmp(&g, &before, sizeof g), 0) << locale;
+    EXPECT_EQ(PluralsCldrRule(locale, PLURALS_CARDINAL, &g), 0) << locale;
+    EXPECT_EQ(std::memcmp(&g, &before, sizeof g), 0) << locale;
+  }
+  Plurals wide{};
+  wide.count = 4;
+  PluralsGettext g, before;
+  std::memset(&g, 0x5A, sizeof g);
+  before = g;
+  EXPECT_EQ(PluralsGettextFromRule(&g, &wide), 0);
+  EXPECT_EQ(std::memcmp(&g, &before, sizeof g), 0);
+  std::memset(&g, 0x5A, sizeof g);
+  ASSERT_EQ(PluralsLanguageRule("pl_PL", &g), 3);
+  EXPECT_EQ(g.reserved, 0u);
+  EXPECT_EQ(PluralsGettextForm(&g, 22), 1);
 }
 
 TEST(Languages, NeverReadsPastTheName) {

@@ -35,9 +35,10 @@ struct Writer {
     out[n] = '\0';
     Put(out);
   }
+  // The length, or -1 with the empty text when the buffer was too small.
   int Finish() {
     if (size == 0) return -1;
-    buf[at < size ? at : size - 1] = '\0';
+    buf[overflow ? 0 : at] = '\0';
     return overflow ? -1 : static_cast<int>(at);
   }
 };
@@ -108,7 +109,10 @@ void WriteCondition(Writer& w, const PluralsForm& f) {
 
 int RuleText(const Plurals& plurals, char* buf, std::size_t size) noexcept {
   const Plurals* rule = &plurals;
-  if (rule->count > 3 || size == 0) return -1;
+  if (rule->count > 3 || size == 0) {
+    if (size != 0) buf[0] = '\0';
+    return -1;
+  }
   Writer w{buf, size, 0, false};
   if (static_cast<uint32_t>(rule->zero_form) <= rule->count) {
     w.Put("z=");
@@ -134,7 +138,10 @@ int RuleText(const Plurals& plurals, char* buf, std::size_t size) noexcept {
 
 int GettextExpression(const Plurals& plurals, char* buf, std::size_t size) noexcept {
   const Plurals* rule = &plurals;
-  if (rule->count > 3 || size == 0) return -1;
+  if (rule->count > 3 || size == 0) {
+    if (size != 0) buf[0] = '\0';
+    return -1;
+  }
   Writer w{buf, size, 0, false};
   const bool zero = static_cast<uint32_t>(rule->zero_form) <= rule->count;
   if (zero) {

@@ -64,7 +64,7 @@ Entry Make(const char* locale, UPluralType type) {
   const std::string header = "nplurals=" + std::to_string(e.nplurals) + "; plural=" + e.plural + ";";
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != e.nplurals) Die("the expression does not read: " + header);
   if (g.rule_reason == PLURALS_RULE_FOUND) {
-    char cfg[80];
+    char cfg[PLURALS_WRITE_CFG_SIZE];
     if (PluralsWriteCfg(&g.rule, cfg, sizeof cfg) < 0) Die("no rule text for " + header);
     e.cfg = cfg;
     e.has_cfg = true;

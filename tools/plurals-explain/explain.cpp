@@ -396,7 +396,7 @@ Explanation Explain(const char* rule) {
                    [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
   PluralsGettextFromRule(&e.selector, &p);
   e.has_expected = ShortestExpected(e.selector, e.expected);
-  char expression[512];
+  char expression[PLURALS_WRITE_GETTEXT_SIZE];
   if (PluralsWriteGettext(&p, expression, sizeof expression) >= 0)
     e.header = "nplurals=" + std::to_string(e.forms) + "; plural=" + expression + ";";
   return e;
@@ -412,7 +412,7 @@ bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& a
   if (g.rule_reason == PLURALS_RULE_FOUND) {
     e.rules = g.rule;
     DescribeForms(g.rule, e);
-    char cfg[80];
+    char cfg[PLURALS_WRITE_CFG_SIZE];
     PluralsWriteCfg(&g.rule, cfg, sizeof cfg);
     e.rule_line = "rule: " + Quote(cfg);
   } else {
