@@ -36,6 +36,7 @@
 #include "oracles/reference_selection.h"
 #include "oracles/sscanf_reader.h"
 #include "plurals_test.h"
+#include "internal/header_text.h"
 
 #ifdef PLURALS_BENCH_ICU
 #include <unicode/locid.h>
@@ -131,7 +132,7 @@ void BM_PlainLoop(benchmark::State& state, const Rule& rule) {
 PluralsGettext ReadHeader(const Rule& rule) {
   const PluralsLanguage& language = Language(rule);
   const std::string header =
-      "nplurals=" + std::to_string(language.nplurals) + "; plural=" + language.plural + ";";
+      plurals_header_text::Text(language.nplurals, language.plural);
   PluralsGettext g;
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != language.nplurals) {
     std::fprintf(stderr, "the %s header does not read\n", rule.name);

@@ -8,6 +8,7 @@
 #include "internal/proof.h"
 #include "internal/record.h"
 #include "internal/run.h"
+#include "internal/scan.h"
 #include "internal/select.h"
 #include "internal/table.h"
 #include "internal/write.h"
@@ -17,8 +18,6 @@ namespace {
 
 // Reading a header or a bare expression: the fields found as glibc finds
 // them, then the stages in turn.
-
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // strstr within a text known to end at its NUL.
 const char* FindWord(const char* text, const char* word) { return std::strstr(text, word); }
@@ -50,7 +49,7 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at, bo
   uint64_t forms = 0;
   if (nplurals) {
     std::size_t at = static_cast<std::size_t>(nplurals - text) + 9;
-    while (IsBlank(text[at])) ++at;
+    at = plurals_scan::SkipSpace(text, at);  // isspace in the C locale, as glibc's
     if (!(text[at] >= '0' && text[at] <= '9')) {
       *error_at = at;
       return PLURALS_GETTEXT_BAD_NPLURALS;

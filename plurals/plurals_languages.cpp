@@ -6,6 +6,7 @@
 
 #include "plurals_cldr.h"
 #include "internal/cldr_data.h"
+#include "internal/header_text.h"
 
 namespace {
 
@@ -414,8 +415,7 @@ int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out
     return PluralsGettextFromRule(out, &rule);
   }
   char header[PLURALS_GETTEXT_MAX_TEXT];
-  const int n = std::snprintf(header, sizeof header, "nplurals=%d; plural=%s;", nplurals, plural);
-  if (n < 0 || static_cast<std::size_t>(n) >= sizeof header) return 0;
+  if (plurals_header_text::Write(header, sizeof header, static_cast<uint64_t>(nplurals), plural) == 0) return 0;
   PluralsGettext read;
   const int forms = PluralsReadGettext(&read, header, nullptr);
   if (forms <= 0) return 0;

@@ -12,6 +12,7 @@
 
 #include "plurals.h"
 #include "plurals_test.h"
+#include "internal/expected_forms.h"
 
 #define NUM_OF(a) (sizeof(a) / sizeof((a)[0]))
 
@@ -93,18 +94,10 @@ const char* const polish_words[] = {"plik", "pliki", "plik'ow"};
 int FormFromString(int32_t n, const char* s) {
   const size_t len = std::strlen(s);
   if (len == 0) return 0;
-  size_t p;
-  if (n == INT32_MIN) {
-    p = len - 1;
-  } else {
-    const uint32_t a = static_cast<uint32_t>(n < 0 ? -n : n);
-    p = a;
-    if (a > 19 && len > 20) {
-      p = 20 + a % 100;
-      if (p >= len && len % 10 == 0) p = 20 + a % 10;
-    }
-  }
-  if (p >= len) p = len - 1;
+  // A negative n stands for its magnitude; INT32_MIN, which has none in
+  // int32_t, for the last character.
+  const size_t p = n == INT32_MIN ? len - 1
+                                  : plurals_expected_forms::Position(static_cast<uint32_t>(n < 0 ? -n : n), len);
   return static_cast<signed char>(s[p]) - '0';
 }
 

@@ -21,6 +21,7 @@
 #include "counts.h"
 #include "run_program.h"
 #include "test_data.h"
+#include "internal/header_text.h"
 
 #ifdef PLURALS_HAVE_ICU
 #include <unicode/locid.h>
@@ -51,7 +52,7 @@ TEST(Cldr, EveryEntryReadsAndAgreesWithItself) {
       EXPECT_EQ(PluralsFindCldr(e.locale, type), &e) << e.locale;
       EXPECT_EQ(static_cast<int>(Words(e.categories).size()), e.nplurals) << e.locale;
       PluralsGettext g;
-      const std::string header = "nplurals=" + std::to_string(e.nplurals) + "; plural=" + e.plural + ";";
+      const std::string header = plurals_header_text::Text(e.nplurals, e.plural);
       ASSERT_EQ(PluralsReadGettext(&g, header.c_str(), nullptr), e.nplurals) << e.locale << ": " << header;
       PluralsGettextFacts facts;
       PluralsGettextAnalyze(&g, &facts);

@@ -14,6 +14,7 @@
 #include <plurals/plurals_languages.h>
 
 #include "counts.h"
+#include "internal/header_text.h"
 #include "test_data.h"
 #include "oracles/reference_selection.h"
 #include "plurals_test.h"
@@ -163,7 +164,7 @@ TEST(Compiled, RulesBeyond32Bits) {
     char expression[PLURALS_WRITE_GETTEXT_SIZE];
     ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << t.cfg;
     PluralsGettext g;
-    const std::string header = "nplurals=" + std::to_string(p.count + 1) + "; plural=" + expression + ";";
+    const std::string header = plurals_header_text::Text(p.count + 1, expression);
     ASSERT_GT(PluralsReadGettext(&g, header.c_str(), nullptr), 0) << header;
     g.served_by = PLURALS_BY_EXPRESSION;
     for (uint64_t n : wide)
@@ -184,7 +185,7 @@ int RealHeaders(int shard) {
   int row = 0, tabled = 0;
   for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
-    const std::string header = "nplurals=" + f[1] + "; plural=" + f[2] + ";";
+    const std::string header = plurals_header_text::Text(f[1], f[2]);
     PluralsGettext g;
     if (PluralsReadGettext(&g, header.c_str(), nullptr) < 0) continue;
     PluralsGettext expression = g;

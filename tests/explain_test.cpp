@@ -10,6 +10,7 @@
 #include <plurals/plurals_languages.h>
 
 #include "explain.h"
+#include "internal/header_text.h"
 #include "plurals_test.h"
 #include "run_program.h"
 #include "test_data.h"
@@ -273,8 +274,7 @@ TEST(ExplainTool, EveryLanguage) {
     EXPECT_EQ(run.out.rfind(std::string("language: ") + lang->code + " (for \"" + lang->code + "\")\n", 0), 0u)
         << run.out;
     EXPECT_NE(run.out.find("forms: " + std::to_string(lang->nplurals) + "\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(std::string("Plural-Forms: nplurals=") + std::to_string(lang->nplurals) +
-                           "; plural=" + lang->plural + ";\n"),
+    EXPECT_NE(run.out.find("Plural-Forms: " + plurals_header_text::Text(lang->nplurals, lang->plural) + "\n"),
               std::string::npos)
         << run.out;
   }

@@ -19,9 +19,11 @@
 
 #include "counts.h"
 #include "expression_generator.h"
+#include "internal/header_text.h"
 #include "test_data.h"
 #include "oracles/gettext_eval.h"
 #include "oracles/reference_selection.h"
+#include "internal/expression.h"
 #include "internal/period.h"
 #include "plurals_test.h"
 
@@ -469,7 +471,7 @@ std::vector<Plurals> KnownRecords() {
 // has too long a period).
 bool Decidable(const Plurals& p) {
   const plurals_period::Shape s = plurals_period::OfRecord(p);
-  return plurals_period::WitnessCount(s) <= (uint64_t{1} << 20);
+  return plurals_period::WitnessCount(s) <= plurals_expression::kWitnessBudget;
 }
 
 TEST(GettextRules, RecordsWriteAndReadBack) {
@@ -486,8 +488,7 @@ TEST(GettextRules, RecordsWriteAndReadBack) {
 
     ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << cfg;
     PluralsGettext g;
-    ASSERT_EQ(PluralsReadGettext(&g, (std::string("nplurals=") + std::to_string(p.count + 1) + "; plural=" +
-                                     expression + ";").c_str(),
+    ASSERT_EQ(PluralsReadGettext(&g, plurals_header_text::Text(p.count + 1, expression).c_str(),
                                  nullptr),
               static_cast<int>(p.count) + 1)
         << expression;
@@ -672,7 +673,7 @@ TEST(GettextRules, EveryRealHeader) {
   int with_header = 0, converted = 0, tabled = 0;
   for (const Row& row : rows) {
     if (row.plural.empty() && row.nplurals.empty()) continue;  // no Plural-Forms: glibc's n != 1
-    const std::string header = "nplurals=" + row.nplurals + "; plural=" + row.plural + ";";
+    const std::string header = plurals_header_text::Text(row.nplurals, row.plural);
     PluralsGettext g;
     std::size_t at = 0;
     const int forms = PluralsReadGettext(&g, header.c_str(), &at);
@@ -713,8 +714,7 @@ TEST(GettextRules, EveryLanguageThroughOnePath) {
     PluralsReadCfg(&p, table[i].cfg);
     PluralsComparison c;
     EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &p, &c), PLURALS_SAME) << table[i].code;
-    const PluralsGettext expression = Read(std::string("nplurals=") + std::to_string(table[i].nplurals) +
-                                           "; plural=" + table[i].plural + ";");
+    const PluralsGettext expression = Read(plurals_header_text::Text(table[i].nplurals, table[i].plural));
     EXPECT_EQ(PluralsGettextCompare(&g, &expression, nullptr, &c), PLURALS_SAME)
         << table[i].code << ": the entry's expression differs at " << c.count;
   }

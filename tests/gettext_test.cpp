@@ -22,6 +22,7 @@
 
 #include "counts.h"
 #include "expression_generator.h"
+#include "internal/header_text.h"
 #include "test_data.h"
 #include "oracles/gettext_catalog.h"
 
@@ -137,7 +138,7 @@ TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
     PluralsGettext g;
     ASSERT_EQ(PluralsLanguageRule(table[i].code, &g), table[i].nplurals) << table[i].code;
     ExpectSameAsGlibc(table[i].code, g,
-                      "nplurals=" + std::to_string(table[i].nplurals) + "; plural=" + table[i].plural + ";",
+                      plurals_header_text::Text(table[i].nplurals, table[i].plural),
                       table[i].nplurals, counts);
   }
   // The languages only an expression serves, through the one path.
@@ -146,7 +147,7 @@ TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
     PluralsGettext g;
     ASSERT_EQ(PluralsLanguageRule(only[i].code, &g), only[i].nplurals) << only[i].code;
     ExpectSameAsGlibc(only[i].code, g,
-                      "nplurals=" + std::to_string(only[i].nplurals) + "; plural=" + only[i].plural + ";",
+                      plurals_header_text::Text(only[i].nplurals, only[i].plural),
                       only[i].nplurals, counts);
   }
 }
@@ -177,7 +178,7 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
       PluralsGettext g;
       ASSERT_EQ(PluralsLanguageRule(lang.c_str(), &g), any->nplurals) << lang;
       static const std::vector<uint64_t> counts = AllCounts();
-      ExpectSameAsGlibc(lang, g, "nplurals=" + f[3] + "; plural=" + f[4] + ";", any->nplurals, counts);
+      ExpectSameAsGlibc(lang, g, plurals_header_text::Text(f[3], f[4]), any->nplurals, counts);
       ++checked;
       continue;
     }
@@ -205,7 +206,7 @@ void EveryRealHeader(int shard) {
   for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
     const bool none = f[1].empty() && f[2].empty();
-    const std::string header = none ? "" : "nplurals=" + f[1] + "; plural=" + f[2] + ";";
+    const std::string header = none ? "" : plurals_header_text::Text(f[1], f[2]);
     PluralsGettext g;
     const int forms = PluralsReadGettext(&g, header.c_str(), nullptr);
     const int msgstrs = forms > 0 ? forms : 2;
@@ -239,7 +240,7 @@ void RandomExpressions(uint32_t seed) {
       else expression.insert(at, 1, kNoise[rng() % (sizeof kNoise - 1)]);
     }
     const int nplurals = gen.Forms();
-    const std::string header = "nplurals=" + std::to_string(nplurals) + "; plural=" + expression + ";";
+    const std::string header = plurals_header_text::Text(nplurals, expression);
     PluralsGettext g;
     const int forms = PluralsReadGettext(&g, header.c_str(), nullptr);
     if (forms < 0 && forms != PLURALS_GETTEXT_SYNTAX_ERROR) continue;

@@ -59,13 +59,9 @@ void ForEachSample(const plurals_period::Shape& s, Visit&& visit) {
 }
 
 // Counts the proof checks for a shape at reading time, at most: enough for
-// a period of a million (CLDR's rules for the Romance languages). The fuzz
-// targets build with a smaller budget, so that one input never takes
-// seconds under their instrumentation.
-#ifndef PLURALS_WITNESS_BUDGET
-#define PLURALS_WITNESS_BUDGET (uint64_t{1} << 20)
-#endif
-constexpr uint64_t kWitnessBudget = PLURALS_WITNESS_BUDGET;
+// a period of a million (CLDR's rules for the Romance languages). The one
+// budget: the library, its tools, tests and fuzz targets all use it.
+constexpr uint64_t kWitnessBudget = uint64_t{1} << 20;
 
 }  // namespace plurals_expression
 

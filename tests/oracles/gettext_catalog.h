@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include "internal/header_text.h"
 
 // Catalogs live in `root`/xx/LC_MESSAGES, one text domain each. glibc reads
 // them only under a locale other than C, with LANGUAGE naming "xx".
@@ -53,7 +54,7 @@ inline bool MakeCatalogWithHeader(const std::string& root, const std::string& do
 // The same with the header "nplurals=N; plural=EXPRESSION;".
 inline bool MakeCatalog(const std::string& root, const std::string& domain, int nplurals,
                         const std::string& plural) {
-  return MakeCatalogWithHeader(root, domain, "nplurals=" + std::to_string(nplurals) + "; plural=" + plural + ";",
+  return MakeCatalogWithHeader(root, domain, plurals_header_text::Text(nplurals, plural),
                                nplurals);
 }
 

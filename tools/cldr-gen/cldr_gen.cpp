@@ -28,6 +28,7 @@
 #include <plurals/plurals_gettext.h>
 
 #include "cldr_rules.h"
+#include "internal/header_text.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ Entry Make(const char* locale, UPluralType type) {
   for (const std::string& c : ints.categories) e.categories += (e.categories.empty() ? "" : " ") + c;
   for (const std::string& c : ints.fraction_only) e.fraction_only += (e.fraction_only.empty() ? "" : " ") + c;
   PluralsGettext g;
-  const std::string header = "nplurals=" + std::to_string(e.nplurals) + "; plural=" + e.plural + ";";
+  const std::string header = plurals_header_text::Text(e.nplurals, e.plural);
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != e.nplurals) Die("the expression does not read: " + header);
   if (g.rule_reason == PLURALS_RULE_FOUND) {
     char cfg[PLURALS_WRITE_CFG_SIZE];

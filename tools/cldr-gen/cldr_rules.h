@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <plurals/plurals_gettext.h>
+#include "internal/header_text.h"
 
 namespace cldr_rules {
 
@@ -195,7 +196,7 @@ inline Integers ForIntegers(const std::string& rules) {
     if (present[i]) candidates.push_back(by_category[i]);
   const std::string all = Chain(candidates);
   PluralsGettext g;
-  const std::string header = "nplurals=" + std::to_string(candidates.size()) + "; plural=" + all + ";";
+  const std::string header = plurals_header_text::Text(candidates.size(), all);
   if (PluralsReadGettext(&g, header.c_str(), nullptr) < 0) return out;
   PluralsGettextFacts facts;
   PluralsGettextAnalyze(&g, &facts);

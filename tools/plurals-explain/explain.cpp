@@ -9,6 +9,9 @@
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 
+#include "internal/expected_forms.h"
+#include "internal/expression.h"
+#include "internal/header_text.h"
 #include "internal/period.h"
 #include "internal/scan.h"
 
@@ -16,9 +19,9 @@ namespace explain {
 namespace {
 
 constexpr uint32_t kTop = 0xFFFFFFFFu;
-// Counts a rule's reachable forms are decided on at most (a rule whose
-// moduli divide 100 needs a few hundred).
-constexpr uint64_t kWitnessBudget = uint64_t{1} << 24;
+// Counts a rule's reachable forms are decided on at most: the library's
+// own budget (a rule whose moduli divide 100 needs a few hundred).
+using plurals_expression::kWitnessBudget;
 
 std::string Num(uint64_t v) { return std::to_string(v); }
 
@@ -219,15 +222,7 @@ void CheckForms(const plurals_scan::Reading& r, Explanation& e) {
          "no count takes form " + Num(p.count) + ", the form of every number no range claims");
 }
 
-// Where an expected-forms string of length `len` (not 0) holds n's form.
-std::size_t ExpectedPosition(uint32_t n, std::size_t len) {
-  std::size_t at = n;
-  if (n > 19 && len > 20) {
-    at = 20 + n % 100;
-    if (at >= len && len % 10 == 0) at = 20 + n % 10;
-  }
-  return at < len ? at : len - 1;
-}
+using plurals_expected_forms::Position;
 
 // The shortest expected-forms string that gives the rule's form for every
 // n in 0..999, or false when none does (the rule is not a function of
@@ -247,7 +242,7 @@ bool ShortestExpected(const PluralsGettext& g, std::string& out) {
     std::string s(len, '?');
     bool ok = true;
     for (uint32_t n = 0; n < 1000 && ok; ++n) {
-      const std::size_t at = ExpectedPosition(n, len);
+      const std::size_t at = Position(n, len);
       const char digit = static_cast<char>('0' + form[n]);
       if (s[at] == '?') s[at] = digit;
       ok = s[at] == digit;
@@ -310,10 +305,17 @@ void CheckGettext(const char* text, const PluralsGettext& g, Explanation& e) {
   PluralsGettextAnalyze(&g, &f);
   const std::size_t at = ExpressionStart(text);
   const std::string checked = f.proven ? "" : " (of the counts checked; not proven for every count)";
-  if (!f.proven)
+  // Why the proof does not decide it: the expression's structure, or (the
+  // structure is covered) the counts that would decide it.
+  if (!f.proven && !g.covered)
     Warn(e, "not-proven", at,
          "n appears other than as n % K, compared with a constant or as a truth value: what follows comes "
          "from the counts checked, not from every count");
+  else if (!f.proven)
+    Warn(e, "not-proven", at,
+         "the proof covers the expression, but deciding it takes more than " + Num(kWitnessBudget) +
+             " counts, or counts of 2^32 and more: what follows comes from the counts checked, not from "
+             "every count");
   if (f.beyond)
     Warn(e, "beyond-nplurals", at,
          "count " + Num(f.first_beyond) + " gives " + std::to_string(PluralsGettextValue(&g, f.first_beyond, nullptr)) +
@@ -379,7 +381,7 @@ std::string CompareWithCldr(const PluralsGettext& g, const char* locale) {
 
 int FormFromExpected(uint32_t n, const std::string& s) {
   if (s.empty()) return 0;
-  return s[ExpectedPosition(n, s.size())] - '0';
+  return s[Position(n, s.size())] - '0';
 }
 
 Explanation Explain(const char* rule) {
@@ -398,7 +400,7 @@ Explanation Explain(const char* rule) {
   e.has_expected = ShortestExpected(e.selector, e.expected);
   char expression[PLURALS_WRITE_GETTEXT_SIZE];
   if (PluralsWriteGettext(&p, expression, sizeof expression) >= 0)
-    e.header = "nplurals=" + std::to_string(e.forms) + "; plural=" + expression + ";";
+    e.header = plurals_header_text::Text(e.forms, expression);
   return e;
 }
 

@@ -13,6 +13,7 @@
 #include <plurals/plurals_languages.h>
 
 #include "explain.h"
+#include "internal/header_text.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
     std::printf("cldr: %s %s (CLDR %s, for %s)\n", found->locale,
                 cldr_type == PLURALS_ORDINAL ? "ordinal" : "cardinal", PluralsCldrVersion(),
                 explain::Quote(cldr).c_str());
-    header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
+    header = plurals_header_text::Text(found->nplurals, found->plural);
     std::stringstream names(found->categories);
     for (std::string name; names >> name;) categories.push_back(name);
     if (*found->fraction_only) notes.push_back(std::string("fractions only: ") + found->fraction_only);
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
     compare_with = lang;
     if (!gettext) {
       std::printf("language: %s (for %s)\n", found->code, explain::Quote(lang).c_str());
-      header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
+      header = plurals_header_text::Text(found->nplurals, found->plural);
       if (found->cfg) rule = found->cfg;
       else gettext_text = header;
     }

@@ -11,6 +11,7 @@
 #include <plurals/plurals_languages.h>
 
 #include "explain.h"
+#include "internal/header_text.h"
 
 namespace lint {
 namespace {
@@ -151,7 +152,7 @@ Result CheckRule(bool has_header, const std::string& header, const std::string& 
     if (it == data.variants.end()) continue;
     for (const Variant& v : it->second) {
       static PluralsGettext other;
-      const std::string h = "nplurals=" + v.nplurals + "; plural=" + v.plural + ";";
+      const std::string h = plurals_header_text::Text(v.nplurals, v.plural);
       PluralsComparison same;
       if (PluralsReadGettext(&other, h.c_str(), nullptr) > 0 &&
           PluralsGettextCompare(&g, &other, nullptr, &same) == PLURALS_SAME) {
