@@ -96,6 +96,33 @@ TEST(Compiled, WhichRulesATableServes) {
   EXPECT_EQ(c.breaks_at, 1001u);
 }
 
+// A header no table serves: the selector built from it names the first
+// count a table gets wrong, as the record does, whether its rule serves it
+// (0) or nothing does (-1).
+struct BreakCase {
+  const char* header;
+  int built;
+  uint64_t breaks_at;
+};
+
+const BreakCase kBreakCases[] = {
+    {"nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", 0, 1000000},
+    {"nplurals=2; plural=n > 1000;", 0, 1001},
+    {"nplurals=2; plural=n == 150 ? 0 : 1;", 0, 250},  // 150 itself fills the table
+    {"nplurals=3; plural=n == 150 ? 0 : n == 1 ? 1 : n == 300 ? 1 : 2;", -1, 250},
+};
+
+TEST(Compiled, SelectorsNameWhereATableBreaks) {
+  for (const BreakCase& b : kBreakCases) {
+    PluralsGettext g;
+    ASSERT_GT(PluralsReadGettext(&g, b.header, nullptr), 0) << b.header;
+    EXPECT_EQ(g.table_breaks_at, b.breaks_at) << b.header;
+    PluralsCompiled c;
+    EXPECT_EQ(PluralsCompileGettext(&c, &g), b.built) << b.header;
+    EXPECT_EQ(c.breaks_at, b.breaks_at) << b.header;
+  }
+}
+
 // Every reference rule, every rule of the language table, and records the
 // reader would not make.
 TEST(Compiled, EveryKnownRuleAndRandomRecords) {
