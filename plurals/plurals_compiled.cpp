@@ -44,6 +44,13 @@ int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcep
 }
 
 int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) noexcept {
+  // 32-bit arithmetic where the count fits, the cheaper; the test goes the
+  // same way on nearly every call.
+  if (n <= 0xFFFFFFFFu) {
+    const uint32_t m = static_cast<uint32_t>(n);
+    if (c->exact) return c->form[plurals_table::Index(m)];
+    return plurals_select::Form(c->rule, m);
+  }
   if (c->exact) return c->form[plurals_table::Index(n)];
-  return plurals_select::FormWide(c->rule, n);
+  return plurals_select::FormBeyond32(c->rule, n);
 }

@@ -60,7 +60,8 @@ PLURALS_API int PluralsCompile(PluralsCompiled* out, const Plurals* rule) PLURAL
 PLURALS_API int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) PLURALS_NOEXCEPT;
 
 /* The form of `n`: a table lookup when exact, else the rule (PluralsGetForm
- * below 2^32). Constant time, no branch on n below 2^32, reads only `*c`. */
+ * below 2^32). Constant time, no branch on n but whether it is below 2^32
+ * (which goes the same way on nearly every call), reads only `*c`. */
 PLURALS_API int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus

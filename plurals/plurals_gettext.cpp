@@ -168,6 +168,19 @@ const char* PluralsGettextRuleReason(int reason) noexcept {
   }
 }
 
+namespace {
+
+// Out of line, so that the table's and the rule's paths need no stack
+// frame: they are leaves, and this is a tail call.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int FormByExpression(const PluralsGettext* g, uint64_t n) noexcept {
+  return static_cast<int>(FormOf(*g, n));
+}
+
+}  // namespace
+
 int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   // The table and the rule are proven below 2^32; counts above go to the
   // expression, which computes in 64 bits as glibc does. The test goes the
@@ -177,7 +190,7 @@ int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
     if (g->served_by == PLURALS_BY_TABLE) return plurals_record::StateOf(*g).table[plurals_table::Index(m)];
     if (g->served_by == PLURALS_BY_RULE) return plurals_select::Form(g->rule, m);
   }
-  return static_cast<int>(FormOf(*g, n));
+  return FormByExpression(g, n);
 }
 
 uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_by_zero) noexcept {
