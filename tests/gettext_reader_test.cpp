@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -504,15 +505,32 @@ std::vector<Row> CatalogRows() {
   return rows;
 }
 
+// A figure the README states: the number in the first match of `pattern`'s
+// group, or -1 when the README does not say it.
+long ReadmeFigure(const std::string& pattern) {
+  std::ifstream in(PLURALS_README);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string readme = text.str();
+  for (char& c : readme)
+    if (c == '\n') c = ' ';
+  std::smatch m;
+  if (!std::regex_search(readme, m, std::regex(pattern))) return -1;
+  return std::stol(m[1]);
+}
+
 // Every header reads (or says why it cannot); where the data says it
 // selects as a reference rule does, the rule it converts to is that rule,
-// proven; and the count of those that convert is the README's.
+// proven; and the figures the README gives are the ones computed here.
 TEST(GettextRules, EveryRealHeader) {
   const std::vector<Row> rows = CatalogRows();
-  ASSERT_EQ(rows.size(), 527u);
-  int with_header = 0, converted = 0, tabled = 0;
+  EXPECT_EQ(static_cast<long>(rows.size()), ReadmeFigure("Of the ([0-9]+) real rows of catalog data"));
+  int without_header = 0, with_header = 0, converted = 0, tabled = 0;
   for (const Row& row : rows) {
-    if (row.plural.empty() && row.nplurals.empty()) continue;  // no Plural-Forms: glibc's n != 1
+    if (row.plural.empty() && row.nplurals.empty()) {  // no Plural-Forms: glibc's n != 1
+      ++without_header;
+      continue;
+    }
     const std::string header = "nplurals=" + row.nplurals + "; plural=" + row.plural + ";";
     PluralsGettext g;
     std::size_t at = 0;
@@ -538,9 +556,11 @@ TEST(GettextRules, EveryRealHeader) {
         << row.lang << ": " << header << " differs from \"" << cfgs[family] << "\" at " << c.count;
     EXPECT_EQ(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
   }
-  EXPECT_EQ(with_header, 404);
-  EXPECT_EQ(converted, 384) << "the README's figure";
-  EXPECT_EQ(tabled, 399) << "the README's figure";
+  EXPECT_EQ(without_header, ReadmeFigure("catalogs\\), ([0-9]+) have no Plural-Forms field"));
+  EXPECT_EQ(with_header, ReadmeFigure("The other ([0-9]+) headers all read"));
+  EXPECT_EQ(converted, ReadmeFigure("and ([0-9]+) of them convert to a rule text"));
+  EXPECT_EQ(tabled, ReadmeFigure("and ([0-9]+) of the [0-9]+ real headers are served in one lookup"));
+  EXPECT_EQ(with_header, ReadmeFigure("and [0-9]+ of the ([0-9]+) real headers are served in one lookup"));
 }
 
 // Every language, through the one path, selects as its entry says.
