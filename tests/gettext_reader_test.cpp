@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -105,10 +106,28 @@ TEST(GettextReader, KnownTexts) {
   }
 }
 
-TEST(GettextReader, ErrorsHaveTexts) {
-  for (int code = -10; code <= 0; ++code) EXPECT_STRNE(PluralsGettextError(code), "unknown error") << code;
-  for (int reason = 0; reason <= 5; ++reason)
-    EXPECT_STRNE(PluralsGettextRuleReason(reason), "unknown reason") << reason;
+// Every code has a text of its own (two codes sharing one would hide which
+// fault it was), and only an unknown code gets the unknown text.
+TEST(GettextReader, ErrorsHaveTextsOfTheirOwn) {
+  std::map<std::string, int> errors;
+  for (int code = PLURALS_GETTEXT_FORMS_UNKNOWN; code <= 0; ++code) {
+    const std::string text = PluralsGettextError(code);
+    EXPECT_NE(text, "unknown error") << code;
+    EXPECT_FALSE(text.empty()) << code;
+    const auto seen = errors.emplace(text, code);
+    EXPECT_TRUE(seen.second) << "codes " << seen.first->second << " and " << code << " share \"" << text << '"';
+  }
+  EXPECT_STREQ(PluralsGettextError(PLURALS_GETTEXT_FORMS_UNKNOWN - 1), "unknown error");
+  EXPECT_STREQ(PluralsGettextError(1), "unknown error");
+  std::map<std::string, int> reasons;
+  for (int reason = PLURALS_RULE_FOUND; reason <= PLURALS_RULE_NOT_ONE_RANGE; ++reason) {
+    const std::string text = PluralsGettextRuleReason(reason);
+    EXPECT_NE(text, "unknown reason") << reason;
+    const auto seen = reasons.emplace(text, reason);
+    EXPECT_TRUE(seen.second) << "reasons " << seen.first->second << " and " << reason << " share \"" << text << '"';
+  }
+  EXPECT_STREQ(PluralsGettextRuleReason(PLURALS_RULE_NOT_ONE_RANGE + 1), "unknown reason");
+  EXPECT_STREQ(PluralsGettextRuleReason(-1), "unknown reason");
 }
 
 TEST(GettextReader, TooComplexIsRefused) {
