@@ -51,8 +51,8 @@ class Gettext : public ::testing::Test {
       missing_ = "msgfmt is not installed (Debian's gettext package)";
       return;
     }
-    char dir_template[] = "/tmp/plurals-gettext-XXXXXX";
-    if (!mkdtemp(dir_template)) {
+    std::string dir_template = std::string(TEMP_DIR) + "/plurals-gettext-XXXXXX";
+    if (!mkdtemp(&dir_template[0])) {
       missing_ = "no temporary directory";
       return;
     }
