@@ -21,6 +21,7 @@ const char kUsage[] =
     "       plurals-explain [--upto N] [--numbers N...] --gettext HEADER-OR-EXPRESSION\n"
     "       plurals-explain [--upto N] [--numbers N...] --lang LOCALE\n"
     "       plurals-explain [--upto N] [--numbers N...] --gettext TEXT --lang LOCALE\n"
+    "       plurals-explain [--upto N] [--numbers N...] --header HEADER [--lang LOCALE]\n"
     "       plurals-explain [--upto N] [--numbers N...] --cldr LOCALE | --ordinal LOCALE\n"
     "       plurals-explain -h | --help | --version\n";
 
@@ -35,7 +36,12 @@ const char kHelp[] =
     "  --gettext TEXT   a Plural-Forms value (\"nplurals=2; plural=n != 1;\") or a\n"
     "                   bare expression (\"n != 1\"); its equal rule text, proven\n"
     "                   for every count, is shown as rule: \"...\", or rule: none\n"
-    "                   with the reason\n"
+    "                   with the reason; a text with nplurals= or plural= in it\n"
+    "                   is read as glibc reads a catalog's header\n"
+    "  --header HEADER  a catalog's whole header entry, as in a .po file's\n"
+    "                   msgstr \"\" (its escapes \\n, \\r, \\t, \\\", \\\\ read as there):\n"
+    "                   what serves the catalog as glibc reads it, its rule or\n"
+    "                   glibc's fallback n != 1 (with a glibc-fallback warning)\n"
     "  --lang LOCALE    the built-in rule of a language: pl, pt_BR, sr-Latn-RS, ar,\n"
     "                   said against the language's CLDR rule; with --gettext,\n"
     "                   the header is said against the CLDR rule\n"
@@ -54,11 +60,13 @@ const char kHelp[] =
     "number-out-of-range, reversed-range, range-past-modulo, never-matches,\n"
     "unused-form, zero-form-ignored, unusual-flag; for a gettext header one of\n"
     "unreachable-form, beyond-nplurals, division-by-zero, nplurals-mismatch,\n"
-    "not-proven.\n"
+    "not-proven, glibc-fallback, beyond-bounds. Each refusal says whose rule it\n"
+    "is: glibc's fallback, glibc's crash (SIGFPE), or this library's own bound.\n"
     "\n"
     "Exit status: 0 the rule is clean, 1 it reads but something in it was\n"
-    "ignored or is suspicious, 2 a usage error, a gettext expression that\n"
-    "does not read, or an unknown language.\n";
+    "ignored or is suspicious, 2 a usage error, a gettext text that glibc\n"
+    "does not read or that is beyond this library's bounds, or an unknown\n"
+    "language.\n";
 
 bool IsNumber(const char* s) {
   if (!*s) return false;
@@ -90,6 +98,7 @@ int main(int argc, char** argv) {
   const char* rule = nullptr;
   const char* lang = nullptr;
   const char* gettext = nullptr;
+  const char* header_entry = nullptr;
   const char* cldr = nullptr;
   int cldr_type = PLURALS_CARDINAL;
   std::string gettext_text;  // what is explained as gettext
@@ -129,6 +138,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--gettext") == 0) {
       if (++i == argc) return Usage("--gettext takes a Plural-Forms header or expression");
       gettext = argv[i];
+    } else if (std::strcmp(arg, "--header") == 0) {
+      if (++i == argc) return Usage("--header takes a catalog's header entry");
+      header_entry = argv[i];
     } else if (std::strcmp(arg, "--numbers") == 0) {
       in_numbers = true;
     } else if (std::strcmp(arg, "--") == 0) {
@@ -145,9 +157,11 @@ int main(int argc, char** argv) {
       return Usage("give one rule");
     }
   }
-  const int sources = (lang != nullptr && !gettext) + (rule != nullptr) + (gettext != nullptr) + (cldr != nullptr);
-  if (sources > 1 || (lang && gettext && (rule || cldr)))
-    return Usage("give one of a rule, --gettext, --lang and --cldr or --ordinal");
+  const bool text_given = gettext || header_entry;
+  const int sources = (lang != nullptr && !text_given) + (rule != nullptr) + (gettext != nullptr) +
+                      (header_entry != nullptr) + (cldr != nullptr);
+  if (sources > 1 || (lang && text_given && (rule || cldr)))
+    return Usage("give one of a rule, --gettext, --header, --lang and --cldr or --ordinal");
   std::string header;                 // the Plural-Forms line to show
   const char* compare_with = nullptr;  // whose CLDR rule to hold the rule to
   std::vector<std::string> categories, notes;
@@ -168,13 +182,13 @@ int main(int argc, char** argv) {
     else gettext_text = header;
   } else if (lang) {
     const PluralsLanguage* found = PluralsFindAnyLanguage(lang);
-    if (!gettext && !found) {
+    if (!text_given && !found) {
       std::fprintf(stderr, "plurals-explain: no built-in rule for the locale %s\n",
                    explain::Quote(lang).c_str());
       return 2;
     }
     compare_with = lang;
-    if (!gettext) {
+    if (!text_given) {
       std::printf("language: %s (for %s)\n", found->code, explain::Quote(lang).c_str());
       header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
       if (found->cfg) rule = found->cfg;
@@ -182,10 +196,25 @@ int main(int argc, char** argv) {
     }
   }
   if (gettext) gettext_text = gettext;
-  if (!rule && gettext_text.empty()) return Usage("no rule given");
+  if (!rule && gettext_text.empty() && !header_entry) return Usage("no rule given");
   explain::Explanation e;
   const char* text = rule;
-  if (!gettext_text.empty()) {
+  std::string entry;
+  if (header_entry) {
+    entry = explain::Unescape(header_entry);
+    PluralsHeader info;
+    explain::ExplainHeader(entry, e, info);
+    text = entry.c_str();
+  } else if (gettext) {
+    PluralsHeader info;
+    std::string why;
+    if (!explain::ExplainGettextText(gettext_text.c_str(), e, info, why)) {
+      std::fprintf(stderr, "plurals-explain: the gettext text %s does not read: %s\n%s",
+                   explain::Quote(gettext_text).c_str(), why.c_str(), kUsage);
+      return 2;
+    }
+    text = gettext_text.c_str();
+  } else if (!gettext_text.empty()) {
     int error = 0;
     std::size_t at = 0;
     if (!explain::ExplainGettext(gettext_text.c_str(), e, error, at)) {
@@ -199,7 +228,7 @@ int main(int argc, char** argv) {
   }
   if (!header.empty()) e.header = header;
   e.categories = categories;
-  e.notes = notes;
+  e.notes.insert(e.notes.begin(), notes.begin(), notes.end());
   if (compare_with) e.notes.push_back(explain::CompareWithCldr(e.selector, compare_with));
   std::fputs(explain::Report(text, e, upto, numbers).c_str(), stdout);
   return e.warnings.empty() ? 0 : 1;
