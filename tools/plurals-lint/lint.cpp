@@ -116,15 +116,15 @@ Result CheckRule(bool has_header, const std::string& header, const std::string& 
                                 " divides by zero; glibc stops the program there (SIGFPE)" + unproven);
   uint32_t used = 0;
   // nplurals 0 (served as one form) and above the bound are said above.
-  if (info.nplurals == 0 || info.nplurals > PLURALS_GETTEXT_MAX_FORMS) return r;
-  for (uint32_t k = 0; k < g.nplurals; ++k) {
+  const bool own_forms = info.nplurals >= 1 && info.nplurals <= PLURALS_GETTEXT_MAX_FORMS;
+  for (uint32_t k = 0; own_forms && k < g.nplurals; ++k) {
     if (facts.reached[k / 32] >> (k % 32) & 1) {
       used = k + 1;
       continue;
     }
     add("unreachable-form", "no count gives form " + Num(k) + ": msgstr[" + Num(k) + "] is never shown" + unproven);
   }
-  if (!facts.beyond && used != g.nplurals)
+  if (own_forms && !facts.beyond && used != g.nplurals)
     add("nplurals-mismatch", "nplurals is " + Num(g.nplurals) + ", but the expression gives only forms 0.." +
                                  Num(used ? used - 1 : 0) + unproven);
   if (language.empty()) return r;
