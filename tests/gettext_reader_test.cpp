@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <plurals/plurals.h>
+#include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
@@ -153,7 +154,7 @@ TEST(GettextReader, NeverReadsPastTheNul) {
 
 struct ValueCase {
   const char* expression;
-  uint32_t n;
+  uint64_t n;
   uint64_t value;
   bool divided_by_zero;
 };
@@ -185,6 +186,14 @@ const ValueCase kValueCases[] = {
     {"n % 4294967295", 4294967295u, 0, false},
     {"n % 1", 12, 0, false},
     {"18446744073709551615 + n", 2, 1, false},
+    // Counts beyond 32 bits, whole.
+    {"n % 10", 5000000003u, 3, false},
+    {"n % 4294967296", 4294967303u, 7, false},
+    {"n / 4294967296", uint64_t{1} << 40, 256, false},
+    {"n * 2", uint64_t{1} << 63, 0, false},
+    {"n + 1", 18446744073709551615u, 0, false},
+    {"n > 4294967295", 4294967296u, 1, false},
+    {"n % 1000000 == 0", 4294967296000000u, 1, false},
     // Division by zero at run time: 0 for that operation.
     {"n / (n - 5)", 5, 0, true},
     {"n % (n - 5) + 1", 5, 1, true},
@@ -212,6 +221,53 @@ TEST(GettextReader, Values) {
   }
 }
 
+// Counts beyond 32 bits are answered whole, whatever serves the header:
+// a 32-bit count would have wrapped (5,000,000,000 to 705,032,704, Polish
+// "few" instead of "many"; 2^32 + 1 to 1, the English singular).
+struct WideCase {
+  std::string header;
+  uint64_t n;
+  int form;
+  uint32_t served_by;
+};
+
+const std::string kFrenchCldr = "nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;";
+
+const WideCase kWideCases[] = {
+    {"nplurals=3; plural=" + kPolish + ";", 5000000000u, 2, PLURALS_BY_TABLE},
+    {"nplurals=3; plural=" + kPolish + ";", 4294967302u, 1, PLURALS_BY_TABLE},   // 2 when wrapped
+    {"nplurals=3; plural=" + kPolish + ";", 4294967297u, 2, PLURALS_BY_TABLE},   // 1: form 0 wrapped
+    {"nplurals=2; plural=n != 1;", 4294967297u, 1, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n != 1;", 18446744073709551615u, 1, PLURALS_BY_TABLE},
+    {kFrenchCldr, 4294967296000000u, 1, PLURALS_BY_RULE},  // 0 when wrapped
+    {kFrenchCldr, 4294967297u, 2, PLURALS_BY_RULE},        // 0 when wrapped
+    {kFrenchCldr, 1000000000000u, 1, PLURALS_BY_RULE},
+    // Thresholds and moduli of 32 bits and more, which a rule or table
+    // proven below 2^32 says nothing about.
+    {"nplurals=2; plural=n > 4294967295;", 4294967296u, 1, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n > 4294967295;", 4294967295u, 0, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n % 4294967296 != 0;", 4294967296u, 0, PLURALS_BY_EXPRESSION},
+    {"nplurals=2; plural=n % 4294967296 != 0;", 4294967297u, 1, PLURALS_BY_EXPRESSION},
+    {"nplurals=2; plural=n == 5000000000 ? 0 : 1;", 5000000000u, 0, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n == 5000000000 ? 0 : 1;", 705032704u, 1, PLURALS_BY_TABLE},
+};
+
+TEST(GettextReader, CountsBeyond32Bits) {
+  for (const WideCase& c : kWideCases) {
+    PluralsGettext g;
+    ASSERT_GT(PluralsReadGettext(&g, c.header.c_str(), nullptr), 0) << c.header;
+    EXPECT_EQ(g.served_by, c.served_by) << c.header;
+    EXPECT_EQ(PluralsGettextForm(&g, c.n), c.form) << c.header << " at " << c.n;
+    PluralsGettext expression = g;
+    expression.served_by = PLURALS_BY_EXPRESSION;
+    EXPECT_EQ(PluralsGettextForm(&expression, c.n), c.form) << c.header << " at " << c.n << ", by expression";
+    PluralsCompiled compiled;
+    if (PluralsCompileGettext(&compiled, &g) >= 0) {
+      EXPECT_EQ(PluralsCompiledForm(&compiled, c.n), c.form) << c.header << " at " << c.n << ", compiled";
+    }
+  }
+}
+
 // The value at or beyond nplurals gives form 0, as glibc's lookup does.
 TEST(GettextReader, FormsBeyondNpluralsAreZero) {
   PluralsGettext g;
@@ -221,10 +277,11 @@ TEST(GettextReader, FormsBeyondNpluralsAreZero) {
   EXPECT_EQ(PluralsGettextValue(&g, 2, nullptr), 2u);
 }
 
-std::vector<uint32_t> SampleCounts() {
-  std::vector<uint32_t> n = EdgeCounts(300, 25);
-  std::mt19937 rng(7);
+std::vector<uint64_t> SampleCounts() {
+  std::vector<uint64_t> n = EdgeAndWideCounts(300, 25);
+  std::mt19937_64 rng(7);
   for (int i = 0; i < 300; ++i) n.push_back(static_cast<uint32_t>(rng()));
+  for (int i = 0; i < 300; ++i) n.push_back(rng());
   return n;
 }
 
@@ -232,7 +289,7 @@ std::vector<uint32_t> SampleCounts() {
 // expressions: folding, jumps, the accumulator's reuse and fastmod.
 TEST(GettextReader, AgreesWithThePlainEvaluator) {
   ExpressionGenerator gen(20261222, false);  // the glibc test has the slow ones
-  const std::vector<uint32_t> counts = SampleCounts();
+  const std::vector<uint64_t> counts = SampleCounts();
   int compiled = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string expression = gen.Next();
@@ -246,7 +303,7 @@ TEST(GettextReader, AgreesWithThePlainEvaluator) {
       continue;
     }
     ++compiled;
-    for (uint32_t n : counts) {
+    for (uint64_t n : counts) {
       ASSERT_TRUE(GettextEval::Evaluate(expression, n, oracle)) << expression;
       ASSERT_EQ(PluralsGettextValue(&g, n, nullptr), oracle) << expression << " at n = " << n;
       ASSERT_EQ(PluralsGettextForm(&g, n), oracle < 6 ? static_cast<int>(oracle) : 0) << expression << " at " << n;

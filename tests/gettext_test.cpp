@@ -44,6 +44,9 @@ const std::map<std::string, std::string> kInexpressible = {
 
 std::vector<uint32_t> Counts() { return EdgeCounts(100000, 500); }
 
+// The same with counts beyond 32 bits, where glibc computes in 64 bits.
+std::vector<uint64_t> AllCounts() { return EdgeAndWideCounts(100000, 500); }
+
 class Gettext : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -104,12 +107,12 @@ class Gettext : public ::testing::Test {
   // Holds a compiled header to glibc's reading of a catalog with `header`
   // (empty: no Plural-Forms line) and `msgstrs` translations.
   static void ExpectSameAsGlibc(const std::string& what, const PluralsGettext& g, const std::string& header,
-                                int msgstrs, const std::vector<uint32_t>& counts) {
+                                int msgstrs, const std::vector<uint64_t>& counts) {
     const std::string domain = "plurals" + std::to_string(next_++);
     ASSERT_TRUE(MakeCatalogWithHeader(dir_, domain, header, msgstrs)) << what << ": msgfmt rejects " << header;
     ASSERT_NE(CatalogForm(domain.c_str(), 1), -1) << what << ": the catalog did not load";
     int wrong = 0;
-    for (uint32_t n : counts) {
+    for (uint64_t n : counts) {
       const int want = CatalogForm(domain.c_str(), n);
       const int got = PluralsGettextForm(&g, n);
       if (got != want && ++wrong <= 3)
@@ -133,10 +136,17 @@ int Gettext::next_ = 0;
 TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
   int count = 0;
   const PluralsLanguage* table = PluralsListLanguages(&count);
-  for (int i = 0; i < count; ++i)
+  static const std::vector<uint64_t> counts = AllCounts();
+  for (int i = 0; i < count; ++i) {
     ExpectSameForms(table[i].code, table[i].cfg, table[i].nplurals, table[i].plural);
+    // Through the one path, with counts beyond 32 bits too.
+    PluralsGettext g;
+    ASSERT_EQ(PluralsLanguageRule(table[i].code, &g), table[i].nplurals) << table[i].code;
+    ExpectSameAsGlibc(table[i].code, g,
+                      "nplurals=" + std::to_string(table[i].nplurals) + "; plural=" + table[i].plural + ";",
+                      table[i].nplurals, counts);
+  }
   // The languages only an expression serves, through the one path.
-  static const std::vector<uint32_t> counts = Counts();
   const PluralsLanguage* only = PluralsListGettextLanguages(&count);
   for (int i = 0; i < count; ++i) {
     PluralsGettext g;
@@ -167,7 +177,7 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
       EXPECT_EQ(any->nplurals, std::stoi(f[3])) << lang;
       PluralsGettext g;
       ASSERT_EQ(PluralsLanguageRule(lang.c_str(), &g), any->nplurals) << lang;
-      static const std::vector<uint32_t> counts = Counts();
+      static const std::vector<uint64_t> counts = AllCounts();
       ExpectSameAsGlibc(lang, g, "nplurals=" + f[3] + "; plural=" + f[4] + ";", any->nplurals, counts);
       ++checked;
       continue;
@@ -191,7 +201,7 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
 void EveryRealHeader(int shard) {
   const auto rows = TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3);
   ASSERT_EQ(rows.size(), 527u);
-  static const std::vector<uint32_t> counts = Counts();
+  static const std::vector<uint64_t> counts = AllCounts();
   int row = 0, checked = 0;
   for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
@@ -279,7 +289,7 @@ bool ExpectGlibcReadsIt(const std::string& what, const std::string& expression, 
 void RandomExpressions(uint32_t seed) {
   ExpressionGenerator gen(seed);
   std::mt19937 rng(seed);
-  static const std::vector<uint32_t> counts = Counts();
+  static const std::vector<uint64_t> counts = AllCounts();
   static const std::vector<uint32_t> few = EdgeCounts(200, 20);
   int compared = 0, refused = 0;
   for (int i = 0; i < 250; ++i) {

@@ -49,7 +49,7 @@ const char kHelp[] =
     "                   its category\n"
     "  --ordinal LOCALE the CLDR ordinal rule of a locale (1st, 2nd, 3rd)\n"
     "  --upto N         list the counts 0..N by form (default 120)\n"
-    "  --numbers N...   print the form of each count N (0..4294967295)\n"
+    "  --numbers N...   print the form of each count N (0..18446744073709551615)\n"
     "                   instead; the list ends at the first argument that is\n"
     "                   not a number, or at --\n"
     "  -h, --help       this text\n"
@@ -75,15 +75,16 @@ bool IsNumber(const char* s) {
   return true;
 }
 
-// A count in 0..2^32-1, written in decimal digits only.
-bool ParseCount(const char* s, uint32_t& out) {
+// A count in 0..2^64-1, written in decimal digits only.
+bool ParseCount(const char* s, uint64_t& out) {
   if (!IsNumber(s)) return false;
   uint64_t v = 0;
   for (const char* p = s; *p; ++p) {
-    v = v * 10 + static_cast<uint64_t>(*p - '0');
-    if (v > 0xFFFFFFFFu) return false;
+    const uint64_t digit = static_cast<uint64_t>(*p - '0');
+    if (v > (UINT64_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
   }
-  out = static_cast<uint32_t>(v);
+  out = v;
   return true;
 }
 
@@ -100,8 +101,8 @@ struct Options {
   const char* header_entry = nullptr;
   const char* cldr = nullptr;
   int cldr_type = PLURALS_CARDINAL;
-  uint32_t upto = 120;
-  std::vector<uint32_t> numbers;
+  uint64_t upto = 120;
+  std::vector<uint64_t> numbers;
 };
 
 // An exit status, or none yet: the run goes on.
@@ -159,9 +160,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
   bool in_numbers = false;  // after --numbers, until an argument that is no number
   for (int i = 1; i < argc; ++i) {
     if (in_numbers && IsNumber(argv[i])) {
-      uint32_t n = 0;
+      uint64_t n = 0;
       if (!ParseCount(argv[i], n))
-        return Usage((std::string("the count ") + argv[i] + " is outside 0..4294967295").c_str());
+        return Usage((std::string("the count ") + argv[i] + " is outside 0..18446744073709551615").c_str());
       o.numbers.push_back(n);
       continue;
     }
