@@ -4,6 +4,7 @@
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
 #include <stddef.h>
@@ -57,6 +58,17 @@ int main(void) {
         "2^32 + 6 is Polish few, not many");
   Check(PluralsCldrRule("en", PLURALS_ORDINAL, &header) == 4 && PluralsGettextForm(&header, 23) == 2,
         "English ordinals: 23rd");
-  printf("%d passed, %d failed\n", 23 - failures, failures);
+  {
+    static const char catalog[] = "Language: fr\nPlural-Forms: nplurals=2; plural=n > 1;\n";
+    PluralsHeader info;
+    size_t length = 0;
+    const char* language = PluralsHeaderField(catalog, sizeof catalog - 1, "Language", &length);
+    Check(PluralsReadHeader(&header, catalog, sizeof catalog - 1, &info) == 2 && info.status == PLURALS_HEADER_READ &&
+              PluralsGettextForm(&header, 0) == 0,
+          "a catalog header reads");
+    Check(language != NULL && length == 2 && language[0] == 'f', "a header field is found");
+    Check(PluralsReadHeader(&header, "Language: de\n", 13, NULL) == 2, "no plural fields: n != 1");
+  }
+  printf("%d passed, %d failed\n", 26 - failures, failures);
   return failures != 0;
 }

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -166,10 +168,28 @@ TEST(GettextReader, DivisionByZeroAbandonsTheEvaluation) {
   EXPECT_EQ(facts.first_division_by_zero, 1666u);
 }
 
-TEST(GettextReader, ErrorsHaveTexts) {
-  for (int code = -10; code <= 0; ++code) EXPECT_STRNE(PluralsGettextError(code), "unknown error") << code;
-  for (int reason = 0; reason <= 5; ++reason)
-    EXPECT_STRNE(PluralsGettextRuleReason(reason), "unknown reason") << reason;
+// Every code has a text of its own (two codes sharing one would hide which
+// fault it was), and only an unknown code gets the unknown text.
+TEST(GettextReader, ErrorsHaveTextsOfTheirOwn) {
+  std::map<std::string, int> errors;
+  for (int code = PLURALS_GETTEXT_FORMS_UNKNOWN; code <= 0; ++code) {
+    const std::string text = PluralsGettextError(code);
+    EXPECT_NE(text, "unknown error") << code;
+    EXPECT_FALSE(text.empty()) << code;
+    const auto seen = errors.emplace(text, code);
+    EXPECT_TRUE(seen.second) << "codes " << seen.first->second << " and " << code << " share \"" << text << '"';
+  }
+  EXPECT_STREQ(PluralsGettextError(PLURALS_GETTEXT_FORMS_UNKNOWN - 1), "unknown error");
+  EXPECT_STREQ(PluralsGettextError(1), "unknown error");
+  std::map<std::string, int> reasons;
+  for (int reason = PLURALS_RULE_FOUND; reason <= PLURALS_RULE_NOT_ONE_RANGE; ++reason) {
+    const std::string text = PluralsGettextRuleReason(reason);
+    EXPECT_NE(text, "unknown reason") << reason;
+    const auto seen = reasons.emplace(text, reason);
+    EXPECT_TRUE(seen.second) << "reasons " << seen.first->second << " and " << reason << " share \"" << text << '"';
+  }
+  EXPECT_STREQ(PluralsGettextRuleReason(PLURALS_RULE_NOT_ONE_RANGE + 1), "unknown reason");
+  EXPECT_STREQ(PluralsGettextRuleReason(-1), "unknown reason");
 }
 
 TEST(GettextReader, TooComplexIsRefused) {
@@ -664,15 +684,32 @@ std::vector<Row> CatalogRows() {
   return rows;
 }
 
+// A figure the README states: the number in the first match of `pattern`'s
+// group, or -1 when the README does not say it.
+long ReadmeFigure(const std::string& pattern) {
+  std::ifstream in(PLURALS_README);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string readme = text.str();
+  for (char& c : readme)
+    if (c == '\n') c = ' ';
+  std::smatch m;
+  if (!std::regex_search(readme, m, std::regex(pattern))) return -1;
+  return std::stol(m[1]);
+}
+
 // Every header reads (or says why it cannot); where the data says it
 // selects as a reference rule does, the rule it converts to is that rule,
-// proven; and the count of those that convert is the README's.
+// proven; and the figures the README gives are the ones computed here.
 TEST(GettextRules, EveryRealHeader) {
   const std::vector<Row> rows = CatalogRows();
-  ASSERT_EQ(rows.size(), 527u);
-  int with_header = 0, converted = 0, tabled = 0;
+  EXPECT_EQ(static_cast<long>(rows.size()), ReadmeFigure("Of the ([0-9]+) real rows of catalog data"));
+  int without_header = 0, with_header = 0, converted = 0, tabled = 0;
   for (const Row& row : rows) {
-    if (row.plural.empty() && row.nplurals.empty()) continue;  // no Plural-Forms: glibc's n != 1
+    if (row.plural.empty() && row.nplurals.empty()) {  // no Plural-Forms: glibc's n != 1
+      ++without_header;
+      continue;
+    }
     const std::string header = plurals_header_text::Text(row.nplurals, row.plural);
     PluralsGettext g;
     std::size_t at = 0;
@@ -698,9 +735,11 @@ TEST(GettextRules, EveryRealHeader) {
         << row.lang << ": " << header << " differs from \"" << cfgs[family] << "\" at " << c.count;
     EXPECT_EQ(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
   }
-  EXPECT_EQ(with_header, 404);
-  EXPECT_EQ(converted, 384) << "the README's figure";
-  EXPECT_EQ(tabled, 399) << "the README's figure";
+  EXPECT_EQ(without_header, ReadmeFigure("catalogs\\), ([0-9]+) have no Plural-Forms field"));
+  EXPECT_EQ(with_header, ReadmeFigure("The other ([0-9]+) headers all read"));
+  EXPECT_EQ(converted, ReadmeFigure("and ([0-9]+) of them convert to a rule text"));
+  EXPECT_EQ(tabled, ReadmeFigure("and ([0-9]+) of the [0-9]+ real headers are served in one lookup"));
+  EXPECT_EQ(with_header, ReadmeFigure("and [0-9]+ of the ([0-9]+) real headers are served in one lookup"));
 }
 
 // Every language, through the one path, selects as its entry says.
