@@ -231,13 +231,6 @@ PLURALS_API int PluralsGettextCompare(const PluralsGettext* a, const PluralsGett
  * or 0 when the record has more than 3 ranges (no expression is made). */
 PLURALS_API int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) PLURALS_NOEXCEPT;
 
-/* Writes the canonical rule text of `*rule` ("z=1; 1; 1 19 100") into
- * `buf`, NUL-terminated. It reads back (PluralsReadCfg) to a record that
- * selects as `*rule` does for every count. Returns the text's length, or
- * -1 when the record has more than 3 ranges or `size` is too small (68
- * bytes always suffice). */
-PLURALS_API int PluralsWriteCfg(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
-
 /* Writes a gettext plural expression equal to `*rule` for every count
  * ("n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"),
  * NUL-terminated; its nplurals is rule->count + 1. Returns its length, or

@@ -374,11 +374,11 @@ TEST(ExplainTool, UsageErrors) {
 
 namespace {
 
-// The README's example sessions are the tool's real output: each line
+// The manual's example sessions are the tool's real output: each line
 // "    $ plurals-explain ARGS" and the indented lines after it.
-TEST(ExplainTool, ReadmeSessionsAreReal) {
-  std::ifstream in(PLURALS_README);
-  ASSERT_TRUE(in) << PLURALS_README;
+TEST(ExplainTool, ManualSessionsAreReal) {
+  std::ifstream in(PLURALS_EXPLAIN_DOC);
+  ASSERT_TRUE(in) << PLURALS_EXPLAIN_DOC;
   const std::string prompt = "    $ plurals-explain ";
   std::vector<std::pair<std::string, std::string>> sessions;  // arguments, output
   for (std::string line; std::getline(in, line);) {

@@ -144,17 +144,12 @@ TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
 // Every language of the catalogs with a usable rule: found, unless listed
 // above as inexpressible, and selecting as glibc does with that rule.
 TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
-  std::ifstream in(std::string(PLURALS_DATA) + "/catalog-languages.tsv");
-  ASSERT_TRUE(in) << "catalog-languages.tsv";
-  std::string line;
-  std::getline(in, line);  // header
+  const auto rows = TsvRows(std::string(PLURALS_DATA) + "/catalog-languages.tsv", 5);
+  ASSERT_FALSE(rows.empty()) << "catalog-languages.tsv";
   int checked = 0;
   std::set<std::string> not_found;
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream s(line);
-    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
-    if (f.size() < 5 || f[3].empty()) continue;  // no usable rule in any catalog
+  for (const std::vector<std::string>& f : rows) {
+    if (f[3].empty() || f[4].empty()) continue;  // no usable rule in any catalog
     const std::string& lang = f[0];
     const PluralsLanguage* entry = PluralsFindLanguage(lang.c_str());
     const std::string base = lang.substr(0, lang.find_first_of("_.@"));

@@ -1,6 +1,7 @@
-// Compiled gettext expressions, seen from inside: the machine's
-// instructions, evaluation, and the shape the proof works with. Internal,
-// not installed; the explain and lint tools use it beside the public API.
+// Compiled gettext expressions, seen from inside: the tree's operations,
+// the machine's instructions, and the proof's budget and sample counts.
+// Internal, not installed; the explain and lint tools use it beside the
+// public API. The stages that use them: parse.h, code.h, run.h, proof.h.
 #ifndef PLURALS_PLURALS_EXPRESSION_H
 #define PLURALS_PLURALS_EXPRESSION_H
 
@@ -35,13 +36,6 @@ enum Opcode : uint8_t {
   // a OP k, in Op order from kMul
   kOpMulK, kOpDivK, kOpModK, kOpAddK, kOpSubK, kOpLtK, kOpGtK, kOpLeK, kOpGeK, kOpEqK, kOpNeK
 };
-
-// The expression's value for n; sets *divided_by_zero (when not null) if a
-// division or modulo by zero gave 0 on the way.
-uint64_t Run(const PluralsGettext& g, uint32_t n, int* divided_by_zero) noexcept;
-
-// The cuts and period the record's expression is decided on.
-plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept;
 
 // Counts checked where the proof does not reach: 0..100000, around every
 // cut, around 2^31 and the top of the range. Calls visit(n) in no

@@ -23,7 +23,7 @@ inline uint32_t Base(const PluralsForm& f, uint32_t n, uint32_t r10, uint32_t r1
 // 1 when entry `f` takes n, else 0. Computed without a branch on n: with a
 // real mix of counts the outcome is unpredictable, and a mispredicted branch
 // costs more than the whole test.
-inline uint32_t Takes(const PluralsForm& f, uint32_t b, uint32_t teen) noexcept {
+inline uint32_t EntryTakes(const PluralsForm& f, uint32_t b, uint32_t teen) noexcept {
   const uint32_t start = static_cast<uint32_t>(f.start);
   const uint32_t in_range = b - start <= static_cast<uint32_t>(f.finish) - start;
   const uint32_t skipped = static_cast<uint32_t>(f.skip_teens != 0) & teen;
@@ -40,9 +40,9 @@ inline int Form(const Plurals& rules, uint32_t n) noexcept {
   // one left standing. The branches on count go the same way on every call
   // with one rule, so they predict well.
   uint32_t form = count;
-  if (count >= 3 && Takes(f[2], Base(f[2], n, r10, r100), teen)) form = 2;
-  if (count >= 2 && Takes(f[1], Base(f[1], n, r10, r100), teen)) form = 1;
-  if (count >= 1 && Takes(f[0], Base(f[0], n, r10, r100), teen)) form = 0;
+  if (count >= 3 && EntryTakes(f[2], Base(f[2], n, r10, r100), teen)) form = 2;
+  if (count >= 2 && EntryTakes(f[1], Base(f[1], n, r10, r100), teen)) form = 1;
+  if (count >= 1 && EntryTakes(f[0], Base(f[0], n, r10, r100), teen)) form = 0;
   const uint32_t zero_form = static_cast<uint32_t>(rules.zero_form);
   if (n == 0 && zero_form <= count) form = zero_form;
   return static_cast<int>(form);

@@ -30,27 +30,6 @@ std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::s
   return std::string(text + begin, end - begin);
 }
 
-}  // namespace
-
-std::string Quote(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += static_cast<char>(c);
-    } else if (c < 32 || c >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      q += hex;
-    } else {
-      q += static_cast<char>(c);
-    }
-  }
-  return q + "\"";
-}
-
-namespace {
-
 // The values of b that an entry takes, as at most two intervals within
 // what b can be: 0..modulo-1, or all of 32 bits without a modulo.
 struct Span {
