@@ -1,6 +1,6 @@
-// Instructions per reading call, counted by callgrind: run as
-//   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=DIR/read.%p \
-//       plurals_read_instructions data/catalog-plural-forms.tsv
+// Instructions per reading call, counted by callgrind: run under
+//   valgrind --tool=callgrind --collect-atstart=no
+// with the catalog data (data/catalog-plural-forms.tsv) as argument.
 // Each call is collected alone and dumped under its name;
 // bench/read_instructions.sh gathers the dumps into a table. Outside
 // callgrind the requests do nothing and the program only lists the calls.

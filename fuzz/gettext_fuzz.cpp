@@ -17,6 +17,7 @@
 
 #include "oracles/gettext_eval.h"
 #include "internal/expression.h"
+#include "internal/proof.h"
 #include "internal/run.h"
 
 namespace {

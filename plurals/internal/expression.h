@@ -47,24 +47,18 @@ void ForEachSample(const plurals_period::Shape& s, Visit&& visit) {
   auto around = [&](uint64_t x) {
     for (int d = -300; d <= 300; ++d) {
       const uint64_t n = x + static_cast<uint64_t>(static_cast<int64_t>(d));
-      if (n < plurals_period::kAll && !visit(static_cast<uint32_t>(n))) return false;
+      if (n <= plurals_period::kLast && !visit(static_cast<uint32_t>(n))) return false;
     }
     return true;
   };
   for (int i = 0; i < s.cuts; ++i)
     if (!around(s.cut[i])) return;
   if (!around(uint64_t{1} << 31)) return;
-  around(plurals_period::kAll - 301);
+  around(plurals_period::kLast - 300);
 }
 
-// Counts the proof checks for a shape at reading time, at most: enough for
-// a period of a million (CLDR's rules for the Romance languages). The fuzz
-// targets build with a smaller budget, so that one input never takes
-// seconds under their instrumentation.
-#ifndef PLURALS_WITNESS_BUDGET
-#define PLURALS_WITNESS_BUDGET (uint64_t{1} << 20)
-#endif
-constexpr uint64_t kWitnessBudget = PLURALS_WITNESS_BUDGET;
+// The proof's budget of candidates (period.h).
+constexpr uint64_t kWitnessBudget = plurals_period::kBudget;
 
 }  // namespace plurals_expression
 
