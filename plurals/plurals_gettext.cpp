@@ -78,8 +78,11 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
     }
     out.nplurals = static_cast<uint32_t>(largest + 1);
   }
-  FindRule(out);
+  // The table first: where it serves, the search for a rule text (most of
+  // the work) waits until someone asks for the rule.
   BuildTable(out);
+  if (out.served_by == PLURALS_BY_TABLE) out.rule_reason = PLURALS_RULE_NOT_SEARCHED;
+  else FindRule(out);
   return static_cast<int>(out.nplurals);
 }
 }  // namespace
@@ -126,8 +129,14 @@ const char* PluralsGettextRuleReason(int reason) noexcept {
     case PLURALS_RULE_TOO_MANY_FORMS: return "more than 4 forms";
     case PLURALS_RULE_BEYOND_NPLURALS: return "a value beyond nplurals is reachable";
     case PLURALS_RULE_NOT_ONE_RANGE: return "a form is not one range";
+    case PLURALS_RULE_NOT_SEARCHED: return "not searched";
     default: return "unknown reason";
   }
+}
+
+int PluralsGettextFindRule(PluralsGettext* g) noexcept {
+  if (g->rule_reason == PLURALS_RULE_NOT_SEARCHED) FindRule(*g);
+  return g->rule_reason == PLURALS_RULE_FOUND;
 }
 
 int PluralsGettextForm(const PluralsGettext* g, uint32_t n) noexcept {

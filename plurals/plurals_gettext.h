@@ -78,7 +78,8 @@ enum {
   PLURALS_BY_RULE = 1,       /* `rule`, proven equal to the expression */
   PLURALS_BY_TABLE = 2       /* `table`, proven equal to the expression (see
                                 plurals_compiled.h); `rule` is filled too
-                                when a rule is equal */
+                                when a rule is equal, once
+                                PluralsGettextFindRule has searched */
 };
 
 /* Why no rule record is equal to an expression (`rule_reason`). */
@@ -88,9 +89,11 @@ enum {
   PLURALS_RULE_TOO_MANY_COUNTS = 2, /* covered, but too many counts to check */
   PLURALS_RULE_TOO_MANY_FORMS = 3,  /* more than 4 forms */
   PLURALS_RULE_BEYOND_NPLURALS = 4, /* `reason_count` gives a value >= nplurals */
-  PLURALS_RULE_NOT_ONE_RANGE = 5    /* form `reason_form` is no single range: no range
+  PLURALS_RULE_NOT_ONE_RANGE = 5,   /* form `reason_form` is no single range: no range
                                        that takes it can leave `reason_count` (which takes
                                        a later form) alone, in this form order */
+  PLURALS_RULE_NOT_SEARCHED = 6     /* the table serves, and no one asked for the rule
+                                       yet: PluralsGettextFindRule searches */
 };
 
 /* Private to the library: one instruction of a compiled expression, and
@@ -173,6 +176,13 @@ PLURALS_API int PluralsReadGettext(PluralsGettext* out, const char* text, size_t
  * PLURALS_RULE_... reason ("syntax error", "not proven", ...). */
 PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
 PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
+
+/* Searches for a rule text equal to the expression, where reading did not
+ * (rule_reason PLURALS_RULE_NOT_SEARCHED: the table serves, and the search
+ * costs more than the rest of reading). Returns 1 when `rule` then holds
+ * an equal rule (rule_reason PLURALS_RULE_FOUND), else 0 with the reason.
+ * Never changes how the record selects; a second call does nothing. */
+PLURALS_API int PluralsGettextFindRule(PluralsGettext* g) PLURALS_NOEXCEPT;
 
 /* The form of `n`, always in 0..nplurals-1: the expression's value, or 0
  * when that value is nplurals or more (as glibc's catalog lookup does). A

@@ -283,6 +283,7 @@ TEST(GettextRules, KnownHeaders) {
   for (const RuleCase& c : kRuleCases) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, c.header.c_str(), nullptr), 0) << c.header;
+    PluralsGettextFindRule(&g);
     EXPECT_EQ(g.rule_reason, c.reason) << c.header << ": " << PluralsGettextRuleReason(g.rule_reason);
     if (!c.cfg) continue;
     EXPECT_NE(g.served_by, static_cast<uint32_t>(PLURALS_BY_EXPRESSION)) << c.header;
@@ -295,8 +296,12 @@ TEST(GettextRules, KnownHeaders) {
 TEST(GettextRules, ReasonsNameTheFormAndACount) {
   PluralsGettext g;
   ASSERT_EQ(PluralsReadGettext(&g, "nplurals=2; plural=n%3;", nullptr), 2);
+  EXPECT_EQ(PluralsGettextFindRule(&g), 0);
   EXPECT_EQ(g.reason_count, 2u);
   ASSERT_EQ(PluralsReadGettext(&g, "nplurals=4; plural=(n==1 ? 0 : n==2 ? 1 : n>10 && n%10==0 ? 2 : 3);", nullptr), 4);
+  EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_SEARCHED);  // the table serves
+  EXPECT_EQ(PluralsGettextFindRule(&g), 0);
+  EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_ONE_RANGE);
   EXPECT_EQ(g.reason_form, 2u);
   EXPECT_EQ(PluralsGettextForm(&g, g.reason_count), 3) << g.reason_count;  // a later form's count
 }
@@ -523,6 +528,9 @@ TEST(GettextRules, EveryRealHeader) {
     }
     ++with_header;
     ASSERT_GT(forms, 0) << row.lang << ": " << PluralsGettextError(forms) << " at " << at << ": " << header;
+    // Reading searches for a rule only where the table does not serve.
+    EXPECT_EQ(g.rule_reason == PLURALS_RULE_NOT_SEARCHED, g.served_by == PLURALS_BY_TABLE) << row.lang << ": " << header;
+    PluralsGettextFindRule(&g);
     if (g.rule_reason == PLURALS_RULE_FOUND) ++converted;
     if (g.served_by == PLURALS_BY_TABLE) ++tabled;
     // A rule found serves the header when no table does.

@@ -53,6 +53,7 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
   PluralsGettext served;
   ASSERT_GT(PluralsReadGettext(&served, s.header, nullptr), 0) << s.header;
   ASSERT_EQ(served.served_by, s.served_by) << s.header;
+  PluralsGettextFindRule(&served);
   PluralsGettext expression = served, rule = served;
   expression.served_by = PLURALS_BY_EXPRESSION;
   // The rule proven equal, where there is one; else the expression again.

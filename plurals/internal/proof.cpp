@@ -308,7 +308,7 @@ bool FindRange(RangeSearch& s, PluralsForm& out) {
 
 // Decides whether a rule record equals the expression, and finds it.
 void FindRule(PluralsGettext& g) {
-  g.served_by = PLURALS_BY_EXPRESSION;
+  if (g.served_by == PLURALS_BY_RULE) g.served_by = PLURALS_BY_EXPRESSION;
   g.rule_reason = PLURALS_RULE_FOUND;
   g.reason_form = 0;
   g.reason_count = 0;
@@ -351,7 +351,7 @@ void FindRule(PluralsGettext& g) {
     // Each range was checked exactly against the counts it must take and
     // leave, so the record is equal to the expression for every count.
     g.rule = rule;
-    g.served_by = PLURALS_BY_RULE;
+    if (g.served_by == PLURALS_BY_EXPRESSION) g.served_by = PLURALS_BY_RULE;
     return;
   }
   g.rule_reason = PLURALS_RULE_NOT_ONE_RANGE;

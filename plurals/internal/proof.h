@@ -19,7 +19,8 @@ namespace plurals_expression {
 plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept;
 
 // Decides whether a rule record equals the expression, and finds it: sets
-// served_by, rule and rule_reason (with reason_form and reason_count).
+// rule and rule_reason (with reason_form and reason_count), and served_by
+// to the rule where the expression served (never where the table does).
 void FindRule(PluralsGettext& g);
 
 // The fastest exact path: the form table, when the proof covers the

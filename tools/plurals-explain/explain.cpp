@@ -386,6 +386,7 @@ bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& a
   e.gettext = true;
   error = PluralsReadGettext(&e.selector, text, &at);
   if (error < 0) return false;
+  PluralsGettextFindRule(&e.selector);  // the tool shows the rule, where one is equal
   const PluralsGettext& g = e.selector;
   e.forms = static_cast<int>(g.nplurals);
   if (g.rule_reason == PLURALS_RULE_FOUND) {
