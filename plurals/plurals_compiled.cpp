@@ -13,7 +13,8 @@ int PluralsCompile(PluralsCompiled* out, const Plurals* rule) noexcept {
   *out = PluralsCompiled{};
   out->rule = *rule;
   auto form = [rule](uint32_t n) { return plurals_select::Form(*rule, n); };
-  out->exact = plurals_table::Build(plurals_period::OfRecord(*rule), kWitnessBudget, form, out->form, &out->breaks_at);
+  out->exact = plurals_table::Build(plurals_period::OfRecord(*rule), kWitnessBudget, form, out->form, &out->breaks_at,
+                                    &out->exception);
   return static_cast<int>(out->exact);
 }
 
@@ -21,6 +22,7 @@ int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcep
   *out = PluralsCompiled{};
   if (g->served_by == PLURALS_BY_TABLE) {
     std::memcpy(out->form, g->table, sizeof out->form);
+    out->exception = g->table_exception;
     out->exact = 1;
     out->rule = g->rule;
     return 1;
@@ -32,6 +34,6 @@ int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcep
 }
 
 int PluralsCompiledForm(const PluralsCompiled* c, uint32_t n) noexcept {
-  if (c->exact) return c->form[plurals_table::Index(n)];
+  if (c->exact) return plurals_table::TableForm(c->form, c->exception, n);
   return plurals_select::Form(c->rule, n);
 }

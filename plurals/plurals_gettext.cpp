@@ -140,7 +140,7 @@ int PluralsGettextFindRule(PluralsGettext* g) noexcept {
 }
 
 int PluralsGettextForm(const PluralsGettext* g, uint32_t n) noexcept {
-  if (g->served_by == PLURALS_BY_TABLE) return g->table[plurals_table::Index(n)];
+  if (g->served_by == PLURALS_BY_TABLE) return plurals_table::TableForm(g->table, g->table_exception, n);
   if (g->served_by == PLURALS_BY_RULE) return plurals_select::Form(g->rule, n);
   const uint64_t v = Run(*g, n, nullptr);
   return v < g->nplurals ? static_cast<int>(v) : 0;

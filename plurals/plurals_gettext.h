@@ -114,10 +114,27 @@ typedef struct PluralsGettextTest {
   uint32_t unused;
 } PluralsGettextTest;
 
+/* Private to the library: the one test that corrects a form table (see
+ * plurals_compiled.h) for the counts n >= from with n % modulus ==
+ * residue % modulus, which take `form`. The modulus is 2^shift times an odd
+ * number whose inverse modulo 2^64 is `inverse`; n - residue is divisible
+ * by the modulus exactly when ((n - residue) * inverse) rotated right by
+ * `shift` is at most `limit` (UINT64_MAX / modulus): no division. */
+typedef struct PluralsTableException {
+  uint64_t from;
+  uint64_t residue;
+  uint64_t inverse;
+  uint64_t limit;
+  uint32_t shift;
+  uint32_t form;
+  uint32_t active; /* 0: the table alone serves */
+  uint32_t unused;
+} PluralsTableException;
+
 #define PLURALS_GETTEXT_MAX_TESTS 32
 #define PLURALS_GETTEXT_MAX_TERMS 32
 
-/* A compiled Plural-Forms header: 4,520 bytes of plain data, owned by the
+/* A compiled Plural-Forms header: 4,568 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
  * the documented fields; the rest is private: a record comes from
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
@@ -156,6 +173,9 @@ typedef struct PluralsGettext {
    * first count such a table would get wrong (0 when that is not decided). */
   uint8_t table[200];
   uint32_t table_breaks_at;
+  /* With the table, when it serves: the counts it corrects (CLDR's
+   * n % 1000000 == 0 for n >= 1000000, where the table says n % 100 == 0). */
+  PluralsTableException table_exception;
 } PluralsGettext;
 
 /* Reads a Plural-Forms header value ("nplurals=3; plural=...;", the fields

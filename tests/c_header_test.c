@@ -29,8 +29,8 @@ int main(void) {
   Check(offsetof(PluralsForm, skip_teens) == 12, "offsetof(PluralsForm, skip_teens) == 12");
   Check(offsetof(Plurals, count) == 48, "offsetof(Plurals, count) == 48");
   Check(offsetof(Plurals, zero_form) == 52, "offsetof(Plurals, zero_form) == 52");
-  Check(sizeof(PluralsGettext) == 4520, "sizeof(PluralsGettext) == 4520, as its header says");
-  Check(sizeof(PluralsCompiled) == 264, "sizeof(PluralsCompiled) == 264, as its header says");
+  Check(sizeof(PluralsGettext) == 4568, "sizeof(PluralsGettext) == 4568, as its header says");
+  Check(sizeof(PluralsCompiled) == 312, "sizeof(PluralsCompiled) == 312, as its header says");
   if (pl == NULL) {
     printf("failed: no rule for pl_PL.UTF-8\n");
     return 1;

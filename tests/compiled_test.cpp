@@ -75,9 +75,13 @@ const TableCase kTableCases[] = {
     {"0 1000", false},          // a range up to 1000
     {"0 100", false},
     {"150 -1", false},
-    {"1 1 200", false},
-    {"z=2; 1; 0 0 1000000", false},
-    {"1 1 4294967295", false},  // a period too long to check
+    {"1 1 200", true},               // the table and one exception: n >= 201, n % 200 == 1
+    {"z=2; 1; 0 0 1000000", true},   // CLDR's millions: n >= 10^6, n % 10^6 == 0
+    {"0 1; 0 0 1000000; 2 9 10", true},
+    {"1 1 200; 0 0 300", false},     // two exceptions would be needed
+    {"1 1 300; 0 0 7", false},
+    {"0 0 1000000; 1 1 1000000", false},
+    {"1 1 4294967295", true},        // among 32-bit counts only 1 has n % (2^32 - 1) == 1
 };
 
 TEST(Compiled, WhichRulesATableServes) {

@@ -548,7 +548,7 @@ TEST(GettextRules, EveryRealHeader) {
   }
   EXPECT_EQ(with_header, 404);
   EXPECT_EQ(converted, 384) << "the README's figure";
-  EXPECT_EQ(tabled, 399) << "the README's figure";
+  EXPECT_EQ(tabled, 404) << "the README's figure";
 }
 
 // Every language, through the one path, selects as its entry says.

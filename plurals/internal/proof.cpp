@@ -369,7 +369,8 @@ void BuildTable(PluralsGettext& g) {
   };
   plurals_period::Shape shape = ShapeOf(g);
   if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
-  if (plurals_table::Build(shape, kWitnessBudget, form, g.table, &g.table_breaks_at)) g.served_by = PLURALS_BY_TABLE;
+  if (plurals_table::Build(shape, kWitnessBudget, form, g.table, &g.table_breaks_at, &g.table_exception))
+    g.served_by = PLURALS_BY_TABLE;
 }
 
 }  // namespace plurals_expression

@@ -1,10 +1,11 @@
-// The 200-byte form table behind compiled selectors, its index and its
-// proof. Internal, not installed.
+// The 200-byte form table behind compiled selectors, its index, its one
+// exception test and its proof. Internal, not installed.
 #ifndef PLURALS_PLURALS_TABLE_H
 #define PLURALS_PLURALS_TABLE_H
 
 #include <cstdint>
 
+#include "plurals_gettext.h"
 #include "period.h"
 
 namespace plurals_table {
@@ -14,38 +15,110 @@ constexpr int kSize = 200;
 // n itself below 100, else 100 + n % 100; the comparison becomes a flag
 // and a multiply, never a branch (which mispredicts on a real mix of
 // counts).
-inline uint32_t Index(uint32_t n) noexcept {
-  return n % 100 + static_cast<uint32_t>(n >= 100) * 100;
+inline uint32_t Index(uint64_t n) noexcept {
+  return static_cast<uint32_t>(n % 100) + static_cast<uint32_t>(n >= 100) * 100;
+}
+
+inline uint64_t RotateRight(uint64_t x, uint32_t s) noexcept { return s ? (x >> s) | (x << (64 - s)) : x; }
+
+// Whether the exception takes n: n >= from and n - residue divisible by
+// the modulus, by one multiplication (see PluralsTableException).
+inline bool Excepted(const PluralsTableException& e, uint64_t n) noexcept {
+  return (n >= e.from) & (RotateRight((n - e.residue) * e.inverse, e.shift & 63) <= e.limit);
+}
+
+// The table's form of n, with the exception when it is active. The
+// exception costs a predicted branch where there is none.
+inline int TableForm(const uint8_t* table, const PluralsTableException& e, uint64_t n) noexcept {
+  const int form = table[Index(n)];
+  if (!e.active) return form;
+  return Excepted(e, n) ? static_cast<int>(e.form) : form;
+}
+
+// The exception for counts n >= from with n % modulus == residue % modulus.
+inline PluralsTableException MakeException(uint64_t from, uint64_t modulus, uint64_t residue, uint32_t form) noexcept {
+  PluralsTableException e{};
+  uint32_t shift = 0;
+  uint64_t odd = modulus;
+  while ((odd & 1) == 0) odd >>= 1, ++shift;
+  uint64_t inverse = odd;  // Newton's iteration: each step doubles the correct low bits
+  for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+  e.from = from;
+  e.residue = residue % modulus;
+  e.inverse = inverse;
+  e.limit = UINT64_MAX / modulus;
+  e.shift = shift;
+  e.form = form;
+  e.active = 1;
+  return e;
+}
+
+// Whether the shape alone shows that the forms repeat every 100 counts from
+// 100 on: no threshold of n above 100, and every modulus divides 100.
+inline bool PeriodicFrom100(const plurals_period::Shape& s) noexcept {
+  if (s.overflow || s.cut[s.cuts - 1] > 100) return false;
+  for (int i = 0; i < s.moduli; ++i)
+    if (100 % s.mod[i].k != 0) return false;
+  return true;
 }
 
 // Fills `table` from the selection function `form` and decides whether the
 // table gives its form for every count: it does when every n >= 100 has
-// the form of 100 + n % 100, and on the counts of `shape` (the function's
-// own) merged with the table's (a cut at 100, the period 100), both show
-// every behaviour they have. Returns true when exact; otherwise
-// `*breaks_at` is the first count it gets wrong (0 when the shape needs
-// more counts than `budget`, or a form does not fit in a byte).
+// the form of 100 + n % 100. Shown by the shape alone where it can be, else
+// on the candidates of the function's shape merged with the table's (a cut
+// at 100, every residue of n % 100).
+//
+// When that fails at a count B and `exception` is not null, one exception
+// is tried: the counts n >= B with n = B modulo the function's largest
+// modulus not dividing 100 take B's form (CLDR's n % 1000000 == 0), proven
+// the same way with the exception's shape merged in.
+//
+// Returns true when exact (with *exception active when it is needed);
+// otherwise `*breaks_at` is the first count the table gets wrong (0 when
+// the shape has more candidates than `budget`, or a form does not fit in a
+// byte).
 template <typename Form>
-bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uint8_t* table,
-           uint32_t* breaks_at) {
+bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uint8_t* table, uint32_t* breaks_at,
+           PluralsTableException* exception = nullptr) {
   *breaks_at = 0;
+  if (exception) *exception = PluralsTableException{};
   for (uint32_t n = 0; n < kSize; ++n) {
     const int f = form(n);
     if (f < 0 || f > 255) return false;
     table[n] = static_cast<uint8_t>(f);
   }
+  if (PeriodicFrom100(shape)) return true;
   plurals_period::Shape merged = shape;
   plurals_period::AddCut(merged, 100);
   plurals_period::AddPeriod(merged, 100);
-  bool exact = true;
-  const bool decided = plurals_period::ForEachWitness(merged, budget, [&](uint32_t n) {
-    if (n < kSize) return true;
-    if (form(n) == table[Index(n)]) return true;
-    exact = false;
-    *breaks_at = n;
+  uint64_t first_wrong = 0;
+  const bool decided = plurals_period::ForEachWitness(merged, budget, [&](uint64_t n) {
+    if (n < kSize || form(n) == table[Index(n)]) return true;
+    first_wrong = n;
     return false;
   });
-  return decided && exact;
+  if (!decided) return false;
+  if (first_wrong == 0) return true;
+  *breaks_at = static_cast<uint32_t>(first_wrong);
+  if (!exception) return false;
+  uint64_t modulus = 0;
+  for (int i = 0; i < shape.moduli && modulus == 0; ++i)
+    if (100 % shape.mod[i].k != 0) modulus = shape.mod[i].k;  // the moduli come largest first
+  const int f = form(first_wrong);
+  if (modulus == 0 || f < 0 || f > 255) return false;
+  const PluralsTableException e = MakeException(first_wrong, modulus, first_wrong, static_cast<uint32_t>(f));
+  plurals_period::AddCut(merged, first_wrong);
+  plurals_period::AddPoint(merged, modulus, e.residue);
+  plurals_period::AddPoint(merged, modulus, e.residue + 1);
+  bool exact = true;
+  const bool checked = plurals_period::ForEachWitness(merged, budget, [&](uint64_t n) {
+    exact = form(n) == TableForm(table, e, n);
+    return exact;
+  });
+  if (!checked || !exact) return false;
+  *exception = e;
+  *breaks_at = 0;
+  return true;
 }
 
 }  // namespace plurals_table
