@@ -81,7 +81,7 @@ const TableCase kTableCases[] = {
     {"1 1 200; 0 0 300", false},     // two exceptions would be needed
     {"1 1 300; 0 0 7", false},
     {"0 0 1000000; 1 1 1000000", false},
-    {"1 1 4294967295", true},        // among 32-bit counts only 1 has n % (2^32 - 1) == 1
+    {"1 1 4294967295", false},       // clamped to n % (2^31 - 1) == 1: 1 and 2^31, no exception
 };
 
 TEST(Compiled, WhichRulesATableServes) {

@@ -62,16 +62,31 @@ inline bool PeriodicFrom100(const plurals_period::Shape& s) noexcept {
   return true;
 }
 
+// Adds to `into` the shape of n -> f(n - 100), for f of shape `s`.
+inline void AddShifted(plurals_period::Shape& into, const plurals_period::Shape& s) noexcept {
+  for (int i = 0; i < s.cuts; ++i)
+    if (s.cut[i] <= plurals_period::kLast - 100) plurals_period::AddCut(into, s.cut[i] + 100);
+  for (int i = 0; i < s.moduli; ++i) {
+    const plurals_period::Modulus& m = s.mod[i];
+    if (m.all) plurals_period::AddPeriod(into, m.k);
+    for (int j = 0; j < m.points && !m.all; ++j) plurals_period::AddPoint(into, m.k, (m.point[j] + 100 % m.k) % m.k);
+  }
+}
+
 // Fills `table` from the selection function `form` and decides whether the
-// table gives its form for every count: it does when every n >= 100 has
-// the form of 100 + n % 100. Shown by the shape alone where it can be, else
-// on the candidates of the function's shape merged with the table's (a cut
-// at 100, every residue of n % 100).
+// table gives its form for every count. It does when every n >= 200 has
+// the form of n - 100 (then every n >= 100 has that of 100 + n % 100, and
+// the first n where that fails is the first count the table gets wrong).
+// The shape alone shows it where it can; otherwise the candidates of the
+// function's shape merged with that of n -> form(n - 100) decide it.
 //
-// When that fails at a count B and `exception` is not null, one exception
-// is tried: the counts n >= B with n = B modulo the function's largest
-// modulus not dividing 100 take B's form (CLDR's n % 1000000 == 0), proven
-// the same way with the exception's shape merged in.
+// When that fails at a count X and `exception` is not null, one exception
+// is tried: the counts n >= X with n = X modulo M, the function's largest
+// modulus not dividing 100 (when 100 divides M, so that the table's form
+// is one on them), take X's form (CLDR's n % 1000000 == 0). It is exact
+// when those counts have that form and the function with them given the
+// table's form repeats every 100 counts from 100 on, decided the same way
+// with the exception's shape merged in.
 //
 // Returns true when exact (with *exception active when it is needed);
 // otherwise `*breaks_at` is the first count the table gets wrong (0 when
@@ -89,11 +104,11 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
   }
   if (PeriodicFrom100(shape)) return true;
   plurals_period::Shape merged = shape;
-  plurals_period::AddCut(merged, 100);
-  plurals_period::AddPeriod(merged, 100);
+  plurals_period::AddCut(merged, kSize);  // the counts checked start a stretch
+  AddShifted(merged, shape);
   uint64_t first_wrong = 0;
   const bool decided = plurals_period::ForEachWitness(merged, budget, [&](uint64_t n) {
-    if (n < kSize || form(n) == table[Index(n)]) return true;
+    if (n < kSize || form(n) == form(n - 100)) return true;
     first_wrong = n;
     return false;
   });
@@ -105,14 +120,20 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
   for (int i = 0; i < shape.moduli && modulus == 0; ++i)
     if (100 % shape.mod[i].k != 0) modulus = shape.mod[i].k;  // the moduli come largest first
   const int f = form(first_wrong);
-  if (modulus == 0 || f < 0 || f > 255) return false;
+  if (modulus == 0 || modulus % 100 != 0 || f < 0 || f > 255) return false;
   const PluralsTableException e = MakeException(first_wrong, modulus, first_wrong, static_cast<uint32_t>(f));
-  plurals_period::AddCut(merged, first_wrong);
-  plurals_period::AddPoint(merged, modulus, e.residue);
-  plurals_period::AddPoint(merged, modulus, e.residue + 1);
+  plurals_period::Shape excepted = plurals_period::Flat();
+  plurals_period::AddCut(excepted, e.from);
+  plurals_period::AddPoint(excepted, modulus, e.residue);
+  plurals_period::AddPoint(excepted, modulus, e.residue + 1);
+  plurals_period::Merge(merged, excepted);
+  AddShifted(merged, excepted);
+  // The function with the exception's counts given the table's form.
+  auto repaired = [&](uint64_t n) { return Excepted(e, n) ? table[Index(n)] : form(n); };
   bool exact = true;
   const bool checked = plurals_period::ForEachWitness(merged, budget, [&](uint64_t n) {
-    exact = form(n) == TableForm(table, e, n);
+    if (Excepted(e, n)) exact = form(n) == f;
+    if (exact && n >= kSize) exact = repaired(n) == repaired(n - 100);
     return exact;
   });
   if (!checked || !exact) return false;
