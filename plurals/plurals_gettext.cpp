@@ -78,11 +78,10 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
     }
     out.nplurals = static_cast<uint32_t>(largest + 1);
   }
-  // The table first: where it serves, the search for a rule text (most of
-  // the work) waits until someone asks for the rule.
+  // The search for a rule text would be most of the work, and the table
+  // serves every real header: it waits until someone asks for the rule.
   BuildTable(out);
-  if (out.served_by == PLURALS_BY_TABLE) out.rule_reason = PLURALS_RULE_NOT_SEARCHED;
-  else FindRule(out);
+  out.rule_reason = PLURALS_RULE_NOT_SEARCHED;
   return static_cast<int>(out.nplurals);
 }
 }  // namespace

@@ -9,12 +9,13 @@
  *
  * A header is compiled once, when a catalog is loaded, into a fixed-size
  * record; selection then never fails, never traps and reads only the
- * record. When the expression's forms repeat every 100 counts from 100 on,
- * which is proven for every count 0..2^32-1 (see "Proof" below), the record
- * holds them as a 200-byte table and selection is one lookup, faster than
- * the expression written in C; when it gives the same form as a rule text
- * for every count, the record also holds that rule; otherwise the compiled
- * expression is evaluated.
+ * record. When the expression's forms repeat every 100 counts from 100 on
+ * (proven for every count 0..2^32-1, see "Proof" below), or do so but for
+ * one class of counts n >= X with n = R modulo M (CLDR's n % 1000000 == 0),
+ * the record holds them as a 200-byte table, with that exception, and
+ * selection is one lookup, faster than the expression written in C;
+ * otherwise the compiled expression is evaluated. Whether a rule text is
+ * equal to it is decided when asked (PluralsGettextFindRule).
  *
  * Grammar and precedence are GNU gettext's: n, unsigned decimal literals,
  * unary !, then * / %, + -, < > <= >=, == !=, &&, || and the right-
@@ -22,16 +23,19 @@
  * expression ends at ";", a newline or the NUL. Arithmetic is unsigned
  * 64-bit, as glibc computes it on 64-bit targets.
  *
- * Proof: an expression in which n appears only as `n % K` (K a constant),
- * compared with constants, or as a truth value, and in which everything
- * else is built from such parts and constants, is periodic between the
- * thresholds it compares n with, with the period the lcm of its constants
- * K. Checking one period from each threshold (or the whole stretch when it
- * is shorter) then decides it for every count, as it does for a rule
- * record (whose period is the lcm of its moduli, and 100 for the teen
- * flag). For any other expression (`n * 2`, `n / 10`, ...) nothing is
- * claimed for every count: equality is "not proven", though a count where
- * two rules differ still shows that they differ.
+ * Proof: in an expression in which n appears only compared with constants,
+ * as a truth value and as `n % K` (K a constant), the constants n is
+ * compared with split the counts into stretches, and the constants each
+ * n % K is compared with split each period of K into arcs (every residue
+ * is an arc of its own where n % K enters arithmetic). Where every
+ * stretch and arc is the same, the value is the same. The proof visits
+ * one count of each such class, found from these constants without
+ * enumerating a period (a dozen counts for CLDR's n % 1000000), within a
+ * budget of counts; it decides the question for every count, as it does
+ * for a rule record, or says "not proven". For any other expression
+ * (`n * 2`, `n / 10`, ...) nothing is claimed for every count: equality
+ * is "not proven", though a count where two rules differ still shows that
+ * they differ.
  *
  * C99 and C++, C linkage. Nothing here allocates or keeps state. */
 #ifndef PLURALS_PLURALS_GETTEXT_H
@@ -92,8 +96,8 @@ enum {
   PLURALS_RULE_NOT_ONE_RANGE = 5,   /* form `reason_form` is no single range: no range
                                        that takes it can leave `reason_count` (which takes
                                        a later form) alone, in this form order */
-  PLURALS_RULE_NOT_SEARCHED = 6     /* the table serves, and no one asked for the rule
-                                       yet: PluralsGettextFindRule searches */
+  PLURALS_RULE_NOT_SEARCHED = 6     /* reading does not search: PluralsGettextFindRule
+                                       does, when asked */
 };
 
 /* Private to the library: one instruction of a compiled expression, and
@@ -140,7 +144,7 @@ typedef struct PluralsTableException {
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
 typedef struct PluralsGettext {
   uint32_t nplurals;    /* the header's nplurals (or, for a bare expression, 1 + the largest form) */
-  uint32_t served_by;   /* PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
+  uint32_t served_by;   /* PLURALS_BY_TABLE, PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
   Plurals rule;         /* when served by rule: equal to the expression for every count */
   int32_t rule_reason;  /* PLURALS_RULE_FOUND, or why no rule serves it */
   uint32_t reason_form; /* details of rule_reason, as described there */
@@ -197,11 +201,14 @@ PLURALS_API int PluralsReadGettext(PluralsGettext* out, const char* text, size_t
 PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
 PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
 
-/* Searches for a rule text equal to the expression, where reading did not
- * (rule_reason PLURALS_RULE_NOT_SEARCHED: the table serves, and the search
- * costs more than the rest of reading). Returns 1 when `rule` then holds
- * an equal rule (rule_reason PLURALS_RULE_FOUND), else 0 with the reason.
- * Never changes how the record selects; a second call does nothing. */
+/* Searches for a rule text equal to the expression for every count.
+ * PluralsReadGettext does not (rule_reason PLURALS_RULE_NOT_SEARCHED): the
+ * search costs more than the rest of reading, and the table serves every
+ * real header. Returns 1 when `rule` then holds an equal rule (rule_reason
+ * PLURALS_RULE_FOUND), else 0 with the reason. The forms never change;
+ * where the expression served, the rule found serves from then on. A
+ * second call does nothing. Takes time in proportion to the counts it
+ * checks, within the proof's budget. */
 PLURALS_API int PluralsGettextFindRule(PluralsGettext* g) PLURALS_NOEXCEPT;
 
 /* The form of `n`, always in 0..nplurals-1: the expression's value, or 0

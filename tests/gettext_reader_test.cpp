@@ -528,8 +528,8 @@ TEST(GettextRules, EveryRealHeader) {
     }
     ++with_header;
     ASSERT_GT(forms, 0) << row.lang << ": " << PluralsGettextError(forms) << " at " << at << ": " << header;
-    // Reading searches for a rule only where the table does not serve.
-    EXPECT_EQ(g.rule_reason == PLURALS_RULE_NOT_SEARCHED, g.served_by == PLURALS_BY_TABLE) << row.lang << ": " << header;
+    // Reading leaves the search for a rule to whoever asks for it.
+    EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_SEARCHED) << row.lang << ": " << header;
     PluralsGettextFindRule(&g);
     if (g.rule_reason == PLURALS_RULE_FOUND) ++converted;
     if (g.served_by == PLURALS_BY_TABLE) ++tabled;

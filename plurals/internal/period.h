@@ -43,14 +43,14 @@ constexpr uint64_t kAll = kLast + 1;
 // every residue of a modulus up to 1000. Past it, nothing is decided. The
 // fuzz targets build with a smaller one.
 #ifndef PLURALS_WITNESS_BUDGET
-#define PLURALS_WITNESS_BUDGET (uint64_t{1} << 14)
+#define PLURALS_WITNESS_BUDGET (uint64_t{1} << 12)
 #endif
 constexpr uint64_t kBudget = PLURALS_WITNESS_BUDGET;
 
 // One modulus: its points in 0..k-1, sorted and distinct, point[0] == 0,
 // or every residue (`all`, also when more points were asked for than fit).
 struct Modulus {
-  static constexpr int kMaxPoints = 16;
+  static constexpr int kMaxPoints = 40;
   uint64_t k;
   bool all;
   int points;
