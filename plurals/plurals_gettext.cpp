@@ -67,11 +67,18 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at) {
     // A bare expression: as many forms as its values, when decided.
     const plurals_period::Shape shape = ShapeOf(out);
     uint64_t largest = 0;
-    const bool decided = out.covered && plurals_period::ForEachWitness(shape, kWitnessBudget, [&](uint32_t n) {
+    auto look = [&](uint64_t n) {
       const uint64_t v = Run(out, n, nullptr);
       if (v > largest) largest = v;
       return largest < PLURALS_GETTEXT_MAX_FORMS;
-    });
+    };
+    // Decided over every 64-bit count where the proof reaches them; where
+    // it reaches 2^32 - 1 only, the sample counts above count too.
+    bool decided = out.covered && plurals_period::ForEachWideWitness(shape, kWitnessBudget, look);
+    if (!decided && out.covered && plurals_period::ForEachWitness(shape, kWitnessBudget, look)) {
+      decided = true;
+      ForEachSample(shape, look);
+    }
     if (!decided || largest >= PLURALS_GETTEXT_MAX_FORMS) {
       *error_at = 0;
       return PLURALS_GETTEXT_FORMS_UNKNOWN;
@@ -138,14 +145,18 @@ int PluralsGettextFindRule(PluralsGettext* g) noexcept {
   return g->rule_reason == PLURALS_RULE_FOUND;
 }
 
-int PluralsGettextForm(const PluralsGettext* g, uint32_t n) noexcept {
-  if (g->served_by == PLURALS_BY_TABLE) return plurals_table::TableForm(g->table, g->table_exception, n);
-  if (g->served_by == PLURALS_BY_RULE) return plurals_select::Form(g->rule, n);
-  const uint64_t v = Run(*g, n, nullptr);
-  return v < g->nplurals ? static_cast<int>(v) : 0;
+int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
+  // The table is proven for every 64-bit count (or below 2^32, for the
+  // odd expression that compares n with 2^32 or more); the rule below 2^32 (it
+  // compares in 32 bits), and counts above go to the expression, which
+  // computes in 64 bits as glibc does.
+  if (g->served_by == PLURALS_BY_TABLE && n <= g->table_exception.last)
+    return plurals_table::TableForm(g->table, g->table_exception, n);
+  if (g->served_by == PLURALS_BY_RULE && n <= 0xFFFFFFFFu) return plurals_select::Form(g->rule, static_cast<uint32_t>(n));
+  return static_cast<int>(FormOf(*g, n));
 }
 
-uint64_t PluralsGettextValue(const PluralsGettext* g, uint32_t n, int* divided_by_zero) noexcept {
+uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_by_zero) noexcept {
   int divided = 0;
   const uint64_t v = Run(*g, n, &divided);
   if (divided_by_zero) *divided_by_zero = divided;
@@ -156,7 +167,7 @@ void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) 
   *facts = PluralsGettextFacts{};
   const plurals_period::Shape shape = ShapeOf(*g);
   bool any_beyond = false, any_zero = false;
-  auto look = [&](uint32_t n) {
+  auto look = [&](uint64_t n) {
     int divided = 0;
     const uint64_t v = Run(*g, n, &divided);
     if (v < g->nplurals) facts->reached[v / 32] |= uint32_t{1} << (v % 32);
@@ -171,7 +182,7 @@ void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) 
     }
     return true;
   };
-  facts->proven = g->covered && plurals_period::ForEachWitness(shape, kWitnessBudget, look);
+  facts->proven = g->covered && plurals_period::ForEachWideWitness(shape, kWitnessBudget, look);
   if (!facts->proven) ForEachSample(shape, look);
   facts->beyond = any_beyond;
   facts->divides_by_zero = any_zero;
@@ -187,9 +198,9 @@ int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, cons
   if (b) plurals_period::Merge(shape, ShapeOf(*b));
   else plurals_period::Merge(shape, plurals_period::OfRecord(*b_rule));
   bool differs = false, renumbered = true;
-  auto look = [&](uint32_t n) {
+  auto look = [&](uint64_t n) {
     const int fa = PluralsGettextForm(a, n);
-    const int fb = b ? PluralsGettextForm(b, n) : plurals_select::Form(*b_rule, n);
+    const int fb = b ? PluralsGettextForm(b, n) : plurals_select::FormWide(*b_rule, n);
     if (fa != fb && (!differs || n < c.count)) {
       differs = true;
       c.count = n;
@@ -207,7 +218,7 @@ int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, cons
     return true;
   };
   const bool covered = a->covered && (!b || b->covered);
-  const bool proven = covered && plurals_period::ForEachWitness(shape, kWitnessBudget, look);
+  const bool proven = covered && plurals_period::ForEachWideWitness(shape, kWitnessBudget, look);
   if (!proven) ForEachSample(shape, look);
   if (!differs) c.verdict = proven ? PLURALS_SAME : PLURALS_NOT_PROVEN;
   else if (renumbered) c.verdict = proven ? PLURALS_RENUMBERED : PLURALS_NOT_PROVEN;

@@ -13,6 +13,7 @@
 #include <plurals/plurals.h>
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
 #include "guarded_text.h"
@@ -90,6 +91,34 @@ TEST(GuardPage, GettextHeaders) {
     PluralsReadGettext(&g, text, &at);
   });
   EXPECT_GT(calls, 5000);
+}
+
+// A header entry is read within its length: placed with no NUL at all
+// before the guard, every prefix of real headers reads without a fault.
+TEST(GuardPage, CatalogHeadersWithoutNul) {
+  std::vector<std::string> texts;
+  for (const auto& row : TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3))
+    if (!row[2].empty())
+      texts.push_back("Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=" + row[1] +
+                      "; plural=" + row[2] + ";\nLanguage: " + row[0] + "\n");
+  texts.push_back("Plural-Forms: nplurals=\t");
+  texts.push_back("plural=n%10==1 ? 0 : 1\r\nnplurals=2");
+  std::set<std::string> distinct(texts.begin(), texts.end());
+  GuardedText guarded;
+  int calls = 0;
+  for (const std::string& text : distinct) {
+    for (std::size_t length = 0; length <= text.size(); length += (length < 40 ? 1 : 7)) {
+      const char* at = guarded.WithoutNul(text.substr(0, length));
+      PluralsGettext g;
+      PluralsHeader info;
+      PluralsReadHeader(&g, at, length, &info);
+      std::size_t value_length = 0;
+      PluralsHeaderField(at, length, "Plural-Forms", &value_length);
+      PluralsHeaderField(at, length, "Language", &value_length);
+      ++calls;
+    }
+  }
+  EXPECT_GT(calls, 1000);
 }
 
 TEST(GuardPage, LocaleNames) {

@@ -45,7 +45,8 @@ int Emit(Emitter& e, uint8_t op, int a = 0, int b = 0, int c = 0, uint64_t k = 0
 }
 
 // 2^64 / k rounded up: with it, n % k is the high half of
-// (magic * n mod 2^64) * k for every 32-bit n and k (Lemire's fastmod).
+// (magic * n mod 2^64) * k for every 32-bit n and k (Lemire's fastmod;
+// run.cpp divides the wider counts).
 uint64_t FastModMagic(uint32_t k) { return UINT64_MAX / k + 1; }
 
 uint8_t BinaryOp(Op op) { return static_cast<uint8_t>(kOpMul + (op - kMul)); }
@@ -387,6 +388,7 @@ int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_
   out.cut_count = p.shape.overflow ? PLURALS_GETTEXT_MAX_CUTS + 1 : static_cast<uint32_t>(p.shape.cuts);
   for (int i = 0; i < p.shape.cuts; ++i) out.cuts[i] = p.shape.cut[i];
   out.period = p.shape.period;
+  out.beyond = p.shape.beyond;
   return 0;
 }
   // namespace plurals_expression

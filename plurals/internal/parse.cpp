@@ -172,9 +172,12 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
     node.kind = r.value > 0xFFFFFFFFu ? kIdentity : kPeriodic;
     plurals_period::AddPeriod(p.shape, r.value);
   } else if (IsComparison(op) && ka == kIdentity && kb == kConstant) {
+    // n < K and n >= K change at K, n > K and n <= K at K + 1, == and !=
+    // at both: only those are cuts (so that n >= 2^32 - 1 asks for none
+    // beyond 32 bits).
     node.kind = kPeriodic;
-    plurals_period::AddCut(p.shape, r.value);
-    if (r.value < UINT64_MAX) plurals_period::AddCut(p.shape, r.value + 1);
+    if (op != kGt && op != kLe) plurals_period::AddCut(p.shape, r.value);
+    if (op != kLt && op != kGe && r.value < UINT64_MAX) plurals_period::AddCut(p.shape, r.value + 1);
   } else if ((op == kAnd || op == kOr) && (ka == kIdentity || kb == kIdentity)) {
     node.kind = kPeriodic;
     TruthCuts(p);

@@ -1,6 +1,6 @@
-// Which counts decide a selection function over every count 0..kLast,
-// found from the function's structure rather than by enumerating a period.
-// Internal, not installed.
+// Which counts decide a selection function over every 64-bit count (or
+// every count below a bound), found from the function's structure rather
+// than by enumerating a period. Internal, not installed.
 //
 // The functions here (a rule record, a gettext expression in which n
 // appears only compared with constants and as n % K) look at n in two ways:
@@ -24,7 +24,10 @@
 //
 // A modulus far larger than the count range holds few periods and gives
 // few pieces (its points are cuts at jK + c); many large coprime moduli
-// give many, and past the budget nothing is claimed ("not proven").
+// give many, and past the budget nothing is claimed ("not proven"). The
+// last stretch runs to 2^64 - 1, so the candidates decide every 64-bit
+// count; a walk may stop at 2^32 - 1 instead, for the rule text, which
+// compares in 32 bits.
 #ifndef PLURALS_PLURALS_PERIOD_H
 #define PLURALS_PLURALS_PERIOD_H
 
@@ -34,9 +37,11 @@
 
 namespace plurals_period {
 
-// The largest count the proof covers, and one past it.
-constexpr uint64_t kLast = 0xFFFFFFFFu;
-constexpr uint64_t kAll = kLast + 1;
+// The largest count the proof covers; the largest 32-bit count, and one
+// past it.
+constexpr uint64_t kLast = UINT64_MAX;
+constexpr uint64_t kLast32 = 0xFFFFFFFFu;
+constexpr uint64_t kAll = kLast32 + 1;
 
 // The candidates one enumeration may visit, at most: the proof's one
 // budget. Real headers need a few dozen; the searches for a rule text add
@@ -60,7 +65,8 @@ struct Modulus {
 // Cuts sorted and distinct, cut[0] == 0; moduli by decreasing k, distinct.
 // `period` is the lcm of the moduli (UINT64_MAX when beyond 64 bits).
 // `overflow` says more cuts or moduli were asked for than fit: nothing can
-// be decided then.
+// be decided then. (`beyond` is kept for the parser, which notes a
+// threshold or modulus at 2^32 or more; the walk needs nothing of it.)
 struct Shape {
   static constexpr int kMaxCuts = 64;
   static constexpr int kMaxModuli = 8;
@@ -70,6 +76,7 @@ struct Shape {
   int moduli;
   uint64_t period;
   bool overflow;
+  bool beyond;
 };
 
 inline Shape Flat() noexcept {
@@ -79,12 +86,13 @@ inline Shape Flat() noexcept {
   s.moduli = 0;
   s.period = 1;
   s.overflow = false;
+  s.beyond = false;
   return s;
 }
 
 // Adds a threshold: the function may change where n reaches `at`.
 inline void AddCut(Shape& s, uint64_t at) noexcept {
-  if (at > kLast) return;
+  if (at > kAll - 1) s.beyond = true;
   int i = 0;
   while (i < s.cuts && s.cut[i] < at) ++i;
   if (i < s.cuts && s.cut[i] == at) return;
@@ -158,6 +166,7 @@ inline void AddPeriod(Shape& s, uint64_t k) noexcept {
 }
 
 inline void Merge(Shape& into, const Shape& other) noexcept {
+  into.beyond = into.beyond || other.beyond;
   for (int i = 0; i < other.cuts; ++i) AddCut(into, other.cut[i]);
   for (int i = 0; i < other.moduli; ++i) {
     const Modulus& m = other.mod[i];
@@ -167,10 +176,12 @@ inline void Merge(Shape& into, const Shape& other) noexcept {
   into.overflow = into.overflow || other.overflow;
 }
 
-// The shape of PluralsGetForm on `p`: cuts at 0 and 1 (the zero rule), at
-// the start and one past the finish of every range without modulo (wrapped
-// or not); for a range n % m the same as points of m; the teen flag's
-// points 10 and 20 of n % 100.
+// The shape of PluralsGetForm on `p` (plurals_select::FormWide beyond 32
+// bits): cuts at 0 and 1 (the zero rule), at the start and one past the
+// finish of every range without modulo (wrapped or not; a range that
+// reaches 2^32 - 1 goes on beyond it, so there is no cut at 2^32); for a
+// range n % m the same as points of m; the teen flag's points 10 and 20
+// of n % 100.
 inline Shape OfRecord(const Plurals& p) noexcept {
   Shape s = Flat();
   AddCut(s, 1);
@@ -180,7 +191,7 @@ inline Shape OfRecord(const Plurals& p) noexcept {
     const uint32_t past = static_cast<uint32_t>(f.finish) + 1u;  // 0 when it wraps: no threshold
     if (f.modulo == 0) {
       AddCut(s, start);
-      AddCut(s, past);
+      if (past != 0) AddCut(s, past);
     } else {
       const uint32_t m = static_cast<uint32_t>(f.modulo);
       AddPoint(s, m, start);
@@ -207,12 +218,14 @@ struct Walk {
   uint64_t budget;
   Visit& visit;
   bool top;
+  uint64_t last;
   uint64_t used = 0;
   bool over = false;     // more candidates than the budget
   bool stopped = false;  // the visitor asked to stop
   uint64_t lcm[Shape::kMaxModuli + 1];  // of the moduli from level i on
 
-  Walk(const Shape& shape, uint64_t b, Visit& v, bool from_top) : s(shape), budget(b), visit(v), top(from_top) {
+  Walk(const Shape& shape, uint64_t b, Visit& v, bool from_top, uint64_t up_to)
+      : s(shape), budget(b), visit(v), top(from_top), last(up_to) {
     lcm[s.moduli] = 1;
     for (int i = s.moduli; i-- > 0;) lcm[i] = Lcm(lcm[i + 1], s.mod[i].k);
   }
@@ -251,8 +264,8 @@ struct Walk {
 
   // Returns false when over the budget.
   bool Run() {
-    for (int i = 0; i < s.cuts && !Done(); ++i) {
-      const uint64_t hi = i + 1 < s.cuts ? s.cut[i + 1] - 1 : kLast;
+    for (int i = 0; i < s.cuts && !Done() && s.cut[i] <= last; ++i) {
+      const uint64_t hi = i + 1 < s.cuts && s.cut[i + 1] - 1 < last ? s.cut[i + 1] - 1 : last;
       Piece(s.cut[i], hi, 0);
     }
     return !over;
@@ -260,30 +273,46 @@ struct Walk {
 };
 
 template <typename Visit>
-inline bool Candidates(const Shape& s, uint64_t budget, Visit& visit, bool top) {
+inline bool Candidates(const Shape& s, uint64_t budget, Visit& visit, bool top, uint64_t last) {
   if (s.overflow) return false;
-  Walk<Visit> walk(s, budget, visit, top);
+  Walk<Visit> walk(s, budget, visit, top, last);
   return walk.Run();
 }
 
 }  // namespace detail
 
-// Calls visit(n) for every candidate n of the shape, in increasing order,
-// while it returns true: the first count of each class of counts that the
-// shape cannot tell apart (the function has one value on each). Returns
-// false when the shape overflowed or has more than `budget` candidates;
-// some candidates may have been visited then.
+// Calls visit(n) for every candidate n of the shape up to `last`, in
+// increasing order, while it returns true: the first count of each class
+// of counts 0..last that the shape cannot tell apart (the function has one
+// value on each). Returns false when the shape overflowed or has more than
+// `budget` candidates; some candidates may have been visited then.
 template <typename Visit>
-inline bool ForEachWitness(const Shape& s, uint64_t budget, Visit&& visit) {
-  return detail::Candidates(s, budget, visit, false);
+inline bool ForEachWitnessUpTo(const Shape& s, uint64_t last, uint64_t budget, Visit&& visit) {
+  return detail::Candidates(s, budget, visit, false, last);
 }
 
 // The same with the last count of each class, for the largest count with
 // a property.
 template <typename Visit>
-inline bool ForEachLastWitness(const Shape& s, uint64_t budget, Visit&& visit) {
-  return detail::Candidates(s, budget, visit, true);
+inline bool ForEachLastWitnessUpTo(const Shape& s, uint64_t last, uint64_t budget, Visit&& visit) {
+  return detail::Candidates(s, budget, visit, true, last);
 }
+
+// The candidates of every 32-bit count (the rule text compares in 32 bits).
+template <typename Visit>
+inline bool ForEachWitness(const Shape& s, uint64_t budget, Visit&& visit) {
+  return ForEachWitnessUpTo(s, kLast32, budget, visit);
+}
+
+// The candidates of every 64-bit count.
+template <typename Visit>
+inline bool ForEachWideWitness(const Shape& s, uint64_t budget, Visit&& visit) {
+  return ForEachWitnessUpTo(s, kLast, budget, visit);
+}
+
+// Whether the candidates of every 64-bit count decide a function of this
+// shape (within the budget, which ForEachWideWitness says).
+inline bool CoversWide(const Shape& s) noexcept { return !s.overflow; }
 
 // How many candidates decide a function of this shape: at most kBudget + 1
 // ("more than the budget"); never more work than that.
@@ -291,7 +320,7 @@ inline uint64_t WitnessCount(const Shape& s) noexcept {
   if (s.overflow) return kBudget + 1;
   uint64_t count = 0;
   auto tally = [&](uint64_t) { return ++count, true; };
-  return detail::Candidates(s, kBudget, tally, false) ? count : kBudget + 1;
+  return detail::Candidates(s, kBudget, tally, false, kLast) ? count : kBudget + 1;
 }
 
 }  // namespace plurals_period

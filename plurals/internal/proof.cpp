@@ -190,7 +190,7 @@ Extent ExtentOf(const RangeSearch& s, Need need, uint32_t m = 0) {
   };
   plurals_period::ForEachWitness(shape, kWitnessBudget, note);
   // The largest count of each class, for the largest count with the need.
-  if (m == 0) plurals_period::ForEachLastWitness(shape, kWitnessBudget, note);
+  if (m == 0) plurals_period::ForEachLastWitnessUpTo(shape, plurals_period::kLast32, kWitnessBudget, note);
   return e;
 }
 
@@ -364,8 +364,10 @@ void FindRule(PluralsGettext& g) {
 void BuildTable(PluralsGettext& g) {
   g.table_breaks_at = 0;
   if (!g.covered) return;
-  auto form = [&g](uint32_t n) {
-    return g.served_by == PLURALS_BY_RULE ? plurals_select::Form(g.rule, n) : static_cast<int>(FormOf(g, n));
+  // Every 64-bit count, as PluralsGettextForm would serve it without the
+  // table (a rule record beyond 32 bits as plurals_select::FormWide reads it).
+  auto form = [&g](uint64_t n) {
+    return g.served_by == PLURALS_BY_RULE ? plurals_select::FormWide(g.rule, n) : static_cast<int>(FormOf(g, n));
   };
   plurals_period::Shape shape = ShapeOf(g);
   if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));

@@ -12,6 +12,14 @@ inline uint64_t MulHi(uint64_t a, uint32_t b) {
   return (hi + (lo >> 32)) >> 32;
 }
 
+// n % k by Lemire's fastmod with `magic` (FastModMagic(k)), exact for a
+// 32-bit n; a wider n (rare: counts of 2^32 and more) pays for a division.
+// The branch goes the same way on nearly every call, so it predicts well.
+inline uint64_t ModK(uint64_t n, uint64_t magic, uint32_t k) {
+  if (n > 0xFFFFFFFFu) return n % k;
+  return MulHi(magic * n, k);
+}
+
 // a ? x : y without a branch: the condition is data, and a mispredicted
 // branch costs more than the whole instruction.
 inline uint64_t Select(uint64_t a, uint64_t x, uint64_t y) {
@@ -31,14 +39,14 @@ inline int FirstSet(uint32_t x) {
 
 // Every test rules out the terms that need it the other way; the first
 // term left standing gives the value.
-inline uint64_t Decide(const PluralsGettext& g, uint32_t n) {
+inline uint64_t Decide(const PluralsGettext& g, uint64_t n) {
   uint64_t base[4];
   base[0] = n;
   const uint32_t bases = g.bases <= 3 ? g.bases : 3;
   // n at 100 and above answers every test of n alike (they all lie below).
   uint32_t out = g.small_tests ? g.small_kill[n < 100 ? n : 100] : 0;
   for (uint32_t i = 0; i < bases; ++i) {
-    const uint64_t r = MulHi(g.base_magic[i] * n, g.base_k[i]);
+    const uint64_t r = ModK(n, g.base_magic[i], g.base_k[i]);
     base[i + 1] = r;
     if (g.base_k[i] <= 100) out |= g.residue_kill[i][r];  // r < K <= 100
   }
@@ -53,7 +61,7 @@ inline uint64_t Decide(const PluralsGettext& g, uint32_t n) {
   return live ? g.term_value[FirstSet(live)] : 0;
 }
 
-inline uint64_t Execute(const PluralsGettext& g, uint32_t n, uint64_t* r) {
+inline uint64_t Execute(const PluralsGettext& g, uint64_t n, uint64_t* r) {
   if (g.terms) return Decide(g, n);
   const PluralsGettextOp* code = g.code;
   const uint32_t size = g.code_size <= PLURALS_GETTEXT_MAX_CODE ? g.code_size : 0;
@@ -65,7 +73,7 @@ inline uint64_t Execute(const PluralsGettext& g, uint32_t n, uint64_t* r) {
     switch (o.op) {
       case kOpN: v = n; break;
       case kOpK: v = o.k; break;
-      case kOpNMod: v = MulHi(o.k * n, o.k32); break;
+      case kOpNMod: v = ModK(n, o.k, o.k32); break;
       case kOpNot: v = !a; break;
       case kOpAnd: v = (a != 0) & (b != 0); break;
       case kOpOr: v = (a != 0) | (b != 0); break;
@@ -110,7 +118,7 @@ inline uint64_t Execute(const PluralsGettext& g, uint32_t n, uint64_t* r) {
 
 }  // namespace
 
-uint64_t Run(const PluralsGettext& g, uint32_t n, int* divided_by_zero) noexcept {
+uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept {
   uint64_t r[PLURALS_GETTEXT_MAX_CODE];
   const uint64_t value = Execute(g, n, r);
   if (!divided_by_zero || g.terms) return value;  // a decision list divides nothing

@@ -13,10 +13,10 @@ namespace plurals_expression {
 
 // The expression's value for n; sets *divided_by_zero (when not null) if a
 // division or modulo by zero gave 0 on the way.
-uint64_t Run(const PluralsGettext& g, uint32_t n, int* divided_by_zero) noexcept;
+uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept;
 
 // The form glibc's lookup gives: the value, or 0 at nplurals and beyond.
-inline uint32_t FormOf(const PluralsGettext& g, uint32_t n) {
+inline uint32_t FormOf(const PluralsGettext& g, uint64_t n) {
   const uint64_t v = Run(g, n, nullptr);
   return v < g.nplurals ? static_cast<uint32_t>(v) : 0;
 }

@@ -48,6 +48,34 @@ inline int Form(const Plurals& rules, uint32_t n) noexcept {
   return static_cast<int>(form);
 }
 
+// A record on a count beyond 32 bits, as the gettext expression that
+// PluralsWriteGettext writes for it reads: b for a range with modulo is
+// n % modulo, and a range without modulo takes n when it takes 2^32 - 1
+// (it is bounded below 2^32 - 1 or reaches the top and goes on). n is not
+// 0, so the zero clause plays no part.
+inline int FormBeyond32(const Plurals& rules, uint64_t n) noexcept {
+  const uint32_t count = rules.count;
+  const uint32_t r100 = static_cast<uint32_t>(n % 100);
+  const uint32_t teen = r100 - 10 < 10;
+  auto base = [n](const PluralsForm& f) {
+    const uint32_t modulo = static_cast<uint32_t>(f.modulo);
+    return modulo == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(n % modulo);
+  };
+  const PluralsForm* f = rules.form;
+  uint32_t form = count;
+  if (count >= 3 && EntryTakes(f[2], base(f[2]), teen)) form = 2;
+  if (count >= 2 && EntryTakes(f[1], base(f[1]), teen)) form = 1;
+  if (count >= 1 && EntryTakes(f[0], base(f[0]), teen)) form = 0;
+  return static_cast<int>(form);
+}
+
+// A record on any 64-bit count: PluralsGetForm's answer below 2^32, and
+// FormBeyond32 above.
+inline int FormWide(const Plurals& rules, uint64_t n) noexcept {
+  if (n <= 0xFFFFFFFFu) return Form(rules, static_cast<uint32_t>(n));
+  return FormBeyond32(rules, n);
+}
+
 }  // namespace plurals_select
 
 #endif  // PLURALS_PLURALS_SELECT_H

@@ -29,6 +29,7 @@ inline bool Excepted(const PluralsTableException& e, uint64_t n) noexcept {
 
 // The table's form of n, with the exception when it is active. The
 // exception costs a predicted branch where there is none.
+// (The caller sends counts beyond e.last elsewhere.)
 inline int TableForm(const uint8_t* table, const PluralsTableException& e, uint64_t n) noexcept {
   const int form = table[Index(n)];
   if (!e.active) return form;
@@ -50,6 +51,7 @@ inline PluralsTableException MakeException(uint64_t from, uint64_t modulus, uint
   e.shift = shift;
   e.form = form;
   e.active = 1;
+  e.last = UINT64_MAX;
   return e;
 }
 
@@ -73,8 +75,8 @@ inline void AddShifted(plurals_period::Shape& into, const plurals_period::Shape&
   }
 }
 
-// Fills `table` from the selection function `form` and decides whether the
-// table gives its form for every count. It does when every n >= 200 has
+// Fills `table` from the selection function `form` (of a 64-bit count) and
+// decides whether the table gives its form for every 64-bit count. It does when every n >= 200 has
 // the form of n - 100 (then every n >= 100 has that of 100 + n % 100, and
 // the first n where that fails is the first count the table gets wrong).
 // The shape alone shows it where it can; otherwise the candidates of the
@@ -91,12 +93,17 @@ inline void AddShifted(plurals_period::Shape& into, const plurals_period::Shape&
 // Returns true when exact (with *exception active when it is needed);
 // otherwise `*breaks_at` is the first count the table gets wrong (0 when
 // the shape has more candidates than `budget`, or a form does not fit in a
-// byte).
+// byte). A table exact below 2^32 only (n > 4294967295) is exact there:
+// exception->last is 2^32 - 1 then, else 2^64 - 1, and `*breaks_at` says
+// where it breaks.
 template <typename Form>
-bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uint8_t* table, uint32_t* breaks_at,
+bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uint8_t* table, uint64_t* breaks_at,
            PluralsTableException* exception = nullptr) {
   *breaks_at = 0;
-  if (exception) *exception = PluralsTableException{};
+  if (exception) {
+    *exception = PluralsTableException{};
+    exception->last = UINT64_MAX;
+  }
   for (uint32_t n = 0; n < kSize; ++n) {
     const int f = form(n);
     if (f < 0 || f > 255) return false;
@@ -107,20 +114,26 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
   plurals_period::AddCut(merged, kSize);  // the counts checked start a stretch
   AddShifted(merged, shape);
   uint64_t first_wrong = 0;
-  const bool decided = plurals_period::ForEachWitness(merged, budget, [&](uint64_t n) {
+  const bool decided = plurals_period::ForEachWideWitness(merged, budget, [&](uint64_t n) {
     if (n < kSize || form(n) == form(n - 100)) return true;
     first_wrong = n;
     return false;
   });
   if (!decided) return false;
   if (first_wrong == 0) return true;
-  *breaks_at = static_cast<uint32_t>(first_wrong);
+  *breaks_at = first_wrong;
   if (!exception) return false;
   uint64_t modulus = 0;
   for (int i = 0; i < shape.moduli && modulus == 0; ++i)
     if (100 % shape.mod[i].k != 0) modulus = shape.mod[i].k;  // the moduli come largest first
   const int f = form(first_wrong);
-  if (modulus == 0 || modulus % 100 != 0 || f < 0 || f > 255) return false;
+  // Exact below 2^32 at least, when no exception serves beyond.
+  const bool narrow = first_wrong > plurals_period::kLast32;
+  auto fallback = [&] {
+    if (narrow) exception->last = plurals_period::kLast32;
+    return narrow;
+  };
+  if (modulus == 0 || modulus % 100 != 0 || f < 0 || f > 255) return fallback();
   const PluralsTableException e = MakeException(first_wrong, modulus, first_wrong, static_cast<uint32_t>(f));
   plurals_period::Shape excepted = plurals_period::Flat();
   plurals_period::AddCut(excepted, e.from);
@@ -131,12 +144,12 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
   // The function with the exception's counts given the table's form.
   auto repaired = [&](uint64_t n) { return Excepted(e, n) ? table[Index(n)] : form(n); };
   bool exact = true;
-  const bool checked = plurals_period::ForEachWitness(merged, budget, [&](uint64_t n) {
+  const bool checked = plurals_period::ForEachWideWitness(merged, budget, [&](uint64_t n) {
     if (Excepted(e, n)) exact = form(n) == f;
     if (exact && n >= kSize) exact = repaired(n) == repaired(n - 100);
     return exact;
   });
-  if (!checked || !exact) return false;
+  if (!checked || !exact) return fallback();
   *exception = e;
   *breaks_at = 0;
   return true;

@@ -64,6 +64,11 @@ void WriteCondition(Writer& w, const PluralsForm& f) {
     const uint32_t hi = e < top ? e : top;
     if (s > top) {
       w.Put("0");  // starts beyond what b can be: never
+    } else if (m == 0 && hi == top) {
+      // Up to the top of the 32-bit range: every larger 64-bit count too,
+      // as for any range that reaches the top.
+      if (s == 0) wrote = false;
+      else compare(">=", s);
     } else if (s == hi) {
       compare("==", s);
     } else if (s == 0 && hi == top) {
