@@ -216,16 +216,17 @@ template <typename Visit>
 struct Walk {
   const Shape& s;
   uint64_t budget;
-  Visit& visit;
+  Visit& visit;  // visit(lo, hi): a final piece, from lo to hi
   bool top;
+  bool whole;  // every piece whole, none cut to its first lcm counts
   uint64_t last;
   uint64_t used = 0;
   bool over = false;     // more candidates than the budget
   bool stopped = false;  // the visitor asked to stop
   uint64_t lcm[Shape::kMaxModuli + 1];  // of the moduli from level i on
 
-  Walk(const Shape& shape, uint64_t b, Visit& v, bool from_top, uint64_t up_to)
-      : s(shape), budget(b), visit(v), top(from_top), last(up_to) {
+  Walk(const Shape& shape, uint64_t b, Visit& v, bool from_top, bool pieces, uint64_t up_to)
+      : s(shape), budget(b), visit(v), top(from_top), whole(pieces), last(up_to) {
     lcm[s.moduli] = 1;
     for (int i = s.moduli; i-- > 0;) lcm[i] = Lcm(lcm[i + 1], s.mod[i].k);
   }
@@ -236,13 +237,13 @@ struct Walk {
   // same on it, so only n mod lcm[level] matters.
   void Piece(uint64_t lo, uint64_t hi, int level) {
     const uint64_t l = lcm[level];
-    if (l != UINT64_MAX && hi - lo >= l) {
+    if (!whole && l != UINT64_MAX && hi - lo >= l) {
       if (top) lo = hi - (l - 1);
       else hi = lo + (l - 1);
     }
     if (level == s.moduli) {
       if (++used > budget) over = true;
-      else if (!visit(top ? hi : lo)) stopped = true;
+      else if (!visit(lo, hi)) stopped = true;
       return;
     }
     const Modulus& m = s.mod[level];
@@ -273,10 +274,16 @@ struct Walk {
 };
 
 template <typename Visit>
-inline bool Candidates(const Shape& s, uint64_t budget, Visit& visit, bool top, uint64_t last) {
+inline bool Pieces(const Shape& s, uint64_t budget, Visit& visit, bool top, bool whole, uint64_t last) {
   if (s.overflow) return false;
-  Walk<Visit> walk(s, budget, visit, top, last);
+  Walk<Visit> walk(s, budget, visit, top, whole, last);
   return walk.Run();
+}
+
+template <typename Visit>
+inline bool Candidates(const Shape& s, uint64_t budget, Visit& visit, bool top, uint64_t last) {
+  auto one = [&](uint64_t lo, uint64_t hi) { return visit(top ? hi : lo); };
+  return Pieces(s, budget, one, top, false, last);
 }
 
 }  // namespace detail
@@ -313,6 +320,15 @@ inline bool ForEachWideWitness(const Shape& s, uint64_t budget, Visit&& visit) {
 // Whether the candidates of every 64-bit count decide a function of this
 // shape (within the budget, which ForEachWideWitness says).
 inline bool CoversWide(const Shape& s) noexcept { return !s.overflow; }
+
+// Calls visit(lo, hi) for the pieces of 0..last, in increasing order, while
+// it returns true: the function is constant on each. (Whole pieces: for a
+// short range, such as the first 200 counts.) Returns false when the shape
+// overflowed or has more than `budget` pieces there.
+template <typename Visit>
+inline bool ForEachPiece(const Shape& s, uint64_t last, uint64_t budget, Visit&& visit) {
+  return detail::Pieces(s, budget, visit, false, true, last);
+}
 
 // How many candidates decide a function of this shape: at most kBudget + 1
 // ("more than the budget"); never more work than that.

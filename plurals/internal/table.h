@@ -104,11 +104,19 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
     *exception = PluralsTableException{};
     exception->last = UINT64_MAX;
   }
-  for (uint32_t n = 0; n < kSize; ++n) {
-    const int f = form(n);
-    if (f < 0 || f > 255) return false;
-    table[n] = static_cast<uint8_t>(f);
+  // One evaluation a piece of the first 200 counts (the function is
+  // constant on each), or one a count where the pieces are too many.
+  bool fits = true;
+  auto fill = [&](uint64_t lo, uint64_t hi) {
+    const int f = form(lo);
+    fits = f >= 0 && f <= 255;
+    for (uint64_t n = lo; n <= hi && fits; ++n) table[n] = static_cast<uint8_t>(f);
+    return fits;
+  };
+  if (!plurals_period::ForEachPiece(shape, kSize - 1, kSize, fill) && fits) {
+    for (uint32_t n = 0; n < kSize && fits; ++n) fits = fill(n, n);
   }
+  if (!fits) return false;
   if (PeriodicFrom100(shape)) return true;
   plurals_period::Shape merged = shape;
   plurals_period::AddCut(merged, kSize);  // the counts checked start a stretch
