@@ -34,7 +34,7 @@
 extern "C" {
 #endif
 
-/* 328 bytes: the table with its exception test, and the rule it came from
+/* 336 bytes: the table with its exception test, and the rule it came from
  * for when it is not exact. */
 typedef struct PluralsCompiled {
   uint8_t form[200];  /* n < 100 at n; n >= 100 at 100 + n % 100 */

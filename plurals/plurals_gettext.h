@@ -123,7 +123,7 @@ typedef struct PluralsGettextTest {
 
 /* Private to the library: the one test that corrects a form table (see
  * plurals_compiled.h) for the counts n >= from with n % modulus ==
- * residue % modulus, which take `form`. The modulus is 2^shift times an odd
+ * residue (the modulus is below 2^32), which take `form`. The modulus is 2^shift times an odd
  * number whose inverse modulo 2^64 is `inverse`; n - residue is divisible
  * by the modulus exactly when ((n - residue) * inverse) rotated right by
  * `shift` is at most `limit` (UINT64_MAX / modulus): no division. */
@@ -137,13 +137,15 @@ typedef struct PluralsTableException {
   uint32_t shift;
   uint32_t form;
   uint32_t active; /* 0: the table alone serves */
+  uint32_t inverse32; /* the same test for a 32-bit n: inverse mod 2^32, */
+  uint32_t limit32;   /* and UINT32_MAX / modulus */
   uint32_t unused;
 } PluralsTableException;
 
 #define PLURALS_GETTEXT_MAX_TESTS 32
 #define PLURALS_GETTEXT_MAX_TERMS 32
 
-/* A compiled Plural-Forms header: 4,592 bytes of plain data, owned by the
+/* A compiled Plural-Forms header: 4,600 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
  * the documented fields; the rest is private: a record comes from
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */

@@ -19,7 +19,8 @@ inline uint32_t Index(uint64_t n) noexcept {
   return static_cast<uint32_t>(n % 100) + static_cast<uint32_t>(n >= 100) * 100;
 }
 
-inline uint64_t RotateRight(uint64_t x, uint32_t s) noexcept { return s ? (x >> s) | (x << (64 - s)) : x; }
+// Without a branch: s is 0..63, and x << 64 is taken as x << 0.
+inline uint64_t RotateRight(uint64_t x, uint32_t s) noexcept { return (x >> (s & 63)) | (x << ((64 - s) & 63)); }
 
 // Whether the exception takes n: n >= from and n - residue divisible by
 // the modulus, by one multiplication (see PluralsTableException).
@@ -27,13 +28,33 @@ inline bool Excepted(const PluralsTableException& e, uint64_t n) noexcept {
   return (n >= e.from) & (RotateRight((n - e.residue) * e.inverse, e.shift & 63) <= e.limit);
 }
 
+// The same for a 32-bit n, in 32-bit arithmetic (the modulus is below 2^32).
+inline bool Excepted32(const PluralsTableException& e, uint32_t n) noexcept {
+  const uint32_t x = (n - static_cast<uint32_t>(e.residue)) * e.inverse32;
+  const uint32_t s = e.shift & 31;
+  const uint32_t rotated = (x >> s) | (x << ((32 - s) & 31));
+  return (n >= e.from) & (rotated <= e.limit32);
+}
+
 // The table's form of n, with the exception when it is active. The
 // exception costs a predicted branch where there is none.
 // (The caller sends counts beyond e.last elsewhere.)
+// Counts below 2^32 (nearly all, so the test predicts) take 32-bit
+// arithmetic, cheaper than a 64-bit n % 100.
 inline int TableForm(const uint8_t* table, const PluralsTableException& e, uint64_t n) noexcept {
-  const int form = table[Index(n)];
-  if (!e.active) return form;
-  return Excepted(e, n) ? static_cast<int>(e.form) : form;
+  uint32_t form, hit;
+  if (n <= 0xFFFFFFFFu) {
+    const uint32_t m = static_cast<uint32_t>(n);
+    form = table[m % 100 + static_cast<uint32_t>(m >= 100) * 100];
+    if (!e.active) return static_cast<int>(form);
+    hit = 0u - static_cast<uint32_t>(Excepted32(e, m));
+  } else {
+    form = table[Index(n)];
+    if (!e.active) return static_cast<int>(form);
+    hit = 0u - static_cast<uint32_t>(Excepted(e, n));
+  }
+  // A select, not a branch: whether n is excepted depends on n.
+  return static_cast<int>(form ^ ((form ^ e.form) & hit));
 }
 
 // The exception for counts n >= from with n % modulus == residue % modulus.
@@ -52,6 +73,8 @@ inline PluralsTableException MakeException(uint64_t from, uint64_t modulus, uint
   e.form = form;
   e.active = 1;
   e.last = UINT64_MAX;
+  e.inverse32 = static_cast<uint32_t>(inverse);  // the inverse mod 2^64 is one mod 2^32 too
+  e.limit32 = static_cast<uint32_t>(UINT32_MAX / modulus);
   return e;
 }
 
@@ -141,7 +164,7 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
     if (narrow) exception->last = plurals_period::kLast32;
     return narrow;
   };
-  if (modulus == 0 || modulus % 100 != 0 || f < 0 || f > 255) return fallback();
+  if (modulus == 0 || modulus % 100 != 0 || modulus > 0xFFFFFFFFu || f < 0 || f > 255) return fallback();
   const PluralsTableException e = MakeException(first_wrong, modulus, first_wrong, static_cast<uint32_t>(f));
   plurals_period::Shape excepted = plurals_period::Flat();
   plurals_period::AddCut(excepted, e.from);
