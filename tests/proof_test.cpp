@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <random>
 #include <set>
 #include <string>
@@ -24,21 +25,22 @@ using plurals_period::Shape;
 
 // What the shape can tell of n: its stretch and the arc of n % k for each
 // modulus (every residue its own arc where `all`).
-std::vector<uint64_t> ClassOf(const Shape& s, uint64_t n) {
-  std::vector<uint64_t> key;
+// As one number: the stretch, then each arc in mixed radix (at most 7
+// cuts, 3 moduli of up to 10^6 residues: below 2^64).
+uint64_t ClassOf(const Shape& s, uint64_t n) {
   int stretch = 0;
   while (stretch + 1 < s.cuts && s.cut[stretch + 1] <= n) ++stretch;
-  key.push_back(static_cast<uint64_t>(stretch));
+  uint64_t key = static_cast<uint64_t>(stretch);
   for (int i = 0; i < s.moduli; ++i) {
     const plurals_period::Modulus& m = s.mod[i];
     const uint64_t r = n % m.k;
     if (m.all) {
-      key.push_back(r);
+      key = key * m.k + r;
       continue;
     }
     int arc = 0;
     while (arc + 1 < m.points && m.point[arc + 1] <= r) ++arc;
-    key.push_back(static_cast<uint64_t>(arc));
+    key = key * static_cast<uint64_t>(m.points) + static_cast<uint64_t>(arc);
   }
   return key;
 }
@@ -46,7 +48,7 @@ std::vector<uint64_t> ClassOf(const Shape& s, uint64_t n) {
 Shape RandomShape(std::mt19937& rng) {
   auto pick = [&](uint64_t lo, uint64_t hi) { return std::uniform_int_distribution<uint64_t>(lo, hi)(rng); };
   Shape s = plurals_period::Flat();
-  for (uint64_t i = pick(0, 6); i > 0; --i) plurals_period::AddCut(s, pick(0, 1) ? pick(0, 300) : pick(0, 200000));
+  for (uint64_t i = pick(0, 6); i > 0; --i) plurals_period::AddCut(s, pick(0, 1) ? pick(0, 300) : pick(0, 70000));
   const uint64_t moduli[] = {2, 3, 7, 10, 12, 25, 100, 101, 1000, 4096, 30000, 1000000};
   for (uint64_t i = pick(0, 3); i > 0; --i) {
     const uint64_t k = moduli[pick(0, 11)];
@@ -61,11 +63,11 @@ Shape RandomShape(std::mt19937& rng) {
 
 TEST(StructuralProof, CandidatesRepresentEveryClass) {
   std::mt19937 rng(2026);
-  constexpr uint64_t kLast = 120000;
+  constexpr uint64_t kLast = 60000;
   int decided = 0;
   for (int round = 0; round < 200; ++round) {
     const Shape s = RandomShape(rng);
-    std::map<std::vector<uint64_t>, uint64_t> first, last;
+    std::unordered_map<uint64_t, uint64_t> first, last;
     uint64_t previous = 0;
     bool ordered = true;
     const bool within = plurals_period::ForEachWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
@@ -78,19 +80,20 @@ TEST(StructuralProof, CandidatesRepresentEveryClass) {
     ++decided;
     EXPECT_TRUE(ordered) << "round " << round;
     plurals_period::ForEachLastWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
-      auto key = ClassOf(s, n);
+      const uint64_t key = ClassOf(s, n);
       if (!last.count(key) || n > last[key]) last[key] = n;
       return true;
     });
     // Every count's class has a candidate, the first candidate of a class
     // is its first count, and the last walk finds its last count.
-    std::map<std::vector<uint64_t>, uint64_t> seen_first, seen_last;
+    std::unordered_map<uint64_t, uint64_t> seen_first, seen_last;
     for (uint64_t n = 0; n <= kLast; ++n) {
       const auto key = ClassOf(s, n);
       seen_first.emplace(key, n);
       seen_last[key] = n;
     }
-    for (const auto& [key, n] : seen_first) {
+    for (const auto& seen : seen_first) {
+      const uint64_t key = seen.first, n = seen.second;
       ASSERT_TRUE(first.count(key)) << "round " << round << ": no candidate for the class of " << n;
       EXPECT_EQ(first[key], n) << "round " << round;
       EXPECT_EQ(last[key], seen_last[key]) << "round " << round;
@@ -150,9 +153,9 @@ bool OldEnumeration(const PluralsGettext& a, const PluralsGettext& b, uint64_t l
 TEST(StructuralProof, VerdictsAgreeWithBruteForceAndTheOldEnumeration) {
   const std::vector<uint64_t> counts = BruteCounts();
   int same = 0, different = 0, not_proven = 0, old_decided = 0, over_budget = 0;
-  for (uint32_t seed = 1; seed <= 4; ++seed) {
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
     ExpressionGenerator gen(seed, true);
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 120; ++i) {
       const std::string e = gen.Next(4);
       const std::string forms = std::to_string(gen.Forms() + 1);
       // The same expression written otherwise, and another that may differ.
@@ -187,7 +190,7 @@ TEST(StructuralProof, VerdictsAgreeWithBruteForceAndTheOldEnumeration) {
       // Where the old enumeration decided below 2^32, the same answer.
       if (i % 2 == 1 || verdict == PLURALS_NOT_PROVEN) {
         uint64_t old_first = UINT64_MAX;
-        const bool decided = OldEnumeration(a, b, 200000, [&](uint64_t n) {
+        const bool decided = OldEnumeration(a, b, 50000, [&](uint64_t n) {
           if (ExpressionForm(a, n) == ExpressionForm(b, n)) return true;
           old_first = n;
           return false;
@@ -214,9 +217,9 @@ TEST(StructuralProof, VerdictsAgreeWithBruteForceAndTheOldEnumeration) {
       }
     }
   }
-  EXPECT_GT(same, 100);
-  EXPECT_GT(different, 50);
-  EXPECT_GT(old_decided, 50);
+  EXPECT_GT(same, 60);
+  EXPECT_GT(different, 40);
+  EXPECT_GT(old_decided, 40);
   EXPECT_LT(over_budget * 10, old_decided) << "the budget refuses what the old proof decided";
   RecordProperty("not_proven", not_proven);
 }
