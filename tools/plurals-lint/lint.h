@@ -1,11 +1,17 @@
 // The checks of plurals-lint on one catalog, apart from reading files, so
-// that tests can hold them to a table of catalogs.
+// that tests can hold them to a table of catalogs. No hidden state: what is
+// worked out once (the known rules, each header's verdict) is held by the
+// caller and passed in.
 #ifndef PLURALS_TOOLS_LINT_LINT_H
 #define PLURALS_TOOLS_LINT_LINT_H
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <plurals/plurals_gettext.h>
 
 namespace lint {
 
@@ -15,6 +21,8 @@ struct Message {
   bool plural;                      // has msgid_plural
   bool fuzzy;
   std::vector<std::string> msgstr;  // translations, one a form
+  std::string msgid_plural;         // "" for a singular message
+  std::string format;               // the format flag set ("c-format", ...), "" when none
 };
 
 struct Catalog {
@@ -24,21 +32,75 @@ struct Catalog {
   std::vector<Message> messages;  // obsolete ones left out
 };
 
+enum class Severity { kWarning, kNote };
+
 struct Finding {
   std::string file;
   std::size_t line;
+  Severity severity;
   std::string name;     // stable: "different-rule", "plural-count", ...
   std::string message;  // one line
+  std::size_t affects;  // plural messages the finding bears on
+};
+
+// The value of the header line `name: value`, trimmed; "" when absent.
+std::string HeaderField(const std::string& header, const std::string& name);
+
+// The rule that serves a catalog, read from its header as glibc reads it:
+// the one place lint reads a header's rule.
+struct HeaderRule {
+  enum Status { kRead, kNoHeader, kNoPluralForms, kNoNplurals, kUnreadable } status;
+  PluralsGettext rule;  // what serves the catalog (glibc's n != 1 unless kRead)
+  int nplurals;         // the forms gettext uses for the messages
+  std::string forms;    // the text read (the Plural-Forms value, or the header)
+  int error;            // kUnreadable: the PLURALS_GETTEXT_... code ...
+  std::size_t at;       // ... and the byte offset into `forms`
+};
+HeaderRule ReadHeaderRule(const Catalog& c);
+
+// The rules real catalogs carry (the catalog data built into the tool):
+// for each language directory its variants and how many catalogs it has.
+struct KnownRules {
+  struct Variant {
+    std::string plural, nplurals;
+    int files;
+  };
+  std::map<std::string, std::vector<Variant>> variants;
+  std::map<std::string, int> files;
+};
+KnownRules BuiltInRules();
+
+// What one header says against its language, the same for every catalog
+// with the same header text, language and plural messages or not.
+struct RuleVerdict {
+  struct Item {
+    std::string name, message;
+  };
+  std::vector<Item> findings;
+  int nplurals = 2;
+  std::vector<uint64_t> form_counts;  // counts each form takes (when proven)
+  bool proven_counts = false;
+};
+// What is worked out once a run: each header's verdict, each language's
+// advice (CLDR comparisons can take a million counts).
+struct VerdictCache {
+  std::map<std::string, RuleVerdict> verdicts;
+  std::map<std::string, std::string> advice;
 };
 
 // The language a catalog is for: its header's Language field, else the
 // file's name ("pl.po") or its LL/LC_MESSAGES/ folder; "" when none says.
 std::string LanguageOf(const Catalog& c, const std::string& path);
 
-// Every finding for one catalog read from `path`.
-std::vector<Finding> Lint(const Catalog& c, const std::string& path);
+// The ready-to-paste header line for a language ("Plural-Forms: ...;"),
+// the language table's rule, then CLDR's where it differs; "" when none.
+std::string AdviceFor(const std::string& language, VerdictCache& cache);
 
-// "FILE:LINE: warning: NAME: message", or the same as a JSON object.
+// Every finding for one catalog read from `path`.
+std::vector<Finding> Lint(const Catalog& c, const std::string& path, const KnownRules& known, VerdictCache& cache);
+
+// "FILE:LINE: warning: NAME: message", or the same as a JSON object
+// (fields documented in docs/lint.md).
 std::string Format(const Finding& f, bool json);
 
 }  // namespace lint
