@@ -80,6 +80,8 @@ const FixtureCase kFixtureCases[] = {
     {"placeholders-pl.po", {"missing-placeholder@8"}, {}},
     {"same-translations.po", {"same-translations@7"}, {"same-translations@2"}},
     {"no-plural-messages.po", {"different-rule@1"}, {"different-rule@1"}},  // a note
+    // "Language: Polish": a name, looked up before it is called unknown
+    {"language-name.po", {"different-rule@1"}, {"different-rule@1"}},
 };
 
 class LintTool : public ::testing::Test {
@@ -122,11 +124,18 @@ TEST_F(LintTool, ExitStatusFormatsAndSummary) {
   EXPECT_EQ(clean.out, "plurals-lint: 1 files read, 0 findings\n");
   const Outcome all = RunProgram(kTool + " " + Quoted(kFixtures));
   EXPECT_EQ(all.exit_code, 1);
-  std::size_t listed = 0;
-  for (const FixtureCase& c : kFixtureCases) listed += c.findings.size();
+  std::size_t listed = 0, different = 0, beyond = 0;
+  for (const FixtureCase& c : kFixtureCases) {
+    listed += c.findings.size();
+    for (const std::string& f : c.findings) {
+      different += f.rfind("different-rule@", 0) == 0;
+      beyond += f.rfind("beyond-nplurals@", 0) == 0;
+    }
+  }
   // Every fixture's findings are warnings but no-plural-messages.po's note.
   EXPECT_NE(all.out.find("plurals-lint: " + std::to_string(std::size(kFixtureCases)) + " files read, " +
-                         std::to_string(listed - 1) + " findings, 1 notes (beyond-nplurals 2, different-rule 4,"),
+                         std::to_string(listed - 1) + " findings, 1 notes (beyond-nplurals " + std::to_string(beyond) +
+                         ", different-rule " + std::to_string(different) + ","),
             std::string::npos)
       << all.out;
   const Outcome json = RunProgram(kTool + " --format=json " + Quoted(kFixtures + "/renumbered.po"));
@@ -184,6 +193,30 @@ TEST_F(LintTool, DocSessionsAreReal) {
     EXPECT_EQ(RunProgram("cd " + Quoted(work) + " && " + kTool + command.substr(12)).out, shown) << command;
   }
   EXPECT_GE(run, 4);
+}
+
+// The language from the path when the header does not say, and from a
+// name when the Language field is not a code: each time Walloon's rule
+// (n > 1) is the one English's is held to.
+TEST_F(LintTool, LanguageFromPathAndName) {
+  const std::string english = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n%s"
+                              "\"Plural-Forms: nplurals=2; plural=n != 1;\\n\"\n\nmsgid \"%%d file\"\n"
+                              "msgid_plural \"%%d files\"\nmsgstr[0] \"%%d fitchî\"\nmsgstr[1] \"%%d fitchîs\"\n";
+  struct Place {
+    std::string path, language_line;
+  };
+  const Place places[] = {{"wa/LC_MESSAGES/demo.po", ""}, {"po/wa.po", ""}, {"named/demo.po", "\"Language: Walloon\\n\"\n"},
+                          {"native/demo.po", "\"Language: walon\\n\"\n"}};
+  for (const Place& p : places) {
+    const std::string path = dir_ + "/lang/" + p.path;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    char text[1024];
+    std::snprintf(text, sizeof text, english.c_str(), p.language_line.c_str());
+    std::ofstream(path) << text;
+    const Outcome run = RunProgram(kTool + " " + Quoted(path));
+    EXPECT_EQ(Findings(run.out, false), std::vector<std::string>{"different-rule"}) << p.path << run.out << run.err;
+    EXPECT_NE(run.out.find("differs from the rule of wa (nplurals=2; plural=n > 1)"), std::string::npos) << run.out;
+  }
 }
 
 // Whatever is named on the command line, the tool answers: devices,

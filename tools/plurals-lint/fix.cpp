@@ -391,7 +391,7 @@ int Fix(const std::string& path, const FixOptions& o) {
   const HeaderRule old_rule = ReadHeaderRule(c);
   PluralsGettext target;
   std::string target_text;
-  if (!Target(o, LanguageOf(c, path), target, target_text, error)) return refuse(error);
+  if (!Target(o, LanguageOf(c, path, BuiltInRules()), target, target_text, error)) return refuse(error);
 
   const Lines lines = SplitLines(bytes);
   const std::vector<Entry> entries = ScanEntries(lines);

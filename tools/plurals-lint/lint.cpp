@@ -23,6 +23,17 @@ const char kCatalogData[] =
 #include "catalog_data.inc"
     ;
 
+// Language names and their codes: name, code.
+const char kLanguageNames[] =
+#include "language_names.inc"
+    ;
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 std::string Num(uint64_t v) { return std::to_string(v); }
 
 std::string Plural(uint64_t n, const char* one, const char* many) { return Num(n) + " " + (n == 1 ? one : many); }
@@ -298,6 +309,8 @@ KnownRules BuiltInRules() {
     d.files[f[0]] += files;
     if (!f[2].empty() && !f[1].empty()) d.variants[f[0]].push_back(KnownRules::Variant{f[2], f[1], files});
   }
+  for (const tool::TsvRow& f : tool::ParseTsv(kLanguageNames, 2))
+    if (!f[0].empty() && !f[1].empty()) d.names[Lower(f[0])] = f[1];
   return d;
 }
 
@@ -318,9 +331,17 @@ std::string AdviceFor(const std::string& language, VerdictCache& cache) {
   return advice;
 }
 
-std::string LanguageOf(const Catalog& c, const std::string& path) {
+std::string LanguageOf(const Catalog& c, const std::string& path, const KnownRules& known) {
   const std::string field = HeaderField(c.header, "Language");
-  if (!field.empty()) return field;
+  if (!field.empty()) {
+    if (PluralsFindAnyLanguage(field.c_str())) return field;
+    // "Polish", "Portuguese (Brazil)": a name, before it is called unknown.
+    for (const std::string& name : {field, field.substr(0, field.find(" ("))}) {
+      const auto it = known.names.find(Lower(name));
+      if (it != known.names.end()) return it->second;
+    }
+    return field;
+  }
   // LL/LC_MESSAGES/domain.mo
   const std::size_t messages = path.rfind("/LC_MESSAGES/");
   if (messages != std::string::npos) {
@@ -338,7 +359,7 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path, const Known
   std::vector<Finding> out;
   std::size_t plurals = 0;
   for (const Message& m : c.messages) plurals += m.plural;
-  const std::string language = LanguageOf(c, path);
+  const std::string language = LanguageOf(c, path, known);
   // The verdict depends on the header only from glibc's first "plural="
   // or "nplurals=" on, and on the Plural-Forms field shown.
   const std::size_t rule_at = std::min(c.header.find("plural="), c.header.find("nplurals="));

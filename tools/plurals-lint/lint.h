@@ -67,6 +67,7 @@ struct KnownRules {
   };
   std::map<std::string, std::vector<Variant>> variants;
   std::map<std::string, int> files;
+  std::map<std::string, std::string> names;  // a language's name, in lower case: its code
 };
 KnownRules BuiltInRules();
 
@@ -88,9 +89,10 @@ struct VerdictCache {
   std::map<std::string, std::string> advice;
 };
 
-// The language a catalog is for: its header's Language field, else the
-// file's name ("pl.po") or its LL/LC_MESSAGES/ folder; "" when none says.
-std::string LanguageOf(const Catalog& c, const std::string& path);
+// The language a catalog is for: its header's Language field (a code, or
+// a name such as "Polish" or "polski"), else the file's name ("pl.po") or
+// its LL/LC_MESSAGES/ folder; "" when none says.
+std::string LanguageOf(const Catalog& c, const std::string& path, const KnownRules& known);
 
 // The ready-to-paste header line for a language ("Plural-Forms: ...;"),
 // the language table's rule, then CLDR's where it differs; "" when none.
