@@ -25,6 +25,7 @@
 #include "mo_reader.h"
 #include "oracles/gettext_catalog.h"
 #include "run_program.h"
+#include "test_data.h"
 
 namespace {
 
@@ -218,6 +219,41 @@ TEST_F(LintTool, LanguageFromPathAndName) {
     EXPECT_NE(run.out.find("differs from the rule of wa (nplurals=2; plural=n > 1)"), std::string::npos) << run.out;
   }
 }
+
+#ifdef PLURALS_EXPLAIN
+// plurals-explain and plurals-lint agree: for every language, explain
+// exits 0 on the library's own rule, and the Plural-Forms line it prints is
+// no lint finding in a catalog of that language; a header held to a
+// language it does not fit makes explain say so and exit 1.
+TEST_F(LintTool, AgreesWithExplain) {
+  const std::string explain = Quoted(PLURALS_EXPLAIN);
+  const std::string folder = dir_ + "/explained";
+  std::filesystem::create_directories(folder);
+  int written = 0;
+  for (const PluralsLanguage* l : AllLanguages()) {
+    const Outcome run = RunProgram(explain + " --lang " + Quoted(l->code));
+    EXPECT_EQ(run.exit_code, 0) << l->code << "\n" << run.out;
+    const std::size_t at = run.out.find("\nPlural-Forms: ");
+    ASSERT_NE(at, std::string::npos) << l->code << run.out;
+    const std::string line = run.out.substr(at + 1, run.out.find('\n', at + 1) - at - 1);
+    std::ofstream po(folder + "/" + l->code + ".po");
+    po << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: " << l->code
+       << "\\n\"\n\"" << line << "\\n\"\n\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n";
+    for (int k = 0; k < l->nplurals; ++k) po << "msgstr[" << k << "] \"%d f" << k << "\"\n";
+    ++written;
+  }
+  const Outcome lint = RunProgram(kTool + " " + Quoted(folder));
+  EXPECT_EQ(lint.exit_code, 0) << lint.out;
+  EXPECT_EQ(lint.out, "plurals-lint: " + std::to_string(written) + " files read, 0 findings\n");
+  const Outcome english = RunProgram(explain + " --gettext 'nplurals=2; plural=n != 1;' --lang pl");
+  EXPECT_EQ(english.exit_code, 1) << english.out;
+  EXPECT_NE(english.out.find("language: differs from the rule of pl"), std::string::npos) << english.out;
+  const Outcome polish = RunProgram(
+      explain + " --gettext 'nplurals=3; plural=n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2;' --lang pl");
+  EXPECT_EQ(polish.exit_code, 0) << polish.out;
+  EXPECT_NE(polish.out.find("language: the same as the rule of pl"), std::string::npos) << polish.out;
+}
+#endif
 
 // Whatever is named on the command line, the tool answers: devices,
 // symlinks to them and FIFOs are refused (never read, never waited on), a

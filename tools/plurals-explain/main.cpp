@@ -201,6 +201,16 @@ int main(int argc, char** argv) {
   e.categories = categories;
   e.notes = notes;
   if (compare_with) e.notes.push_back(explain::CompareWithCldr(e.selector, compare_with));
+  // A header held to a language: a different rule is what was asked about.
+  bool differs = false;
+  if (lang && gettext) {
+    const std::string verdict = explain::CompareWithLanguage(e.selector, lang);
+    differs = verdict.rfind("language: the same", 0) != 0;
+    e.notes.push_back(verdict);
+  }
   std::fputs(explain::Report(text, e, upto, numbers).c_str(), stdout);
-  return e.warnings.empty() ? 0 : 1;
+  // The library's own rules explain themselves: their encodings (a range
+  // that wraps, a form kept for the catalogs' count) are no fault to exit on.
+  if (lang && !gettext) return 0;
+  return differs || !e.warnings.empty() ? 1 : 0;
 }

@@ -63,7 +63,10 @@ void HeaderFindings(const HeaderRule& h, Items& out) {
 }
 
 // The rule's own forms, decided for every count (or said to be sampled).
-void FormFindings(const PluralsGettext& g, Items& out) {
+// `own`: the rule is the language table's own, nplurals included, so a
+// form it leaves unused is the language's convention (Macedonian keeps a
+// third form for the catalogs' sake), not the catalog's fault.
+void FormFindings(const PluralsGettext& g, bool own, Items& out) {
   PluralsGettextFacts facts;
   PluralsGettextAnalyze(&g, &facts);
   const std::string unproven = facts.proven ? "" : " (of the counts checked)";
@@ -81,12 +84,13 @@ void FormFindings(const PluralsGettext& g, Items& out) {
       used = k + 1;
       continue;
     }
+    if (own) continue;
     out.push_back({"unreachable-form", "no count gives form " + Num(k) + ": msgstr[" + Num(k) + "] is never shown" +
                                            unproven});
   }
   // A value beyond nplurals is already said: the forms below it are not
   // then also a mismatch.
-  if (!facts.beyond && used != g.nplurals)
+  if (!facts.beyond && !own && used != g.nplurals)
     out.push_back({"nplurals-mismatch", "nplurals is " + Num(g.nplurals) + ", but the expression gives only forms 0.." +
                                             Num(used ? used - 1 : 0) + unproven});
 }
@@ -184,7 +188,12 @@ RuleVerdict Verdict(const Catalog& c, const std::string& language, const KnownRu
     const std::string advice = language.empty() ? "" : AdviceFor(language, cache);
     if (!advice.empty() && !r.findings.empty()) r.findings.back().message += "; use " + advice;
   } else {
-    FormFindings(h.rule, r.findings);
+    PluralsGettext want;
+    PluralsComparison same;
+    const bool own = !language.empty() && PluralsLanguageRule(language.c_str(), &want) &&
+                     want.nplurals == h.rule.nplurals &&
+                     PluralsGettextCompare(&h.rule, &want, nullptr, &same) == PLURALS_SAME;
+    FormFindings(h.rule, own, r.findings);
     if (!language.empty()) LanguageFindings(h.rule, language, known, cache, r.findings);
   }
   // The counts each form takes: which forms must show the count.
