@@ -80,6 +80,8 @@ const FixtureCase kFixtureCases[] = {
     // Polish form 0 takes only 1 and may say it in words; form 2 may not
     {"placeholders-pl.po", {"missing-placeholder@8"}, {}},
     {"same-translations.po", {"same-translations@7"}, {"same-translations@2"}},
+    // Chinese has one form: the same text under a copied two-form header is right
+    {"same-translations-zh.po", {"rule-variant@1"}, {"rule-variant@1"}},
     {"no-plural-messages.po", {"different-rule@1"}, {"different-rule@1"}},  // a note
     // "Language: Polish": a name, looked up before it is called unknown
     {"language-name.po", {"different-rule@1"}, {"different-rule@1"}},

@@ -183,6 +183,8 @@ RuleVerdict Verdict(const Catalog& c, const std::string& language, const KnownRu
   RuleVerdict r;
   const HeaderRule h = ReadHeaderRule(c);
   r.nplurals = h.nplurals;
+  const PluralsLanguage* entry = language.empty() ? nullptr : PluralsFindAnyLanguage(language.c_str());
+  r.language_forms = entry ? entry->nplurals : 0;
   HeaderFindings(h, r.findings);
   if (h.status != HeaderRule::kRead) {
     const std::string advice = language.empty() ? "" : AdviceFor(language, cache);
@@ -246,10 +248,13 @@ void MessageFindings(const Message& m, const RuleVerdict& r, const std::string& 
     for (std::size_t k = 0; k < m.msgstr.size(); ++k)
       if (m.msgstr[k].empty()) add("empty-plural", "msgstr[" + Num(k) + "] is empty");
   if (!any) return;
-  if (r.nplurals > 1 && m.msgstr.size() > 1 &&
+  // Several forms in the language, not only in the header: Chinese text
+  // under a copied two-form header rightly says the same twice.
+  const int forms = r.language_forms ? r.language_forms : r.nplurals;
+  if (forms > 1 && m.msgstr.size() > 1 &&
       std::all_of(m.msgstr.begin(), m.msgstr.end(), [&m](const std::string& s) { return s == m.msgstr[0]; }))
-    add("same-translations", "all " + Num(m.msgstr.size()) + " translations are the same text, though the rule has " +
-                                 Num(static_cast<uint64_t>(r.nplurals)) + " forms");
+    add("same-translations", "all " + Num(m.msgstr.size()) + " translations are the same text, though the language has " +
+                                 Num(static_cast<uint64_t>(forms)) + " forms");
   if (m.format.empty() || !HasCountDirective(m.msgid_plural, m.format)) return;
   for (std::size_t k = 0; k < m.msgstr.size() && k < r.form_counts.size(); ++k) {
     // A form that takes exactly one count may say it in words.

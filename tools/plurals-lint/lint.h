@@ -79,6 +79,7 @@ struct RuleVerdict {
   };
   std::vector<Item> findings;
   int nplurals = 2;
+  int language_forms = 0;             // the language's own number of forms (0: unknown)
   std::vector<uint64_t> form_counts;  // counts each form takes (when proven)
   bool proven_counts = false;
 };
