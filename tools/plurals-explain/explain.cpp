@@ -21,7 +21,7 @@ constexpr uint32_t kTop = 0xFFFFFFFFu;
 // moduli divide 100 needs a few hundred).
 constexpr uint64_t kWitnessBudget = uint64_t{1} << 24;
 
-std::string Num(uint32_t v) { return std::to_string(v); }
+std::string Num(uint64_t v) { return std::to_string(v); }
 
 // The text between `begin` and `end` without the whitespace around it.
 std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::size_t* first) {
@@ -447,7 +447,7 @@ std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t
 }
 
 std::string Report(const char* text, const Explanation& e, uint32_t upto,
-                   const std::vector<uint32_t>& numbers) {
+                   const std::vector<uint64_t>& numbers) {
   std::string out = (e.gettext ? "gettext: " : "rule: ") + Quote(text) + "\n";
   out += "forms: " + std::to_string(e.forms) + "\n";
   if (!e.zero.empty()) out += "zero rule: " + e.zero + "\n";
@@ -465,7 +465,7 @@ std::string Report(const char* text, const Explanation& e, uint32_t upto,
     for (std::size_t i = 0; i < runs.size(); ++i)
       out += "  form " + std::to_string(i) + ": " + runs[i] + "\n";
   } else {
-    for (uint32_t n : numbers)
+    for (uint64_t n : numbers)
       out += Num(n) + ": form " + std::to_string(PluralsGettextForm(&e.selector, n)) + "\n";
   }
   out += "expected-forms: " +

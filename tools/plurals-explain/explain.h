@@ -72,7 +72,7 @@ int FormFromExpected(uint32_t n, const std::string& s);
 // e.gettext) a gettext header. `numbers` empty: the counts of
 // 0..upto by form; otherwise the form of each given count.
 std::string Report(const char* rule, const Explanation& e, uint32_t upto,
-                   const std::vector<uint32_t>& numbers);
+                   const std::vector<uint64_t>& numbers);
 
 }  // namespace explain
 
