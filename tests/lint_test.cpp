@@ -319,7 +319,8 @@ TEST_F(LintTool, JsonForAnyInput) {
   ASSERT_TRUE(JsonField(lines[0], "file", file)) << lines[0];
   EXPECT_EQ(file, odd);
   ASSERT_TRUE(JsonField(lines[0], "message", message)) << lines[0];
-  EXPECT_NE(message.find("Plural-Forms \"nplurals=2; plural=n == \\\"\\\\\\\\\\\";\" does not read"), std::string::npos)
+  // The byte glibc stops at, quoted: a quote and a backslash in the message.
+  EXPECT_NE(message.find("syntax error at byte 91 (\"\\\"\") in the plural expression"), std::string::npos)
       << message;
   ASSERT_TRUE(JsonField(lines[1], "file", file)) << lines[1];
   EXPECT_EQ(file, missing);

@@ -397,7 +397,7 @@ int Fix(const std::string& path, const FixOptions& o) {
   const std::vector<Entry> entries = ScanEntries(lines);
   PluralsComparison same;
   const bool header_right =
-      old_rule.status == HeaderRule::kRead && old_rule.rule.nplurals == target.nplurals &&
+      old_rule.info.status == PLURALS_HEADER_READ && old_rule.rule.nplurals == target.nplurals &&
       PluralsGettextCompare(&old_rule.rule, &target, nullptr, &same) == PLURALS_SAME;
   std::vector<Edit> edits;
   if (!header_right) edits.push_back(HeaderEdit(lines, entries, target_text));

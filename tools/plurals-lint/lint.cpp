@@ -9,8 +9,10 @@
 
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
+#include "explain.h"
 #include "text.h"
 #include "tsv.h"
 
@@ -40,33 +42,41 @@ std::string Plural(uint64_t n, const char* one, const char* many) { return Num(n
 
 using Items = std::vector<RuleVerdict::Item>;
 
-// What the header itself says, before any rule: no header, no rule in it,
-// or one that glibc refuses (it then uses n != 1 with 2 forms).
-void HeaderFindings(const HeaderRule& h, Items& out) {
-  const std::string instead = "; glibc then uses n != 1 with 2 forms";
-  switch (h.status) {
-    case HeaderRule::kRead: return;
-    case HeaderRule::kNoHeader:
-      out.push_back({"no-header", "the catalog has no header entry" + instead});
-      return;
-    case HeaderRule::kNoPluralForms:
-      out.push_back({"no-plural-forms", "the header has no Plural-Forms" + instead});
-      return;
-    case HeaderRule::kNoNplurals:
-      out.push_back({"no-nplurals", "glibc finds no nplurals= in the header" + instead});
-      return;
-    case HeaderRule::kUnreadable:
-      out.push_back({"unreadable-plural", "Plural-Forms " + tool::QuoteC(h.forms) + " does not read: " +
-                                              PluralsGettextError(h.error) + " at byte " + Num(h.at) + instead});
-      return;
+// What the header itself says, before the rule's forms, in the words
+// plurals-explain uses: no header, no rule in it, one glibc falls back
+// from (n != 1 with 2 forms), traps on, or one beyond this library's own
+// bounds. False when there is no rule of the header's own to look at.
+bool HeaderFindings(const HeaderRule& h, Items& out) {
+  if (!h.has_header) {
+    out.push_back({"no-header", "the catalog has no header entry; glibc uses n != 1 with 2 forms"});
+    return false;
+  }
+  switch (h.info.status) {
+    case PLURALS_HEADER_ABSENT:
+      out.push_back({"no-plural-forms", "the header has " + h.verdict});
+      return false;
+    case PLURALS_HEADER_FALLBACK:
+      out.push_back({h.info.code == PLURALS_GETTEXT_NO_NPLURALS ? "no-nplurals" : "unreadable-plural", h.verdict});
+      return false;
+    case PLURALS_HEADER_TRAPS:
+      out.push_back({"division-by-zero", h.verdict});
+      return true;
+    case PLURALS_HEADER_BEYOND:
+      out.push_back({"beyond-bounds", h.verdict});
+      return h.info.code == PLURALS_GETTEXT_BAD_NPLURALS;  // served with the bound's forms
+    default:
+      if (!h.verdict.empty()) out.push_back({"nplurals-mismatch", h.verdict});
+      return true;
   }
 }
 
 // The rule's own forms, decided for every count (or said to be sampled).
 // `own`: the rule is the language table's own, nplurals included, so a
 // form it leaves unused is the language's convention (Macedonian keeps a
-// third form for the catalogs' sake), not the catalog's fault.
-void FormFindings(const PluralsGettext& g, bool own, Items& out) {
+// third form for the catalogs' sake), not the catalog's fault. `h`: a
+// division by zero glibc traps on and an nplurals of 0 or above the bound
+// are said in the header's own words already.
+void FormFindings(const PluralsGettext& g, const HeaderRule& h, bool own, Items& out) {
   PluralsGettextFacts facts;
   PluralsGettextAnalyze(&g, &facts);
   const std::string unproven = facts.proven ? "" : " (of the counts checked)";
@@ -75,10 +85,12 @@ void FormFindings(const PluralsGettext& g, bool own, Items& out) {
                                           Num(PluralsGettextValue(&g, facts.first_beyond, nullptr)) +
                                           ", not below nplurals " + Num(g.nplurals) +
                                           "; gettext uses msgstr[0] there" + unproven});
-  if (facts.divides_by_zero)
+  if (facts.divides_by_zero && h.info.status != PLURALS_HEADER_TRAPS)
     out.push_back({"division-by-zero", "count " + Num(facts.first_division_by_zero) +
                                            " divides by zero; glibc stops the program there (SIGFPE)" + unproven});
   uint32_t used = 0;
+  const bool own_forms = h.info.nplurals >= 1 && h.info.nplurals <= PLURALS_GETTEXT_MAX_FORMS;
+  if (!own_forms) return;
   for (uint32_t k = 0; k < g.nplurals; ++k) {
     if (facts.reached[k / 32] >> (k % 32) & 1) {
       used = k + 1;
@@ -185,17 +197,17 @@ RuleVerdict Verdict(const Catalog& c, const std::string& language, const KnownRu
   r.nplurals = h.nplurals;
   const PluralsLanguage* entry = language.empty() ? nullptr : PluralsFindAnyLanguage(language.c_str());
   r.language_forms = entry ? entry->nplurals : 0;
-  HeaderFindings(h, r.findings);
-  if (h.status != HeaderRule::kRead) {
-    const std::string advice = language.empty() ? "" : AdviceFor(language, cache);
+  const bool has_rule = HeaderFindings(h, r.findings);
+  const std::string advice = language.empty() ? "" : AdviceFor(language, cache);
+  if (!has_rule) {
     if (!advice.empty() && !r.findings.empty()) r.findings.back().message += "; use " + advice;
   } else {
     PluralsGettext want;
     PluralsComparison same;
-    const bool own = !language.empty() && PluralsLanguageRule(language.c_str(), &want) &&
-                     want.nplurals == h.rule.nplurals &&
+    const bool own = entry && PluralsLanguageRule(language.c_str(), &want) && want.nplurals == h.rule.nplurals &&
+                     h.info.nplurals == h.rule.nplurals &&
                      PluralsGettextCompare(&h.rule, &want, nullptr, &same) == PLURALS_SAME;
-    FormFindings(h.rule, own, r.findings);
+    FormFindings(h.rule, h, own, r.findings);
     if (!language.empty()) LanguageFindings(h.rule, language, known, cache, r.findings);
   }
   // The counts each form takes: which forms must show the count.
@@ -282,37 +294,15 @@ std::string HeaderField(const std::string& header, const std::string& name) {
 
 HeaderRule ReadHeaderRule(const Catalog& c) {
   HeaderRule h{};
-  h.nplurals = 2;
-  PluralsReadGettext(&h.rule, "nplurals=2; plural=n != 1;", nullptr);  // glibc's fallback
-  if (!c.has_header) {
-    h.status = HeaderRule::kNoHeader;
-    return h;
-  }
-  // glibc looks for "plural=" and "nplurals=" anywhere in the header: from
-  // the first of them on, the reader sees what glibc sees.
-  const std::size_t plural = c.header.find("plural="), nplurals = c.header.find("nplurals=");
-  const std::string field = HeaderField(c.header, "Plural-Forms");
-  h.forms = field.empty() ? c.header : field;
-  if (plural == std::string::npos && nplurals == std::string::npos) {
-    h.status = field.empty() ? HeaderRule::kNoPluralForms : HeaderRule::kNoNplurals;
-    h.error = PLURALS_GETTEXT_NO_NPLURALS;
-    return h;
-  }
-  const std::size_t start = std::min(plural, nplurals);
-  PluralsGettext g;
-  std::size_t at = 0;
-  const int read = PluralsReadGettext(&g, c.header.c_str() + start, &at);
-  if (read < 0) {
-    h.status = read == PLURALS_GETTEXT_NO_NPLURALS ? HeaderRule::kNoNplurals : HeaderRule::kUnreadable;
-    h.error = read;
-    // The offset into what is shown: the field when it holds the fault.
-    const std::size_t in_field = field.empty() ? std::string::npos : c.header.find(field);
-    h.at = in_field != std::string::npos && start + at >= in_field ? start + at - in_field : start + at;
-    return h;
-  }
-  h.status = HeaderRule::kRead;
-  h.rule = g;
-  h.nplurals = read;
+  h.has_header = c.has_header;
+  // No header entry reads as an empty one: glibc's n != 1, 2 forms.
+  PluralsReadHeader(&h.rule, c.header.data(), c.header.size(), &h.info);
+  h.verdict = c.has_header ? explain::HeaderVerdict(h.info, c.header.data(), c.header.size()) : "";
+  // What glibc takes the number of forms to be, for the messages.
+  h.nplurals = h.info.status == PLURALS_HEADER_READ || h.info.status == PLURALS_HEADER_TRAPS ||
+                       (h.info.status == PLURALS_HEADER_BEYOND && h.info.code == PLURALS_GETTEXT_BAD_NPLURALS)
+                   ? (h.info.nplurals > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(h.info.nplurals))
+                   : 2;
   return h;
 }
 
@@ -375,11 +365,17 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path, const Known
   for (const Message& m : c.messages) plurals += m.plural;
   const std::string language = LanguageOf(c, path, known);
   // The verdict depends on the header only from glibc's first "plural="
-  // or "nplurals=" on, and on the Plural-Forms field shown.
-  const std::size_t rule_at = std::min(c.header.find("plural="), c.header.find("nplurals="));
-  const std::string key = std::to_string(c.has_header) + std::to_string(plurals > 0) + "\n" + language + "\n" +
-                          HeaderField(c.header, "Plural-Forms") + "\n" +
-                          (rule_at == std::string::npos ? std::string() : c.header.substr(rule_at));
+  // or "nplurals=" on (the offsets in its words aside), and on whether it
+  // has a Plural-Forms field.
+  PluralsGettext served;
+  PluralsHeader info;
+  PluralsReadHeader(&served, c.header.data(), c.header.size(), &info);
+  const std::size_t rule_at = std::min(info.nplurals_at, info.plural_at);
+  const std::string key = std::to_string(c.has_header) + "\n" + language + "\n" + std::to_string(info.status) + " " +
+                          std::to_string(info.code) + " " + std::to_string(info.at) + " " +
+                          std::to_string(info.nplurals) + " " + std::to_string(rule_at) + " " +
+                          std::to_string(info.field_at == PLURALS_HEADER_NONE) + "\n" +
+                          (rule_at < c.header.size() ? c.header.substr(rule_at) : std::string());
   auto it = cache.verdicts.find(key);
   if (it == cache.verdicts.end()) it = cache.verdicts.emplace(key, Verdict(c, language, known, cache)).first;
   const RuleVerdict& r = it->second;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 
 namespace lint {
 
@@ -46,15 +47,14 @@ struct Finding {
 // The value of the header line `name: value`, trimmed; "" when absent.
 std::string HeaderField(const std::string& header, const std::string& name);
 
-// The rule that serves a catalog, read from its header as glibc reads it:
-// the one place lint reads a header's rule.
+// The rule that serves a catalog, read from its header as glibc reads it
+// (PluralsReadHeader): the one place lint reads a header's rule.
 struct HeaderRule {
-  enum Status { kRead, kNoHeader, kNoPluralForms, kNoNplurals, kUnreadable } status;
-  PluralsGettext rule;  // what serves the catalog (glibc's n != 1 unless kRead)
-  int nplurals;         // the forms gettext uses for the messages
-  std::string forms;    // the text read (the Plural-Forms value, or the header)
-  int error;            // kUnreadable: the PLURALS_GETTEXT_... code ...
-  std::size_t at;       // ... and the byte offset into `forms`
+  bool has_header;
+  PluralsHeader info;   // what glibc makes of the header, and where
+  std::string verdict;  // that in words, by whose rule each refusal is ("" when read)
+  PluralsGettext rule;  // what serves the catalog (glibc's n != 1 where glibc falls back)
+  int nplurals;         // the forms gettext takes for the messages
 };
 HeaderRule ReadHeaderRule(const Catalog& c);
 
