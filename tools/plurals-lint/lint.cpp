@@ -207,7 +207,12 @@ RuleVerdict Verdict(const Catalog& c, const std::string& language, const KnownRu
     const bool own = entry && PluralsLanguageRule(language.c_str(), &want) && want.nplurals == h.rule.nplurals &&
                      h.info.nplurals == h.rule.nplurals &&
                      PluralsGettextCompare(&h.rule, &want, nullptr, &same) == PLURALS_SAME;
+    const std::size_t before = r.findings.size();
     FormFindings(h.rule, h, own, r.findings);
+    // A header whose nplurals or values are wrong: what to put instead.
+    for (std::size_t i = before; i < r.findings.size() && !advice.empty(); ++i)
+      if (r.findings[i].name == "nplurals-mismatch" || r.findings[i].name == "beyond-nplurals")
+        r.findings[i].message += "; use " + advice;
     if (!language.empty()) LanguageFindings(h.rule, language, known, cache, r.findings);
   }
   // The counts each form takes: which forms must show the count.
