@@ -173,8 +173,10 @@ void LanguageFindings(const PluralsGettext& g, const std::string& language, cons
           : " (not proven the same)";
   std::string dir;
   const int files = KnownVariantFiles(g, language, entry->code, known, dir);
-  // One catalog may be this one: a variant is known when others use it.
-  if (files >= 2) {
+  // One catalog may be this one: a variant is known when others use it,
+  // and not a few copies of one mistake (a Czech catalog with Russian's
+  // rule, a 3-form Arabic header): a tenth of the language's catalogs.
+  if (files >= 2 && files * 10 >= known.files_with_rule.at(dir)) {
     out.push_back({"rule-variant", "differs from " + whose + where + ", but " + Num(static_cast<uint64_t>(files)) +
                                        " of the " + Num(static_cast<uint64_t>(known.files.at(dir))) +
                                        " catalogs for " + dir + " in the catalog data use this rule"});
@@ -316,7 +318,10 @@ KnownRules BuiltInRules() {
   for (const tool::TsvRow& f : tool::ParseTsv(kCatalogData, 4)) {
     const int files = std::atoi(f[3].c_str());
     d.files[f[0]] += files;
-    if (!f[2].empty() && !f[1].empty()) d.variants[f[0]].push_back(KnownRules::Variant{f[2], f[1], files});
+    if (!f[2].empty() && !f[1].empty()) {
+      d.variants[f[0]].push_back(KnownRules::Variant{f[2], f[1], files});
+      d.files_with_rule[f[0]] += files;
+    }
   }
   for (const tool::TsvRow& f : tool::ParseTsv(kLanguageNames, 2))
     if (!f[0].empty() && !f[1].empty()) d.names[Lower(f[0])] = f[1];

@@ -67,6 +67,7 @@ struct KnownRules {
   };
   std::map<std::string, std::vector<Variant>> variants;
   std::map<std::string, int> files;
+  std::map<std::string, int> files_with_rule;   // of those, the ones with a rule
   std::map<std::string, std::string> names;  // a language's name, in lower case: its code
 };
 KnownRules BuiltInRules();
