@@ -478,6 +478,7 @@ TEST_F(FixTool, MigrationsLoseNothing) {
       {"pl-four.po", "", false},                       // Polish 4 -> 3
       {"fr-two.po", "--to cldr", true},                // French 2 -> 3: "many" is new
       {"he-four.po", "--to cldr", true},               // Hebrew 4 -> 3: "many" goes
+      {"he-four-crlf.po", "--to cldr", true},          // the same with CR LF line ends, kept
       {"lt-four.po", "", false},                       // Lithuanian 4 -> 3
   };
   // Real catalogs, turned back into .po: the first of each language.
