@@ -115,18 +115,24 @@ std::string HeaderLine(int nplurals, const char* plural) {
 // `g` for the language (the one checked may be among those counted), and
 // how many.
 int KnownVariantFiles(const PluralsGettext& g, const std::string& language, const char* code, const KnownRules& known,
-                      std::string& dir_out) {
+                      VerdictCache& cache, std::string& dir_out) {
   for (const std::string& dir : {language, std::string(code)}) {
     auto it = known.variants.find(dir);
     if (it == known.variants.end()) continue;
+    std::vector<PluralsGettext>& rules = cache.variants[dir];
+    if (rules.size() != it->second.size()) {
+      rules.assign(it->second.size(), PluralsGettext{});
+      for (std::size_t i = 0; i < rules.size(); ++i) {
+        const KnownRules::Variant& v = it->second[i];
+        if (PluralsReadGettext(&rules[i], ("nplurals=" + v.nplurals + "; plural=" + v.plural + ";").c_str(), nullptr) <= 0)
+          rules[i].nplurals = 0;  // unread: compared with nothing
+      }
+    }
     int files = 0;
-    for (const KnownRules::Variant& v : it->second) {
-      PluralsGettext other;
-      const std::string h = "nplurals=" + v.nplurals + "; plural=" + v.plural + ";";
+    for (std::size_t i = 0; i < rules.size(); ++i) {
       PluralsComparison same;
-      if (PluralsReadGettext(&other, h.c_str(), nullptr) > 0 &&
-          PluralsGettextCompare(&g, &other, nullptr, &same) == PLURALS_SAME)
-        files += v.files;
+      if (rules[i].nplurals && PluralsGettextCompare(&g, &rules[i], nullptr, &same) == PLURALS_SAME)
+        files += it->second[i].files;
     }
     if (files > 0) {
       dir_out = dir;
@@ -172,7 +178,7 @@ void LanguageFindings(const PluralsGettext& g, const std::string& language, cons
                 std::to_string(c.form_b) + "] there"
           : " (not proven the same)";
   std::string dir;
-  const int files = KnownVariantFiles(g, language, entry->code, known, dir);
+  const int files = KnownVariantFiles(g, language, entry->code, known, cache, dir);
   // One catalog may be this one: a variant is known when others use it,
   // and not a few copies of one mistake (a Czech catalog with Russian's
   // rule, a 3-form Arabic header): a tenth of the language's catalogs.
@@ -374,18 +380,21 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path, const Known
   std::size_t plurals = 0;
   for (const Message& m : c.messages) plurals += m.plural;
   const std::string language = LanguageOf(c, path, known);
-  // The verdict depends on the header only from glibc's first "plural="
-  // or "nplurals=" on (the offsets in its words aside), and on whether it
-  // has a Plural-Forms field.
+  // The verdict depends only on what glibc reads from the header: where
+  // it found what, the number of forms, the expression, and the byte its
+  // words quote.
   PluralsGettext served;
   PluralsHeader info;
   PluralsReadHeader(&served, c.header.data(), c.header.size(), &info);
-  const std::size_t rule_at = std::min(info.nplurals_at, info.plural_at);
-  const std::string key = std::to_string(c.has_header) + "\n" + language + "\n" + std::to_string(info.status) + " " +
-                          std::to_string(info.code) + " " + std::to_string(info.at) + " " +
-                          std::to_string(info.nplurals) + " " + std::to_string(rule_at) + " " +
-                          std::to_string(info.field_at == PLURALS_HEADER_NONE) + "\n" +
-                          (rule_at < c.header.size() ? c.header.substr(rule_at) : std::string());
+  const auto none = [](std::size_t at) { return at == PLURALS_HEADER_NONE ? "-" : "+"; };
+  // Offsets are in the words only of refusals.
+  const bool refused = info.status != PLURALS_HEADER_READ;
+  const std::string key =
+      std::to_string(c.has_header) + "\n" + language + "\n" + std::to_string(info.status) + " " +
+      std::to_string(info.code) + " " + (refused ? std::to_string(info.at) : "") + " " + std::to_string(info.nplurals) + " " +
+      none(info.nplurals_at) + none(info.plural_at) + none(info.field_at) + "\n" +
+      (info.plural_at == PLURALS_HEADER_NONE ? std::string() : c.header.substr(info.plural_at, info.plural_length)) +
+      "\n" + (refused && info.at < c.header.size() ? c.header.substr(info.at, 1) : std::string());
   auto it = cache.verdicts.find(key);
   if (it == cache.verdicts.end()) it = cache.verdicts.emplace(key, Verdict(c, language, known, cache)).first;
   const RuleVerdict& r = it->second;

@@ -89,6 +89,7 @@ struct RuleVerdict {
 struct VerdictCache {
   std::map<std::string, RuleVerdict> verdicts;
   std::map<std::string, std::string> advice;
+  std::map<std::string, std::vector<PluralsGettext>> variants;  // each language's, read once (n != 1 if not)
 };
 
 // The language a catalog is for: its header's Language field (a code, or
