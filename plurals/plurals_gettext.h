@@ -275,6 +275,20 @@ enum {
 PLURALS_API int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, const Plurals* b_rule,
                                       PluralsComparison* out) PLURALS_NOEXCEPT;
 
+/* How the counts 0..2^32-1 split between two rules (beyond 2^32 they go on
+ * as they do below it wherever the proof covers them): overlap[fa * b->nplurals
+ * + fb] is how many counts take form fa of `a` and form fb of `b` (forms as
+ * PluralsGettextForm gives them), so that a catalog can move from one rule
+ * to the other knowing, for each form of `b`, which forms of `a` its counts
+ * had. `entries` is the room in `overlap`, at least a->nplurals *
+ * b->nplurals. Returns 1 when the proof covers both (the counts are exact
+ * and sum to 2^32), 0 when it does not (the table then counts the samples
+ * PluralsGettextCompare checks, each once: which pairs occur, not how
+ * often), -1 when `entries` is too small (nothing written). Never
+ * allocates; takes time in proportion to the counts the proof checks. */
+PLURALS_API int PluralsGettextOverlap(const PluralsGettext* a, const PluralsGettext* b, uint64_t* overlap,
+                                      size_t entries) PLURALS_NOEXCEPT;
+
 /* Serves a rule record through the same call: `*out` selects exactly as
  * PluralsGetForm on `*rule` for every count below 2^32, and as the rule's
  * PluralsWriteGettext expression above, with nplurals = count + 1. Returns

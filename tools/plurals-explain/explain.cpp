@@ -8,6 +8,7 @@
 
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_languages.h>
 
 #include "internal/period.h"
 #include "internal/scan.h"
@@ -353,6 +354,32 @@ std::string CompareWithCldr(const PluralsGettext& g, const char* locale) {
              " here, CLDR form " + std::to_string(v.form_b) + " (" + name(v.form_b) + ")";
     default:
       return "cldr: not proven the same as " + whose;
+  }
+}
+
+std::string CompareWithLanguage(const PluralsGettext& g, const char* locale) {
+  const PluralsLanguage* entry = PluralsFindAnyLanguage(locale);
+  PluralsGettext want;
+  if (!entry || !PluralsLanguageRule(locale, &want)) return "language: no built-in rule for " + Quote(locale);
+  const std::string whose = "the rule of " + std::string(entry->code) + " (nplurals=" +
+                            std::to_string(entry->nplurals) + "; plural=" + entry->plural + ")";
+  PluralsComparison v;
+  switch (PluralsGettextCompare(&g, &want, nullptr, &v)) {
+    case PLURALS_SAME:
+      return "language: the same as " + whose;
+    case PLURALS_RENUMBERED: {
+      std::string map;
+      for (uint32_t f = 0; f < g.nplurals; ++f)
+        if (v.mapping[f] >= 0)
+          map += (map.empty() ? "" : ", ") + std::string("form ") + Num(f) + " is its form " +
+                 std::to_string(v.mapping[f]);
+      return "language: the same split of counts as " + whose + ", numbered otherwise: " + map;
+    }
+    case PLURALS_DIFFERENT:
+      return "language: differs from " + whose + " at n = " + Num(v.count) + ": form " + std::to_string(v.form_a) +
+             " here, form " + std::to_string(v.form_b) + " there";
+    default:
+      return "language: not proven the same as " + whose;
   }
 }
 

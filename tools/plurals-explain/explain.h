@@ -43,6 +43,11 @@ struct Explanation {
 // or different at a count, with the form each gives.
 std::string CompareWithCldr(const PluralsGettext& g, const char* locale);
 
+// "language: ..." the same for the language table's rule of `locale`: the
+// same, renumbered, or different at a count (with the form each gives), or
+// no rule for the locale.
+std::string CompareWithLanguage(const PluralsGettext& g, const char* locale);
+
 // `s` as a C string literal shows it (the tools' one quoting, in
 // tools/common), so that nothing from the command line reaches the
 // terminal raw.

@@ -271,8 +271,18 @@ int Print(const Options& o, const Subject& s, explain::Explanation& e, const std
   e.categories = s.categories;
   e.notes.insert(e.notes.begin(), s.notes.begin(), s.notes.end());
   if (s.compare_with) e.notes.push_back(explain::CompareWithCldr(e.selector, s.compare_with));
+  // A header held to a language: a different rule is what was asked about.
+  bool differs = false;
+  if (o.lang && TextGiven(o)) {
+    const std::string verdict = explain::CompareWithLanguage(e.selector, o.lang);
+    differs = verdict.rfind("language: the same", 0) != 0;
+    e.notes.push_back(verdict);
+  }
   std::fputs(explain::Report(text.c_str(), e, o.upto, o.numbers).c_str(), stdout);
-  return e.warnings.empty() ? 0 : 1;
+  // The library's own rules explain themselves: their encodings (a range
+  // that wraps, a form kept for the catalogs' count) are no fault to exit on.
+  if (o.lang && !TextGiven(o)) return 0;
+  return differs || !e.warnings.empty() ? 1 : 0;
 }
 
 int Run(const Options& o) {

@@ -9,7 +9,7 @@ constexpr uint32_t kMagic = 0x950412de;
 
 class Reader {
  public:
-  Reader(const std::string& bytes, bool swap) : bytes_(bytes), swap_(swap) {}
+  Reader(std::string_view bytes, bool swap) : bytes_(bytes), swap_(swap) {}
 
   // The 32-bit word at `at`, in the file's byte order; false past the end.
   bool Word(std::size_t at, uint32_t& out) const {
@@ -28,12 +28,12 @@ class Reader {
     if (!Word(entry, length) || !Word(entry + 4, offset)) return false;
     if (offset > bytes_.size() || bytes_.size() - offset < std::size_t{length} + 1) return false;
     if (bytes_[offset + length] != '\0') return false;
-    out.assign(bytes_, offset, length);
+    out.assign(bytes_.substr(offset, length));
     return true;
   }
 
  private:
-  const std::string& bytes_;
+  std::string_view bytes_;
   bool swap_;
 };
 
@@ -50,7 +50,7 @@ std::vector<std::string> Split(const std::string& s) {
 
 }  // namespace
 
-MoFile ReadMo(const std::string& bytes) {
+MoFile ReadMo(std::string_view bytes) {
   MoFile mo;
   uint32_t magic = 0;
   if (!Reader(bytes, false).Word(0, magic) || (magic != kMagic && magic != 0xde120495)) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lint {
@@ -26,7 +27,7 @@ struct MoFile {
 };
 
 // Reads the bytes of a .mo file.
-MoFile ReadMo(const std::string& bytes);
+MoFile ReadMo(std::string_view bytes);
 
 }  // namespace lint
 
