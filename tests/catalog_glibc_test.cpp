@@ -29,7 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kRoot = std::string(TEMP_DIR) + "/catalog_glibc";
+// One folder a process: ctest runs the shards side by side.
+const std::string kRoot = std::string(TEMP_DIR) + "/catalog_glibc_" + std::to_string(getpid());
 constexpr int kShards = 8;
 
 bool InCi() { return std::getenv("CI") != nullptr; }
@@ -239,6 +240,7 @@ TEST_P(SystemCatalogs, EveryEntryAsGlibcGivesIt) {
     ++catalogs;
   }
   std::printf("%zu catalogs, %zu lookups compared\n", catalogs, compared);
+  fs::remove_all(kRoot);
   EXPECT_GT(compared, catalogs);
 }
 
