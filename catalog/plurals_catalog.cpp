@@ -32,13 +32,62 @@ uint32_t Swap(uint32_t w) {
   return (w >> 24) | ((w >> 8) & 0xff00u) | ((w << 8) & 0xff0000u) | (w << 24);
 }
 
-// The hash function of the format (gettext's hash-string.c), computed in
-// 32 bits: the top four bits fold back in after every byte.
-inline uint32_t HashStep(uint32_t h, unsigned char c) {
+// The hash function of the format (gettext's hash-string.c), in the width
+// of glibc's unsigned long: the bits from 28 up fold back in after every
+// byte (a carry out of bit 31 counts, as it does in glibc on 64-bit).
+inline unsigned long HashStep(unsigned long h, unsigned char c) {
   h = (h << 4) + c;
-  const uint32_t g = h & 0xf0000000u;
-  return (h ^ (g >> 24)) & 0x0fffffffu;
+  const unsigned long g = h & (~0ul << 28);
+  return h ^ (g >> 24) ^ g;
 }
+
+// The hash of the lookup index: eight bytes a step, for speed (the
+// format's hash takes a dependent chain of four operations a byte, as long
+// as glibc's whole lookup on a long msgid). Little-endian words on every
+// machine, so that a key hashed in pieces hashes as it does whole.
+class FastHash {
+ public:
+  void Feed(const char* p, size_t n) {
+    total_ += n;
+    while (fill_ != 0 && n != 0) {
+      Byte(static_cast<unsigned char>(*p++));
+      --n;
+    }
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      w = __builtin_bswap64(w);
+#endif
+      Mix(w);
+    }
+    while (n != 0) {
+      Byte(static_cast<unsigned char>(*p++));
+      --n;
+    }
+  }
+  uint64_t Done() {
+    if (fill_ != 0) Mix(buf_);
+    uint64_t h = h_ ^ total_;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  void Byte(unsigned char b) {
+    buf_ |= uint64_t{b} << (8 * fill_);
+    if (++fill_ == 8) {
+      Mix(buf_);
+      buf_ = 0;
+      fill_ = 0;
+    }
+  }
+  void Mix(uint64_t w) { h_ = (((h_ << 5) | (h_ >> 59)) ^ w) * 0x9e3779b97f4a7c15ull; }
+  uint64_t h_ = 0, buf_ = 0, total_ = 0;
+  unsigned fill_ = 0;
+};
 
 struct Sysdep {
   std::string original;     // expanded, with its NUL at `original.size()`
@@ -123,7 +172,10 @@ struct PluralsCatalog {
   // table, native order, with the expanded strings added.
   std::vector<uint32_t> hash_copy;
   std::vector<Sysdep> sysdep;
-  std::vector<uint32_t> index;  // an unsorted catalog without a hash table
+  // The lookup index: a slot is (hash >> 32) << 32 | (entry + 1), by
+  // linear probing; it holds the entries glibc's lookup finds.
+  std::vector<uint64_t> slots;
+  uint64_t slot_mask = 0;
   int lookup = PLURALS_CATALOG_BY_SORTED;
 
   const char* header = nullptr;
@@ -167,13 +219,23 @@ struct Key {
 };
 
 uint32_t HashKey(const Key& k) {
-  uint32_t h = 0;
+  unsigned long h = 0;
   if (k.context) {
     for (size_t i = 0; i < k.context_length; ++i) h = HashStep(h, static_cast<unsigned char>(k.context[i]));
     h = HashStep(h, 4);
   }
   for (size_t i = 0; i < k.id_length; ++i) h = HashStep(h, static_cast<unsigned char>(k.id[i]));
-  return h;
+  return static_cast<uint32_t>(h);
+}
+
+uint64_t IndexHash(const Key& k) {
+  FastHash h;
+  if (k.context) {
+    h.Feed(k.context, k.context_length);
+    h.Feed("\4", 1);
+  }
+  h.Feed(k.id, k.id_length);
+  return h.Done();
 }
 
 // Whether the stored original (NUL-terminated after `length` bytes) is the
@@ -204,8 +266,10 @@ int Compare(const Key& k, const char* s) {
   return c;
 }
 
-// The entry for the key, or -1.
-int64_t Find(const PluralsCatalog* c, const Key& k) {
+// The entry glibc finds for the key, or -1: the file's hash table with the
+// format's hash and probing, else a binary search. Used when opening, to
+// settle which of two equal keys is found.
+int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
   const uint32_t total = c->nstrings + static_cast<uint32_t>(c->sysdep.size());
   if (c->lookup == PLURALS_CATALOG_BY_HASH) {
     const uint32_t h = HashKey(k);
@@ -231,7 +295,7 @@ int64_t Find(const PluralsCatalog* c, const Key& k) {
   size_t bottom = 0, top = c->nstrings;
   while (bottom < top) {
     const size_t act = (bottom + top) / 2;
-    const uint32_t i = c->lookup == PLURALS_CATALOG_BY_INDEX ? c->index[act] : static_cast<uint32_t>(act);
+    const uint32_t i = static_cast<uint32_t>(act);
     size_t length;
     const int cmp = Compare(k, c->Str(c->orig, i, &length));
     if (cmp < 0) top = act;
@@ -239,6 +303,70 @@ int64_t Find(const PluralsCatalog* c, const Key& k) {
     else return i;
   }
   return -1;
+}
+
+// The entry for the key, or -1, through the index.
+int64_t Find(const PluralsCatalog* c, const Key& k) {
+  const uint64_t h = IndexHash(k);
+  const uint64_t check = h >> 32;
+  for (uint64_t at = h & c->slot_mask;; at = (at + 1) & c->slot_mask) {
+    const uint64_t slot = c->slots[at];
+    if (slot == 0) return -1;
+    if ((slot >> 32) != check) continue;
+    const uint32_t entry = static_cast<uint32_t>(slot) - 1;
+    size_t length;
+    const char* s = c->Str(c->orig, entry, &length);
+    if (Matches(s, length, k)) return entry;
+  }
+}
+
+// Builds the index of the entries glibc's lookup finds: those the file's
+// hash table names (when it has one), else all of them; of equal keys, the
+// one glibc's own search finds. (An entry that a hand-made table names in
+// a slot its key's probing never reaches is found here, where glibc misses
+// it; msgfmt never writes such a table.)
+void BuildIndex(PluralsCatalog* c, bool hashed) {
+  const uint32_t total = c->nstrings + static_cast<uint32_t>(c->sysdep.size());
+  std::vector<bool> named(total, !hashed);
+  uint32_t count = hashed ? 0 : total;
+  for (uint32_t i = 0; hashed && i < c->hash_size; ++i) {
+    const uint32_t e = c->hash_copy.empty() ? c->Word(uint64_t{c->hash_offset} + uint64_t{i} * 4) : c->hash_copy[i];
+    if (e != 0 && !named[e - 1]) {
+      named[e - 1] = true;
+      ++count;
+    }
+  }
+  uint64_t size = 16;
+  while (size < uint64_t{count} + count / 2) size *= 2;
+  c->slots.assign(size, 0);
+  c->slot_mask = size - 1;
+  for (uint32_t e = 0; e < total; ++e) {
+    if (!named[e]) continue;
+    size_t length;
+    const char* s = c->Str(c->orig, e, &length);
+    const Key k{nullptr, 0, s, std::strlen(s)};
+    const uint64_t h = IndexHash(k);
+    const uint64_t check = h >> 32;
+    uint64_t at = h & c->slot_mask;
+    for (;; at = (at + 1) & c->slot_mask) {
+      const uint64_t slot = c->slots[at];
+      if (slot == 0) {
+        c->slots[at] = check << 32 | (uint64_t{e} + 1);
+        break;
+      }
+      size_t other_length;
+      const char* other = c->Str(c->orig, static_cast<uint32_t>(slot) - 1, &other_length);
+      if ((slot >> 32) == check && Matches(other, other_length, k)) {
+        // Equal keys: the one glibc's search finds (an unsorted catalog
+        // without a hash table keeps the first).
+        if (c->lookup != PLURALS_CATALOG_BY_INDEX) {
+          const int64_t winner = FormatFind(c, k);
+          if (winner >= 0) c->slots[at] = check << 32 | (static_cast<uint64_t>(winner) + 1);
+        }
+        break;
+      }
+    }
+  }
 }
 
 int FormOf(const PluralsCatalog* c, uint64_t n) {
@@ -348,12 +476,18 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
   const uint64_t n = c->nstrings;
   if (c->orig > size || (size - c->orig) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 12);
   if (c->trans > size || (size - c->trans) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 16);
+  // Strings may share bytes, but not so much that reading them all once
+  // (to index them) costs more than a few times the file: bounded time.
+  const uint64_t budget = 2 * size + 4096;
+  uint64_t spent = 0;
   for (uint32_t table : {c->orig, c->trans})
     for (uint64_t i = 0; i < n; ++i) {
       const uint64_t entry = uint64_t{table} + i * 8;
       const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
       if (offset > size || size - offset < length + 1) return Fail(status, PLURALS_CATALOG_STRING_OUTSIDE, entry);
       if (c->data[offset + length] != '\0') return Fail(status, PLURALS_CATALOG_NOT_TERMINATED, offset + length);
+      spent += length + 1;
+      if (spent > budget) return Fail(status, PLURALS_CATALOG_OVERLAPPING, entry);
     }
   // glibc uses the hash table when it has more than 2 slots.
   const bool hashed = c->hash_size > 2;
@@ -380,6 +514,7 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
       if (c->data[offset + length - 1] != '\0') return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, entry);
       values[static_cast<size_t>(i)] = SysdepValue(reinterpret_cast<const char*>(c->data) + offset);
     }
+    uint64_t expanded = 0;
     for (uint64_t i = 0; i < nsysdep; ++i) {
       Sysdep s;
       bool valid = true;
@@ -387,6 +522,8 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
       if (!ExpandSysdep(c, c->Word(otab + i * 4), values, s.original, valid, fault) ||
           !ExpandSysdep(c, c->Word(ttab + i * 4), values, s.translation, valid, fault))
         return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, fault);
+      expanded += s.original.size() + s.translation.size();
+      if (expanded > 4 * size + 4096) return Fail(status, PLURALS_CATALOG_OVERLAPPING, otab + i * 4);
       if (valid) c->sysdep.push_back(std::move(s));
     }
   }
@@ -408,11 +545,12 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
       for (uint32_t i = 0; i < c->hash_size; ++i) c->hash_copy[i] = c->Word(c->hash_offset + uint64_t{i} * 4);
       const uint32_t hs = c->hash_size;
       for (size_t k = 0; k < c->sysdep.size(); ++k) {
-        uint32_t h = 0;
+        unsigned long wide = 0;
         for (unsigned char ch : c->sysdep[k].original) {
           if (ch == 0) break;
-          h = HashStep(h, ch);
+          wide = HashStep(wide, ch);
         }
+        const uint32_t h = static_cast<uint32_t>(wide);
         uint32_t idx = h % hs;
         const uint32_t incr = 1 + h % (hs - 2);
         uint32_t probes = 0;
@@ -432,16 +570,11 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
       const char* b = c->Str(c->orig, i, &lb);
       if (a != b && std::strcmp(a, b) > 0) sorted = false;
     }
-    if (!sorted) {
-      c->index.resize(c->nstrings);
-      for (uint32_t i = 0; i < c->nstrings; ++i) c->index[i] = i;
-      std::stable_sort(c->index.begin(), c->index.end(), [c](uint32_t x, uint32_t y) {
-        size_t l;
-        return std::strcmp(c->Str(c->orig, x, &l), c->Str(c->orig, y, &l)) < 0;
-      });
-      c->lookup = PLURALS_CATALOG_BY_INDEX;
-    }
+    // glibc's binary search would miss some of an unsorted catalog's
+    // entries; the index finds them all.
+    if (!sorted) c->lookup = PLURALS_CATALOG_BY_INDEX;
   }
+  BuildIndex(c, hashed);
 
   // The header: the translation of "", found as any message is.
   const Key empty{nullptr, 0, "", 0};
@@ -551,6 +684,7 @@ const char* PluralsCatalogErrorText(int error) PLURALS_NOEXCEPT {
     case PLURALS_CATALOG_IO: return "cannot read the file";
     case PLURALS_CATALOG_NO_MEMORY: return "out of memory";
     case PLURALS_CATALOG_BAD_ARGUMENT: return "a required argument is NULL";
+    case PLURALS_CATALOG_OVERLAPPING: return "the strings overlap far beyond the file's size";
     default: return "unknown error";
   }
 }

@@ -16,9 +16,12 @@
  * file, and a lookup never fails, never allocates and may run in any
  * number of threads on one catalog at once.
  *
- * Lookups have glibc's semantics: the file's own hash table when it has
- * one (the format's hash function and probing), else a binary search over
- * the sorted originals (an index is built when they are not sorted); a
+ * Lookups have glibc's semantics: they find what glibc's lookup finds
+ * through the file's own hash table (the format's hash function and
+ * probing) or, without one, its binary search over the sorted originals,
+ * and an unsorted catalog's entries too; they go through an index built
+ * when the catalog is opened, with a hash eight times faster than the
+ * format's (which alone costs as much as glibc's whole lookup); a
  * miss returns the caller's msgid, or for a plural lookup msgid when n is
  * 1 and msgid_plural otherwise; a context is msgctxt EOT msgid, as msgfmt
  * writes it; a form beyond an entry's translations gives its first
@@ -64,7 +67,10 @@ enum {
   PLURALS_CATALOG_NOT_REGULAR = -12,        /* a directory, device, FIFO or socket: never read */
   PLURALS_CATALOG_IO = -13,                 /* cannot open or read the file (`system_errno`) */
   PLURALS_CATALOG_NO_MEMORY = -14,
-  PLURALS_CATALOG_BAD_ARGUMENT = -15        /* a NULL pointer where one is needed */
+  PLURALS_CATALOG_BAD_ARGUMENT = -15,       /* a NULL pointer where one is needed */
+  PLURALS_CATALOG_OVERLAPPING = -16         /* strings (or expanded system-dependent strings) add up to
+                                               more than twice (four times) the file: sharing bytes that
+                                               much would make opening slow, and no writer does it */
 };
 
 /* What a failed open says: the reason, and the byte offset in the file of
@@ -84,10 +90,10 @@ typedef struct PluralsCatalog PluralsCatalog;
 /* Opens `size` bytes at `bytes` as a catalog, without copying them: they
  * must stay unchanged until the catalog is closed. Returns 0 and sets
  * *out, or a negative PLURALS_CATALOG_... code (also in *status, which may
- * be NULL) and sets *out to NULL. Allocates one block (a few KB, plus the
- * expanded system-dependent strings and, for an unsorted catalog without a
- * hash table, an index of 4 bytes a message). Time in proportion to the
- * file's size (an unsorted catalog's index: n log n comparisons). */
+ * be NULL) and sets *out to NULL. Allocates the catalog (about 5 KB), the
+ * expanded system-dependent strings, and a lookup index of 12 to 24 bytes
+ * a message (8 bytes a slot, 1.5 to 3 slots a message). Time in proportion
+ * to the file's size. */
 PLURALS_API int PluralsCatalogOpenMemory(PluralsCatalog** out, const void* bytes, size_t size,
                                          PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
 
@@ -109,11 +115,12 @@ enum {
                                           header): "n != 1" with 2 forms, as glibc falls back */
 };
 
-/* How lookups find a message (PluralsCatalogInfo.lookup). */
+/* Which of glibc's searches decides what a lookup finds (PluralsCatalogInfo.lookup). */
 enum {
   PLURALS_CATALOG_BY_HASH = 0,   /* the file's hash table */
   PLURALS_CATALOG_BY_SORTED = 1, /* binary search over the file's sorted originals */
-  PLURALS_CATALOG_BY_INDEX = 2   /* the originals are not sorted: binary search over an index */
+  PLURALS_CATALOG_BY_INDEX = 2   /* no hash table and the originals are not sorted: glibc's binary
+                                    search would miss some; every entry is found */
 };
 
 /* What an open catalog holds. Pointers point into the catalog and live

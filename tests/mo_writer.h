@@ -22,16 +22,16 @@ struct MoOptions {
   uint32_t hash_size = 0;  // 0: the smallest prime >= 4/3 of the count, as msgfmt picks
 };
 
-// The format's hash function.
+// The format's hash function, in glibc's unsigned long (64 bits here).
 inline uint32_t MoHash(const std::string& s) {
-  uint32_t h = 0;
+  uint64_t h = 0;
   for (unsigned char c : s) {
     if (c == 0) break;
     h = (h << 4) + c;
-    const uint32_t g = h & 0xf0000000u;
+    const uint64_t g = h & ~uint64_t{0x0fffffff};
     if (g) h ^= (g >> 24) ^ g;
   }
-  return h;
+  return static_cast<uint32_t>(h);
 }
 
 inline std::string WriteMo(std::vector<MoEntry> entries, const MoOptions& o = {}) {
