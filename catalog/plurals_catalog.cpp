@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <plurals/plurals_compiled.h>
+#include <plurals/plurals_header.h>
 
 #if defined(__unix__) || defined(__APPLE__)
 #  define PLURALS_CATALOG_POSIX 1
@@ -94,37 +95,6 @@ struct Sysdep {
   std::string translation;  // expanded
 };
 
-// The one internal seam for the header's Plural-Forms: glibc finds
-// "plural=" and "nplurals=" anywhere in the header with strstr, and falls
-// back to "n != 1" with 2 forms when either is missing or unreadable.
-void ReadPluralForms(const char* header, size_t length, PluralsGettext* out, int* how, int* error,
-                     size_t* error_at) {
-  *error = 0;
-  *error_at = 0;
-  static const char kGermanic[] = "nplurals=2; plural=n != 1;";
-  if (header == nullptr || std::strstr(header, "plural=") == nullptr || std::strstr(header, "nplurals=") == nullptr) {
-    PluralsReadGettext(out, kGermanic, nullptr);
-    *how = PLURALS_CATALOG_PLURAL_ABSENT;
-    return;
-  }
-  // The reader takes at most PLURALS_GETTEXT_MAX_TEXT bytes: start at the
-  // first of the two fields, which is all it looks at.
-  const char* plural = std::strstr(header, "plural=");
-  const char* nplurals = std::strstr(header, "nplurals=");
-  const char* from = std::min(plural, nplurals);
-  (void)length;
-  size_t at = 0;
-  const int r = PluralsReadGettext(out, from, &at);
-  if (r < 0) {
-    *how = PLURALS_CATALOG_PLURAL_FALLBACK;
-    *error = r;
-    *error_at = at + static_cast<size_t>(from - header);
-    PluralsReadGettext(out, kGermanic, nullptr);
-    return;
-  }
-  *how = PLURALS_CATALOG_PLURAL_READ;
-}
-
 // What glibc's get_sysdep_segment_value gives for a segment name on this
 // platform: the <inttypes.h> PRI... directive, "I" for the digits flag,
 // NULL for anything else (the string is then left out, as glibc does).
@@ -182,9 +152,7 @@ struct PluralsCatalog {
   size_t header_length = 0;
   const char* charset = nullptr;
   size_t charset_length = 0;
-  int plural_how = PLURALS_CATALOG_PLURAL_ABSENT;
-  int plural_error = 0;
-  size_t plural_error_at = 0;
+  PluralsHeader plural{};
   int compiled_kind = -1;  // PluralsCompileGettext's result
   PluralsCompiled compiled;
   PluralsGettext rule;
@@ -586,7 +554,7 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
       c->charset_length = std::strcspn(c->charset, " \t\n");
     }
   }
-  ReadPluralForms(c->header, c->header_length, &c->rule, &c->plural_how, &c->plural_error, &c->plural_error_at);
+  PluralsReadHeader(&c->rule, c->header ? c->header : "", c->header ? c->header_length : 0, &c->plural);
   c->compiled_kind = PluralsCompileGettext(&c->compiled, &c->rule);
   if (c->compiled_kind < 0) c->compiled_kind = -1;
   if (status) *status = PluralsCatalogStatus{PLURALS_CATALOG_OK, 0, 0};
@@ -810,9 +778,7 @@ void PluralsCatalogGetInfo(const PluralsCatalog* c, PluralsCatalogInfo* info) PL
   info->header_length = c->header_length;
   info->charset = c->charset;
   info->charset_length = c->charset_length;
-  info->plural = c->plural_how;
-  info->plural_error = c->plural_error;
-  info->plural_error_at = c->plural_error_at;
+  info->plural = c->plural;
   info->nplurals = c->rule.nplurals;
   info->rule = &c->rule;
 }

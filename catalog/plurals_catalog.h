@@ -12,7 +12,7 @@
  * Opening validates the whole file once (magic and byte order, revision,
  * every table, every string's offset, length and NUL, the hash table,
  * system-dependent strings) and reads the header's Plural-Forms with the
- * library's gettext reader; after that nothing is ever read outside the
+ * library's header reader (plurals_header.h); after that nothing is ever read outside the
  * file, and a lookup never fails, never allocates and may run in any
  * number of threads on one catalog at once.
  *
@@ -41,6 +41,7 @@
 
 #include "plurals.h"
 #include "plurals_gettext.h"
+#include "plurals_header.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -107,14 +108,6 @@ PLURALS_API int PluralsCatalogOpenFile(PluralsCatalog** out, const char* path,
 /* Releases the catalog (NULL is allowed). Strings it returned are gone. */
 PLURALS_API void PluralsCatalogClose(PluralsCatalog* catalog) PLURALS_NOEXCEPT;
 
-/* How the catalog's Plural-Forms was taken (PluralsCatalogInfo.plural). */
-enum {
-  PLURALS_CATALOG_PLURAL_READ = 0,     /* the header's rule serves */
-  PLURALS_CATALOG_PLURAL_ABSENT = 1,   /* no header, or no "plural=" or "nplurals=": "n != 1", 2 forms */
-  PLURALS_CATALOG_PLURAL_FALLBACK = 2  /* unreadable (`plural_error` at `plural_error_at` in the
-                                          header): "n != 1" with 2 forms, as glibc falls back */
-};
-
 /* Which of glibc's searches decides what a lookup finds (PluralsCatalogInfo.lookup). */
 enum {
   PLURALS_CATALOG_BY_HASH = 0,   /* the file's hash table */
@@ -136,9 +129,9 @@ typedef struct PluralsCatalogInfo {
   size_t header_length;
   const char* charset;       /* the header's "charset=" value (not NUL-terminated), or NULL */
   size_t charset_length;
-  int plural;                /* PLURALS_CATALOG_PLURAL_... */
-  int plural_error;          /* PLURALS_CATALOG_PLURAL_FALLBACK: the PLURALS_GETTEXT_... code */
-  size_t plural_error_at;    /* ... and its byte in the header */
+  PluralsHeader plural;      /* how the header's Plural-Forms was read (PluralsReadHeader:
+                                read, absent or unreadable, where glibc uses "n != 1" with 2
+                                forms, ...), offsets into `header` */
   uint32_t nplurals;
   const PluralsGettext* rule; /* what selects the forms */
 } PluralsCatalogInfo;

@@ -279,7 +279,7 @@ const Entry* Search(const Entry* table, int count, const char* Entry::*key, cons
 // Rule texts only, or every language.
 enum Tables { kRuleTexts, kEveryLanguage };
 
-const PluralsLanguage* Find(const char* code, Tables tables) {
+const PluralsLanguage* FindLanguageIn(const char* code, Tables tables) {
   const PluralsLanguage* found = Search(kLanguages, kLanguageCount, &PluralsLanguage::code, code);
   if (!found && tables == kEveryLanguage)
     found = Search(kGettextLanguages, kGettextLanguageCount, &PluralsLanguage::code, code);
@@ -394,7 +394,7 @@ const Entry* FindLocale(const char* locale, Find&& find) {
 }
 
 const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {
-  return FindLocale<PluralsLanguage>(locale, [tables](const char* code) { return Find(code, tables); });
+  return FindLocale<PluralsLanguage>(locale, [tables](const char* code) { return FindLanguageIn(code, tables); });
 }
 
 const PluralsCldr* FindCldr(const char* locale, int type) {

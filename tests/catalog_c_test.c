@@ -42,7 +42,7 @@ int main(void) {
   Check(c != NULL && strcmp(PluralsCatalogGettext(c, "Open"), "Otw\xc3\xb3rz") == 0, "a hit");
   Check(strcmp(PluralsCatalogNgettext(c, "file", "files", 2), "files") == 0, "a plural miss");
   PluralsCatalogGetInfo(c, &info);
-  Check(info.messages == 1 && info.nplurals == 2 && info.plural == PLURALS_CATALOG_PLURAL_ABSENT, "info");
+  Check(info.messages == 1 && info.nplurals == 2 && info.plural.status == PLURALS_HEADER_ABSENT, "info");
   PluralsCatalogClose(c);
   Check(PluralsCatalogOpenMemory(&c, mo, 20, &status) == PLURALS_CATALOG_TRUNCATED && c == NULL, "truncated");
   Check(status.offset == 20, "where");

@@ -107,7 +107,7 @@ TEST(CatalogLookup, GettextSemanticsInEveryMode) {
     EXPECT_EQ(info.lookup, mode.lookup) << mode.name;
     EXPECT_EQ(info.big_endian, mode.options.big_endian ? 1 : 0) << mode.name;
     EXPECT_EQ(info.messages, 8u) << mode.name;
-    EXPECT_EQ(info.plural, PLURALS_CATALOG_PLURAL_READ) << mode.name;
+    EXPECT_EQ(info.plural.status, PLURALS_HEADER_READ) << mode.name;
     EXPECT_EQ(info.nplurals, 3u) << mode.name;
     EXPECT_EQ(std::string(info.charset, info.charset_length), "UTF-8") << mode.name;
     for (const Row& r : rows) {
@@ -165,14 +165,16 @@ TEST(CatalogHeader, PluralFormsReadOrFallBack) {
     int form_of_0, form_of_1, form_of_5;
   };
   const Row rows[] = {
-      {"Polish", kPolishHeader, PLURALS_CATALOG_PLURAL_READ, 3, 2, 0, 2},
-      {"French", "Plural-Forms: nplurals=2; plural=n>1;\n", PLURALS_CATALOG_PLURAL_READ, 2, 0, 0, 1},
-      {"one form", "Plural-Forms: nplurals=1; plural=0;\n", PLURALS_CATALOG_PLURAL_READ, 1, 0, 0, 0},
-      {"no header", nullptr, PLURALS_CATALOG_PLURAL_ABSENT, 2, 1, 0, 1},
-      {"no Plural-Forms", "Content-Type: text/plain; charset=UTF-8\n", PLURALS_CATALOG_PLURAL_ABSENT, 2, 1, 0, 1},
-      {"no nplurals", "Plural-Forms: plural=n>1;\n", PLURALS_CATALOG_PLURAL_ABSENT, 2, 1, 0, 1},
-      {"syntax error", "Plural-Forms: nplurals=2; plural=n>>1;\n", PLURALS_CATALOG_PLURAL_FALLBACK, 2, 1, 0, 1},
-      {"division by zero", "Plural-Forms: nplurals=2; plural=n/0;\n", PLURALS_CATALOG_PLURAL_FALLBACK, 2, 1, 0, 1},
+      {"Polish", kPolishHeader, PLURALS_HEADER_READ, 3, 2, 0, 2},
+      {"French", "Plural-Forms: nplurals=2; plural=n>1;\n", PLURALS_HEADER_READ, 2, 0, 0, 1},
+      {"one form", "Plural-Forms: nplurals=1; plural=0;\n", PLURALS_HEADER_READ, 1, 0, 0, 0},
+      {"no header", nullptr, PLURALS_HEADER_ABSENT, 2, 1, 0, 1},
+      {"no Plural-Forms", "Content-Type: text/plain; charset=UTF-8\n", PLURALS_HEADER_ABSENT, 2, 1, 0, 1},
+      {"no nplurals", "Plural-Forms: plural=n>1;\n", PLURALS_HEADER_FALLBACK, 2, 1, 0, 1},
+      {"syntax error", "Plural-Forms: nplurals=2; plural=n>>1;\n", PLURALS_HEADER_FALLBACK, 2, 1, 0, 1},
+      {"CR LF", "Plural-Forms: nplurals=2; plural=n>1\r\n", PLURALS_HEADER_FALLBACK, 2, 1, 0, 1},
+      // glibc dies of SIGFPE on every lookup; form 0 here, as GNU libintl.
+      {"division by zero", "Plural-Forms: nplurals=2; plural=n/0;\n", PLURALS_HEADER_TRAPS, 2, 0, 0, 0},
   };
   for (const Row& r : rows) {
     std::vector<MoEntry> e = {{"x", "y"}};
@@ -181,11 +183,12 @@ TEST(CatalogHeader, PluralFormsReadOrFallBack) {
     ASSERT_NE(o.c, nullptr) << r.name;
     PluralsCatalogInfo info;
     PluralsCatalogGetInfo(o.c, &info);
-    EXPECT_EQ(info.plural, r.how) << r.name;
+    EXPECT_EQ(info.plural.status, r.how) << r.name;
     EXPECT_EQ(info.nplurals, r.nplurals) << r.name;
     EXPECT_EQ(info.header != nullptr, r.header != nullptr) << r.name;
-    if (r.how == PLURALS_CATALOG_PLURAL_FALLBACK) {
-      EXPECT_LT(info.plural_error, 0) << r.name;
+    if (r.how == PLURALS_HEADER_FALLBACK) {
+      EXPECT_LT(info.plural.code, 0) << r.name;
+      EXPECT_LT(info.plural.at, info.header_length) << r.name;
     }
     EXPECT_EQ(PluralsCatalogForm(o.c, 0), r.form_of_0) << r.name;
     EXPECT_EQ(PluralsCatalogForm(o.c, 1), r.form_of_1) << r.name;

@@ -20,7 +20,7 @@ constexpr uint32_t kTop = 0xFFFFFFFFu;
 // moduli divide 100 needs a few hundred).
 constexpr uint64_t kWitnessBudget = uint64_t{1} << 24;
 
-std::string Num(uint32_t v) { return std::to_string(v); }
+std::string Num(uint64_t v) { return std::to_string(v); }
 
 // The text between `begin` and `end` without the whitespace around it.
 std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::size_t* first) {
@@ -29,27 +29,6 @@ std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::s
   if (first) *first = begin;
   return std::string(text + begin, end - begin);
 }
-
-}  // namespace
-
-std::string Quote(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += static_cast<char>(c);
-    } else if (c < 32 || c >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      q += hex;
-    } else {
-      q += static_cast<char>(c);
-    }
-  }
-  return q + "\"";
-}
-
-namespace {
 
 // The values of b that an entry takes, as at most two intervals within
 // what b can be: 0..modulo-1, or all of 32 bits without a modulo.
@@ -441,7 +420,7 @@ std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t
 }
 
 std::string Report(const char* text, const Explanation& e, uint32_t upto,
-                   const std::vector<uint32_t>& numbers) {
+                   const std::vector<uint64_t>& numbers) {
   std::string out = (e.gettext ? "gettext: " : "rule: ") + Quote(text) + "\n";
   out += "forms: " + std::to_string(e.forms) + "\n";
   if (!e.zero.empty()) out += "zero rule: " + e.zero + "\n";
@@ -459,7 +438,7 @@ std::string Report(const char* text, const Explanation& e, uint32_t upto,
     for (std::size_t i = 0; i < runs.size(); ++i)
       out += "  form " + std::to_string(i) + ": " + runs[i] + "\n";
   } else {
-    for (uint32_t n : numbers)
+    for (uint64_t n : numbers)
       out += Num(n) + ": form " + std::to_string(PluralsGettextForm(&e.selector, n)) + "\n";
   }
   out += "expected-forms: " +

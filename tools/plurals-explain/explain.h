@@ -11,6 +11,8 @@
 #include <plurals/plurals.h>
 #include <plurals/plurals_gettext.h>
 
+#include "text.h"
+
 namespace explain {
 
 struct Warning {
@@ -40,10 +42,10 @@ struct Explanation {
 // or different at a count, with the form each gives.
 std::string CompareWithCldr(const PluralsGettext& g, const char* locale);
 
-// `s` as a C string literal shows it: in double quotes, with quotes and
-// backslashes escaped and every byte outside printable ASCII as \xNN, so
-// that nothing from the command line reaches the terminal raw.
-std::string Quote(const std::string& s);
+// `s` as a C string literal shows it (the tools' one quoting, in
+// tools/common), so that nothing from the command line reaches the
+// terminal raw.
+inline std::string Quote(const std::string& s) { return tool::QuoteC(s); }
 
 // Reads `rule` through the engine's own scanner and explains it.
 Explanation Explain(const char* rule);
@@ -65,7 +67,7 @@ int FormFromExpected(uint32_t n, const std::string& s);
 // e.gettext) a gettext header. `numbers` empty: the counts of
 // 0..upto by form; otherwise the form of each given count.
 std::string Report(const char* rule, const Explanation& e, uint32_t upto,
-                   const std::vector<uint32_t>& numbers);
+                   const std::vector<uint64_t>& numbers);
 
 }  // namespace explain
 

@@ -43,7 +43,7 @@ const char kHelp[] =
     "                   its category\n"
     "  --ordinal LOCALE the CLDR ordinal rule of a locale (1st, 2nd, 3rd)\n"
     "  --upto N         list the counts 0..N by form (default 120)\n"
-    "  --numbers N...   print the form of each count N (0..4294967295)\n"
+    "  --numbers N...   print the form of each count N (0..18446744073709551615)\n"
     "                   instead; the list ends at the first argument that is\n"
     "                   not a number, or at --\n"
     "  -h, --help       this text\n"
@@ -67,15 +67,16 @@ bool IsNumber(const char* s) {
   return true;
 }
 
-// A count in 0..2^32-1, written in decimal digits only.
-bool ParseCount(const char* s, uint32_t& out) {
+// A count in 0..2^64-1, written in decimal digits only.
+bool ParseCount(const char* s, uint64_t& out) {
   if (!IsNumber(s)) return false;
   uint64_t v = 0;
   for (const char* p = s; *p; ++p) {
-    v = v * 10 + static_cast<uint64_t>(*p - '0');
-    if (v > 0xFFFFFFFFu) return false;
+    const uint64_t digit = static_cast<uint64_t>(*p - '0');
+    if (v > (UINT64_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
   }
-  out = static_cast<uint32_t>(v);
+  out = v;
   return true;
 }
 
@@ -93,15 +94,15 @@ int main(int argc, char** argv) {
   const char* cldr = nullptr;
   int cldr_type = PLURALS_CARDINAL;
   std::string gettext_text;  // what is explained as gettext
-  uint32_t upto = 120;
-  std::vector<uint32_t> numbers;
+  uint64_t upto = 120;
+  std::vector<uint64_t> numbers;
   bool in_numbers = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    uint32_t n = 0;
+    uint64_t n = 0;
     if (in_numbers && IsNumber(arg)) {
       if (!ParseCount(arg, n))
-        return Usage((std::string("the count ") + arg + " is outside 0..4294967295").c_str());
+        return Usage((std::string("the count ") + arg + " is outside 0..18446744073709551615").c_str());
       numbers.push_back(n);
       continue;
     }
@@ -201,6 +202,6 @@ int main(int argc, char** argv) {
   e.categories = categories;
   e.notes = notes;
   if (compare_with) e.notes.push_back(explain::CompareWithCldr(e.selector, compare_with));
-  std::fputs(explain::Report(text, e, upto, numbers).c_str(), stdout);
+  std::fputs(explain::Report(text, e, static_cast<uint32_t>(upto), numbers).c_str(), stdout);
   return e.warnings.empty() ? 0 : 1;
 }

@@ -11,6 +11,8 @@
 #include <plurals/plurals_languages.h>
 
 #include "explain.h"
+#include "text.h"
+#include "tsv.h"
 
 namespace lint {
 namespace {
@@ -36,14 +38,7 @@ struct Data {
 const Data& CatalogData() {
   static const Data data = [] {
     Data d;
-    std::stringstream in(kCatalogData);
-    std::string line;
-    std::getline(in, line);  // the column names
-    while (std::getline(in, line)) {
-      std::vector<std::string> f;
-      std::stringstream s(line);
-      for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
-      if (f.size() < 4) continue;
+    for (const tool::TsvRow& f : tool::ParseTsv(kCatalogData, 4)) {
       const int files = std::atoi(f[3].c_str());
       d.files[f[0]] += files;
       if (!f[2].empty() && !f[1].empty()) d.variants[f[0]].push_back(Variant{f[2], f[1], files});
@@ -228,22 +223,7 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path) {
 
 std::string Format(const Finding& f, bool json) {
   if (!json) return f.file + ":" + Num(f.line) + ": warning: " + f.name + ": " + f.message;
-  auto j = [](const std::string& s) {
-    std::string q = "\"";
-    for (unsigned char c : s) {
-      if (c == '"' || c == '\\') {
-        q += '\\';
-        q += static_cast<char>(c);
-      } else if (c < 32) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\u%04x", c);
-        q += hex;
-      } else {
-        q += static_cast<char>(c);
-      }
-    }
-    return q + "\"";
-  };
+  const auto j = tool::QuoteJson;
   return "{\"file\":" + j(f.file) + ",\"line\":" + Num(f.line) + ",\"name\":" + j(f.name) +
          ",\"message\":" + j(f.message) + "}";
 }
