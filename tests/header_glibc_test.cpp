@@ -28,7 +28,7 @@ std::vector<uint64_t> GlibcCounts() {
   for (uint64_t n : {uint64_t{1000000}, uint64_t{2000000}, uint64_t{2147483648u}, uint64_t{4294967295u}})
     counts.push_back(n);
   // Counts beyond 32 bits once the form takes a 64-bit count.
-  if (std::is_same<decltype(&PluralsGettextForm), int (*)(const PluralsGettext*, uint64_t) noexcept>::value)
+  if (header_rows::kCounts64)
     for (uint64_t n : {uint64_t{4294967296u}, uint64_t{5000000000u}, uint64_t{1000000000000u}, uint64_t{1} << 63,
                        UINT64_MAX})
       counts.push_back(n);
@@ -65,7 +65,7 @@ TEST(HeaderReaderGlibc, EveryRowAsGlibcReadsIt) {
     // Every count glibc answered (all, unless it trapped) is answered alike.
     int differences = 0;
     for (std::size_t i = 0; i < glibc.forms.size() && differences < 3; ++i) {
-      const int ours = PluralsGettextForm(&g, static_cast<uint32_t>(counts[i]));
+      const int ours = header_rows::FormOf(g, counts[i]);
       if (ours == glibc.forms[i]) continue;
       ++differences;
       ADD_FAILURE() << row.name << ": n = " << counts[i] << " glibc " << glibc.forms[i] << ", here " << ours;

@@ -7,11 +7,21 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include <plurals/plurals_gettext.h>
 #include <plurals/plurals_header.h>
 
 namespace header_rows {
+
+// Whether the library selects by 64-bit counts yet, and the form of a
+// count passed at the width it takes (counts beyond 32 bits are asked of
+// glibc only when it takes 64).
+constexpr bool kCounts64 =
+    std::is_same<decltype(&PluralsGettextForm), int (*)(const PluralsGettext*, uint64_t) noexcept>::value;
+using Count = std::conditional<kCounts64, uint64_t, uint32_t>::type;
+inline int FormOf(const PluralsGettext& g, uint64_t n) { return PluralsGettextForm(&g, static_cast<Count>(n)); }
 
 inline const std::string kContentType = "Content-Type: text/plain; charset=UTF-8\n";
 

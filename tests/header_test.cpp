@@ -31,7 +31,7 @@ TEST(HeaderReader, TableRows) {
     EXPECT_EQ(forms, static_cast<int>(g.nplurals)) << row.name;
     EXPECT_GE(forms, 1) << row.name;
     std::string got;
-    for (uint64_t n : kCounts) got += static_cast<char>('0' + PluralsGettextForm(&g, static_cast<uint32_t>(n)));
+    for (uint64_t n : kCounts) got += static_cast<char>('0' + header_rows::FormOf(g, n));
     EXPECT_EQ(got, row.forms) << row.name;
   }
 }

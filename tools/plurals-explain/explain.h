@@ -10,6 +10,7 @@
 
 #include <plurals/plurals.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 
 #include "text.h"
 
@@ -53,6 +54,29 @@ Explanation Explain(const char* rule);
 // Reads a gettext header or bare expression and explains it; false with
 // the reader's error and byte offset when it does not read.
 bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& at);
+
+// What a catalog header's reading means for its catalog, in words that
+// say whose rule it is: glibc's fallback (it uses n != 1 with 2 forms),
+// glibc's crash (SIGFPE), or this library's own bound; "" when the header
+// was read (PLURALS_HEADER_READ). The same words in plurals-explain and
+// plurals-lint. Byte offsets are into `header`.
+std::string HeaderVerdict(const PluralsHeader& info, const char* header, std::size_t length);
+
+// Reads `text` as plurals-explain --gettext does: a Plural-Forms value (or
+// any text with "plural=" or "nplurals=" in it) as glibc reads a catalog's
+// header, a bare expression ("n != 1") as an expression. False with the
+// reason in `why` when glibc would fall back or this library's bound stops
+// it; `info` says which.
+bool ExplainGettextText(const char* text, Explanation& e, PluralsHeader& info, std::string& why);
+
+// Reads a catalog's whole header entry as glibc does and explains what
+// serves the catalog: the header's rule, or glibc's fallback n != 1, with
+// a note or a warning that says which.
+void ExplainHeader(const std::string& header, Explanation& e, PluralsHeader& info);
+
+// A .po-style string's escapes (\n \r \t \" \\ and octal) read as a .po
+// file reads them.
+std::string Unescape(const std::string& s);
 
 // The counts in 0..upto that each form takes, as runs: "2-4, 22-24".
 std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t upto);
