@@ -380,21 +380,22 @@ int Fail(PluralsCatalogStatus* status, int error, uint64_t offset, int err = 0) 
   return error;
 }
 
-// Expands one system-dependent string (the struct at `at`) into `out`, as
-// glibc does; false with the offset of the fault when it is malformed;
+// Expands one system-dependent string (the struct at `at`, named by the
+// table entry at `ref_at`) into `out`, as glibc does; false with the
+// offset of the fault (always inside the file) when it is malformed;
 // `valid` false when a segment has no value here (the pair is left out).
-bool ExpandSysdep(const PluralsCatalog* c, uint64_t at, const std::vector<const char*>& values, std::string& out,
-                  bool& valid, uint64_t& fault) {
+bool ExpandSysdep(const PluralsCatalog* c, uint64_t ref_at, uint64_t at, const std::vector<const char*>& values,
+                  std::string& out, bool& valid, uint64_t& fault) {
   const uint64_t size = c->size;
   if (at > size || size - at < 4) {
-    fault = at;
+    fault = ref_at;
     return false;
   }
   uint64_t stat = c->Word(at);
   uint64_t p = at + 4;
   for (;;) {
     if (p > size || size - p < 8) {
-      fault = p;
+      fault = at;
       return false;
     }
     const uint32_t segsize = c->Word(p), ref = c->Word(p + 4);
@@ -487,8 +488,8 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
       Sysdep s;
       bool valid = true;
       uint64_t fault = 0;
-      if (!ExpandSysdep(c, c->Word(otab + i * 4), values, s.original, valid, fault) ||
-          !ExpandSysdep(c, c->Word(ttab + i * 4), values, s.translation, valid, fault))
+      if (!ExpandSysdep(c, otab + i * 4, c->Word(otab + i * 4), values, s.original, valid, fault) ||
+          !ExpandSysdep(c, ttab + i * 4, c->Word(ttab + i * 4), values, s.translation, valid, fault))
         return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, fault);
       expanded += s.original.size() + s.translation.size();
       if (expanded > 4 * size + 4096) return Fail(status, PLURALS_CATALOG_OVERLAPPING, otab + i * 4);

@@ -26,6 +26,16 @@ bool Inside(const char* p, size_t length, const uint8_t* data, size_t size) {
   return p >= begin && p <= begin + size && length < static_cast<size_t>(begin + size - p);
 }
 
+// Inside the file, or inside one of the catalog's expanded
+// system-dependent strings (which live in the catalog's own memory).
+bool Owned(const PluralsCatalog* c, const PluralsCatalogInfo& info, const char* p, const uint8_t* data, size_t size) {
+  if (Inside(p, std::strlen(p), data, size)) return true;
+  PluralsCatalogMessage m;
+  for (size_t i = info.messages - info.sysdep_messages; PluralsCatalogEntry(c, i, &m); ++i)
+    if (p >= m.translation && p <= m.translation + m.translation_length) return true;
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -64,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{5}, uint64_t{101}, ~uint64_t{0}}) {
       const char* t = PluralsCatalogNgettext(c, key.c_str(), "p", n);
-      if (t != key.c_str() && std::strcmp(t, "p") != 0 && !expanded && !Inside(t, std::strlen(t), exact.get(), size))
+      if (t != key.c_str() && std::strcmp(t, "p") != 0 && !Owned(c, info, t, exact.get(), size))
         Fail("a translation lies outside the file");
       const int form = PluralsCatalogForm(c, n);
       if (form < 0 || static_cast<uint32_t>(form) >= info.nplurals) Fail("a form beyond nplurals");
@@ -76,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string key(reinterpret_cast<const char*>(exact.get()) + at, std::min<size_t>(size - at, 12));
     const std::string id = key.c_str();
     const char* t = PluralsCatalogGettext(c, id.c_str());
-    if (t != id.c_str() && !Inside(t, std::strlen(t), exact.get(), size) && info.sysdep_messages == 0)
+    if (t != id.c_str() && !Owned(c, info, t, exact.get(), size))
       Fail("a found translation lies outside the file");
     PluralsCatalogPgettext(c, id.c_str(), "x");
     const char* miss = PluralsCatalogNgettext(c, "\x01\x02 not a key", "\x01\x02 plural", at);
-    if (std::strncmp(miss, "\x01\x02", 2) != 0 && !Inside(miss, std::strlen(miss), exact.get(), size))
+    if (std::strncmp(miss, "\x01\x02", 2) != 0 && !Owned(c, info, miss, exact.get(), size))
       Fail("a miss gave something else");
   }
   PluralsCatalogClose(c);
