@@ -22,7 +22,6 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -55,16 +54,12 @@ std::vector<std::string> ListSystemCatalogs() {
   return out;
 }
 
-// Counts beyond 2^32 only once the engine selects with 64-bit counts.
-constexpr bool kWideCounts =
-    std::is_same<decltype(&PluralsGettextForm), int (*)(const PluralsGettext*, uint64_t) noexcept>::value;
-
 std::vector<uint64_t> Counts() {
   std::vector<uint64_t> n;
   for (uint64_t i = 0; i <= 200; ++i) n.push_back(i);
-  for (uint64_t e : {1000ull, 1001ull, 1000000ull, 2147483647ull, 2147483648ull, 4294967295ull}) n.push_back(e);
-  if (kWideCounts)
-    for (uint64_t e : {4294967296ull, 4294967297ull, 4294967302ull, 18446744073709551615ull}) n.push_back(e);
+  for (uint64_t e : {1000ull, 1001ull, 1000000ull, 2147483647ull, 2147483648ull, 4294967295ull, 4294967296ull,
+                     4294967297ull, 4294967302ull, 5000000000ull, 9223372036854775808ull, 18446744073709551615ull})
+    n.push_back(e);
   return n;
 }
 

@@ -174,6 +174,8 @@ TEST(GettextTool, OptionsAndEnvironmentAsGnuPrograms) {
       {"ngettext", "-d t file files ' 22'"},
       {"ngettext", "-d t file files 2x"},
       {"ngettext", "-d t file files 18446744073709551617"},
+      {"ngettext", "-d t file files -1"},
+      {"ngettext", "-d t file files 5000000002"},
       {"ngettext", "-d t gone gones 1"},
       {"ngettext", "-d t gone gones 0"},
       {"ngettext", "-d t gone gones +1"},
