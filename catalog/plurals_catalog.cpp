@@ -893,6 +893,7 @@ size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, cons
   if (status) *status = PluralsCatalogStatus{PLURALS_CATALOG_OK, 0, 0};
   size_t opened = 0;
   bool failed = false;
+  if (catalogs == nullptr) return 0;
   std::vector<char> buf(256);
   try {
     for (size_t i = 0; opened < capacity; ++i) {

@@ -221,7 +221,8 @@ PLURALS_API size_t PluralsCatalogPath(const char* dir, const char* locales, cons
 /* Opens, in PluralsCatalogPath's order, every candidate file that exists
  * (up to `capacity`), into catalogs[0..*opened-1], for the PluralsCatalogs...
  * lookups. Files that exist but do not open are skipped (the first such
- * failure goes to *status, which may be NULL). Returns the number opened. */
+ * failure goes to *status, which may be NULL). Returns the number opened
+ * (0 when `catalogs` is NULL). Allocates only what opening allocates. */
 PLURALS_API size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, const char* dir,
                                             const char* locales, const char* domain,
                                             PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
