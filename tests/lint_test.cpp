@@ -363,6 +363,11 @@ TEST(MoReader, TruncatedAndHostileFiles) {
   for (uint32_t table : {originals, translations})
     for (std::size_t i = 0; i < 2 * count; ++i)
       std::reverse(swapped.begin() + table + 4 * i, swapped.begin() + table + 4 * i + 4);
+  // The hash table's words too: the reader checks every slot.
+  const uint32_t hash_size = static_cast<unsigned char>(full[20]) | static_cast<unsigned char>(full[21]) << 8;
+  const uint32_t hash_table = static_cast<unsigned char>(full[24]) | static_cast<unsigned char>(full[25]) << 8;
+  for (std::size_t i = 0; i < hash_size; ++i)
+    std::reverse(swapped.begin() + hash_table + 4 * i, swapped.begin() + hash_table + 4 * i + 4);
   const lint::MoFile other = lint::ReadMo(swapped);
   ASSERT_TRUE(other.ok) << other.error;
   EXPECT_EQ(other.header, whole.header);
