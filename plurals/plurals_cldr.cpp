@@ -407,7 +407,7 @@ int PluralsCldrSamples(const PluralsCldr* entry, int category, int max, PluralsS
     } else {
       s.proven = 1;  // no whole number has the category: the entry says so
     }
-    DecimalSamples(rules, category, max, s);
+    if (IndexIn(data::kCardinal, entry) >= 0) DecimalSamples(rules, category, max, s);
   }
   *out = s;
   return s.count + s.decimal_count;

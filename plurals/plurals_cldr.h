@@ -164,7 +164,8 @@ PLURALS_API int PluralsGettextSamples(const PluralsGettext* g, int form, int max
 /* Samples of a category of a CLDR entry: its whole-number counts as
  * PluralsGettextSamples gives them for its form (none for a category only
  * fractions reach), and the smallest decimals that its full rule gives the
- * category (with one fraction digit, else two or three, else compact). Returns
+ * category (with one fraction digit, else two or three, else compact;
+ * cardinal entries only: CLDR gives ordinals no decimal samples). Returns
  * out->count + out->decimal_count. */
 PLURALS_API int PluralsCldrSamples(const PluralsCldr* entry, int category, int max,
                                    PluralsSamples* out) PLURALS_NOEXCEPT;

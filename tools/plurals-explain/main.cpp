@@ -22,6 +22,7 @@ const char kUsage[] =
     "       plurals-explain [--upto N] [--numbers N...] --lang LOCALE\n"
     "       plurals-explain [--upto N] [--numbers N...] --gettext TEXT --lang LOCALE\n"
     "       plurals-explain [--upto N] [--numbers N...] --cldr LOCALE | --ordinal LOCALE\n"
+    "       plurals-explain --cldr LOCALE --range A B\n"
     "       plurals-explain -h | --help | --version\n";
 
 const char kHelp[] =
@@ -42,6 +43,11 @@ const char kHelp[] =
     "  --cldr LOCALE    the CLDR cardinal rule of a locale, each form named by\n"
     "                   its category\n"
     "  --ordinal LOCALE the CLDR ordinal rule of a locale (1st, 2nd, 3rd)\n"
+    "                   (both show each form's samples; their --numbers also\n"
+    "                   take decimals, \"1.5\", \"1.0\", \"-2.5\", \"1.2c6\", each\n"
+    "                   printed with its category: \"1.5: one\")\n"
+    "  --range A B      with --cldr: the category of the range from the\n"
+    "                   decimal A to the decimal B (\"1\u20132: other\")\n"
     "  --upto N         list the counts 0..N by form (default 120)\n"
     "  --numbers N...   print the form of each count N (0..4294967295)\n"
     "                   instead; the list ends at the first argument that is\n"
@@ -59,6 +65,13 @@ const char kHelp[] =
     "Exit status: 0 the rule is clean, 1 it reads but something in it was\n"
     "ignored or is suspicious, 2 a usage error, a gettext expression that\n"
     "does not read, or an unknown language.\n";
+
+// Starts as a decimal number does ("1.5", "-2.5", "1.2c6"): what --numbers
+// takes for CLDR's rules, checked when read.
+bool LooksDecimal(const char* s) {
+  if (s[0] == '-') ++s;
+  return *s >= '0' && *s <= '9';
+}
 
 bool IsNumber(const char* s) {
   if (!*s) return false;
@@ -95,11 +108,15 @@ int main(int argc, char** argv) {
   std::string gettext_text;  // what is explained as gettext
   uint32_t upto = 120;
   std::vector<uint32_t> numbers;
+  std::vector<std::string> texts;  // --numbers as given, for CLDR's decimals
+  const char* range[2] = {nullptr, nullptr};
   bool in_numbers = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     uint32_t n = 0;
-    if (in_numbers && IsNumber(arg)) {
+    if (in_numbers && (IsNumber(arg) || LooksDecimal(arg))) {
+      texts.push_back(arg);
+      if (!IsNumber(arg)) continue;  // a decimal: only CLDR's rules take it
       if (!ParseCount(arg, n))
         return Usage((std::string("the count ") + arg + " is outside 0..4294967295").c_str());
       numbers.push_back(n);
@@ -131,6 +148,10 @@ int main(int argc, char** argv) {
       gettext = argv[i];
     } else if (std::strcmp(arg, "--numbers") == 0) {
       in_numbers = true;
+    } else if (std::strcmp(arg, "--range") == 0) {
+      if (i + 2 >= argc) return Usage("--range takes two decimal numbers");
+      range[0] = argv[++i];
+      range[1] = argv[++i];
     } else if (std::strcmp(arg, "--") == 0) {
       if (i + 1 < argc) {
         if (rule) return Usage("give one rule");
@@ -150,20 +171,62 @@ int main(int argc, char** argv) {
     return Usage("give one of a rule, --gettext, --lang and --cldr or --ordinal");
   std::string header;                 // the Plural-Forms line to show
   const char* compare_with = nullptr;  // whose CLDR rule to hold the rule to
-  std::vector<std::string> categories, notes;
+  std::vector<std::string> categories, notes, samples, number_lines;
+  if (range[0] && (!cldr || cldr_type != PLURALS_CARDINAL))
+    return Usage("--range takes --cldr LOCALE (CLDR's ranges are cardinal)");
+  if (!cldr && texts.size() != numbers.size())
+    return Usage("decimals in --numbers need --cldr or --ordinal; other rules take whole counts");
   if (cldr) {
     const PluralsCldr* found = PluralsFindCldr(cldr, cldr_type);
-    if (!found) {
+    static PluralsGettext cldr_rule;
+    if (!found || PluralsCldrRule(cldr, cldr_type, &cldr_rule) != found->nplurals) {
       std::fprintf(stderr, "plurals-explain: no CLDR rule for the locale %s\n", explain::Quote(cldr).c_str());
       return 2;
+    }
+    header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
+    std::stringstream names(found->categories);
+    for (std::string name; names >> name;) categories.push_back(name);
+    for (int f = 0; f < found->nplurals; ++f) {
+      PluralsSamples s;
+      PluralsCldrSamples(found, PluralsCldrCategory(found, f), 6, &s);
+      samples.push_back(explain::SamplesText(s));
+    }
+    // The categories only fractions reach, with their samples; none, no line.
+    for (int c = 0; c < PLURALS_CATEGORY_COUNT; ++c) {
+      if (!(PluralsCldrCategories(found) >> c & 1) || std::strstr(found->categories, PluralsCategoryName(c))) continue;
+      PluralsSamples s;
+      PluralsCldrSamples(found, c, 6, &s);
+      notes.push_back(std::string("fractions only: ") + PluralsCategoryName(c));
+      notes.push_back("  samples: " + explain::SamplesText(s));
+    }
+    auto category_of = [&](const char* text, int& category) {
+      size_t at = 0;
+      category = PluralsCldrSelectText(found, text, std::strlen(text), &at);
+      if (category >= 0) return true;
+      std::fprintf(stderr, "plurals-explain: %s is no decimal number: %s at byte %zu\n%s", explain::Quote(text).c_str(),
+                   PluralsDecimalError(category), at, kUsage);
+      return false;
+    };
+    std::size_t whole = 0;
+    for (const std::string& t : texts) {
+      int category = 0;
+      if (!category_of(t.c_str(), category)) return 2;
+      if (IsNumber(t.c_str()))  // a count: its form, as for every rule
+        number_lines.push_back(t + ": form " +
+                               std::to_string(PluralsGettextForm(&cldr_rule, numbers[whole++])));
+      else
+        number_lines.push_back(t + ": " + PluralsCategoryName(category));
+    }
+    if (range[0]) {
+      int a = 0, b = 0;
+      if (!category_of(range[0], a) || !category_of(range[1], b)) return 2;
+      number_lines.push_back(std::string(range[0]) + "\u2013" + range[1] + ": " +
+                             PluralsCategoryName(PluralsCldrRange(found, a, b)));
     }
     std::printf("cldr: %s %s (CLDR %s, for %s)\n", found->locale,
                 cldr_type == PLURALS_ORDINAL ? "ordinal" : "cardinal", PluralsCldrVersion(),
                 explain::Quote(cldr).c_str());
-    header = "nplurals=" + std::to_string(found->nplurals) + "; plural=" + found->plural + ";";
-    std::stringstream names(found->categories);
-    for (std::string name; names >> name;) categories.push_back(name);
-    if (*found->fraction_only) notes.push_back(std::string("fractions only: ") + found->fraction_only);
+
     if (found->cfg) rule = found->cfg;
     else gettext_text = header;
   } else if (lang) {
@@ -199,6 +262,8 @@ int main(int argc, char** argv) {
   }
   if (!header.empty()) e.header = header;
   e.categories = categories;
+  e.samples = samples;
+  e.number_lines = number_lines;
   e.notes = notes;
   if (compare_with) e.notes.push_back(explain::CompareWithCldr(e.selector, compare_with));
   std::fputs(explain::Report(text, e, upto, numbers).c_str(), stdout);
