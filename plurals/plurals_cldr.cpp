@@ -44,62 +44,19 @@ const char* const kNames[PLURALS_CATEGORY_COUNT] = {"zero", "one", "two", "few",
 // Decimals.
 
 constexpr uint64_t kTen18 = 1000000000000000000ull;
+constexpr uint64_t kPow10[19] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+                                 1000000000000ull, 10000000000000ull, 100000000000000ull,
+                                 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+                                 kTen18};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether `x` (the operand, reduced) lies in one of the relation's
-// intervals.
-bool InIntervals(const data::Relation& r, uint64_t x) {
-  const data::Interval* at = data::kIntervals + r.first;
-  for (uint16_t k = 0; k < r.count; ++k)
-    if (at[k].lo <= x && x <= at[k].hi) return true;
-  return false;
+inline PluralsCategory Select(int rule_set, const PluralsDecimal& d) {
+  return rule_set < 0 ? PLURALS_OTHER : data::Select(rule_set, d);
 }
 
-// One relation on a number. Every modulo in the tables divides 10^18 (the
-// generator checks it), so the last 18 digits of a long operand give its
-// remainder exactly; a long operand without modulo lies beyond every
-// interval (they end below 2^32).
-bool Holds(const data::Relation& r, const PluralsDecimal& d) {
-  uint64_t x = 0;
-  bool big = false;
-  switch (r.operand) {
-    case data::kN:
-      // n mod m is (i mod m) plus the fraction: an integer interval takes it
-      // only when the fraction is zero.
-      if (d.t != 0 || d.f_big) return r.negated;
-      x = d.i;
-      big = d.i_big;
-      break;
-    case data::kI: x = d.i; big = d.i_big; break;
-    case data::kV: x = d.v; break;
-    case data::kW: x = d.w; break;
-    case data::kF: x = d.f; big = d.f_big; break;
-    case data::kT: x = d.t; big = d.f_big; break;
-    default: x = d.c; break;
-  }
-  bool in;
-  if (r.modulo != 0) in = InIntervals(r, x % r.modulo);
-  else in = !big && InIntervals(r, x);
-  return in != (r.negated != 0);
-}
-
-PluralsCategory Select(int rule_set, const PluralsDecimal& d) {
-  if (rule_set < 0) return PLURALS_OTHER;
-  const data::Run set = data::kRuleSets[rule_set];
-  for (uint16_t c = 0; c < set.count; ++c) {
-    const data::Condition& cond = data::kConditions[set.first + c];
-    for (uint16_t j = 0; j < cond.conjunctions.count; ++j) {
-      const data::Run conj = data::kConjunctions[cond.conjunctions.first + j];
-      bool all = true;
-      for (uint16_t r = 0; r < conj.count && all; ++r) all = Holds(data::kRelations[conj.first + r], d);
-      if (all) return static_cast<PluralsCategory>(cond.category);
-    }
-  }
-  return PLURALS_OTHER;
-}
-
-int ReadDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) {
+int ReadAnyDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) {
   size_t at = 0;
   auto fail = [&](int code) {
     if (error_at) *error_at = at;
@@ -166,6 +123,66 @@ int ReadDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* er
   for (uint64_t k = t_low; k < last_nonzero; ++k) d.t = d.t * 10 + digit(k);
   d.v = v > 0xffffffffu ? 0xffffffffu : static_cast<uint32_t>(v);
   d.w = w > 0xffffffffu ? 0xffffffffu : static_cast<uint32_t>(w);
+  *out = d;
+  return 0;
+}
+
+// The common case in one pass: at most 18 digits on each side of the point
+// and no exponent; anything else goes to ReadAnyDecimal, which also finds
+// the faults.
+inline int ReadDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) {
+  size_t at = 0;
+  const bool negative = length > 0 && text[0] == '-';
+  at += negative;
+  const size_t int_begin = at;
+  uint64_t i = 0;
+  while (at < length && IsDigit(text[at])) i = i * 10 + static_cast<uint64_t>(text[at++] - '0');
+  const size_t int_digits = at - int_begin;
+  uint64_t f = 0, t = 0;
+  size_t v = 0, w = 0;
+  if (at < length && text[at] == '.') {
+    const size_t frac_begin = ++at;
+    while (at < length && IsDigit(text[at])) {
+      const uint64_t digit = static_cast<uint64_t>(text[at++] - '0');
+      f = f * 10 + digit;
+      // Without a branch: whether a digit is zero is the number's, not
+      // predictable.
+      const bool nonzero = digit != 0;
+      t = nonzero ? f : t;
+      w = nonzero ? at - frac_begin : w;
+    }
+    v = at - frac_begin;
+    if (v == 0) return ReadAnyDecimal(out, text, length, error_at);
+  }
+  // A one-digit compact exponent ("1.2c6") moves the point within the
+  // 18 digits: i takes the first c fraction digits.
+  uint32_t c = 0;
+  if (at + 1 < length && (text[at] == 'c' || text[at] == 'e') && IsDigit(text[at + 1]) &&
+      (at + 2 == length || text[at + 2] == '\0' || !IsDigit(text[at + 2]))) {
+    c = static_cast<uint32_t>(text[at + 1] - '0');
+    at += 2;
+  }
+  if (int_digits == 0 || int_digits + c > 18 || v > 18 || (at < length && text[at] != '\0'))
+    return ReadAnyDecimal(out, text, length, error_at);
+  if (c > 0) {
+    const size_t moved = c < v ? c : v;  // fraction digits that join i
+    const uint64_t rest = kPow10[v - moved];
+    i = i * kPow10[c] + f / rest * kPow10[c - moved];
+    f %= rest;
+    v -= moved;
+    const size_t t_moved = c < w ? c : w;
+    t %= kPow10[w - t_moved];
+    w -= t_moved;
+  }
+  // t is f without its trailing zeros: f's value when its last non-zero digit came.
+  PluralsDecimal d{};
+  d.i = i;
+  d.f = f;
+  d.t = t;
+  d.v = static_cast<uint32_t>(v);
+  d.w = static_cast<uint32_t>(w);
+  d.c = c;
+  d.negative = negative;
   *out = d;
   return 0;
 }
@@ -375,12 +392,8 @@ int PluralsCldrCategory(const PluralsCldr* entry, int form) noexcept {
 }
 
 unsigned PluralsCldrCategories(const PluralsCldr* entry) noexcept {
-  unsigned set = 1u << PLURALS_OTHER;
   const int rules = RuleSet(entry);
-  if (rules < 0) return set;
-  const data::Run run = data::kRuleSets[rules];
-  for (uint16_t c = 0; c < run.count; ++c) set |= 1u << data::kConditions[run.first + c].category;
-  return set;
+  return (1u << PLURALS_OTHER) | (rules < 0 ? 0u : data::kRuleSetCategories[rules]);
 }
 
 int PluralsCldrLanguageCategories(const PluralsLanguage* language, PluralsFormCategory* out, int size) noexcept {

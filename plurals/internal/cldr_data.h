@@ -2,12 +2,10 @@
 // tools/cldr-gen). Internal, not installed.
 //
 // Beside the public entries, the full rules (fractions and the compact
-// exponent included) and the plural ranges, as plain integers only (no
-// pointers, so no relocations): each entry's rule set is an index into
-// kRuleSets, a rule set a run of kConditions (one per category but
-// `other`, in CLDR's order), a condition a run of kConjunctions (any of
-// which makes it hold), a conjunction a run of kRelations (all of which
-// must hold), a relation a run of kIntervals.
+// exponent included) and the plural ranges: each entry's rule set, an
+// index shared by the entries with the same rules, selects a case of
+// Select, whose comparisons the compiler turns into a few instructions
+// with constant moduli; the ranges are plain integers.
 #ifndef PLURALS_PLURALS_CLDR_DATA_H
 #define PLURALS_PLURALS_CLDR_DATA_H
 
@@ -22,37 +20,13 @@ extern const PluralsCldr kCardinal[];  // sorted by locale, kCount entries
 extern const PluralsCldr kOrdinal[];   // the same locales, the same order
 extern const int kCount;
 
-// The operands of TR35, as relations name them.
-enum Operand : uint8_t { kN, kI, kV, kW, kF, kT, kC };
+// The category of a number under a rule set (an index into
+// kRuleSetCategories): the full rule, compiled into comparisons.
+PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept;
 
-struct Interval {
-  uint32_t lo, hi;  // inclusive
-};
+// Each rule set's categories: bit c for category c.
+extern const uint8_t kRuleSetCategories[];
 
-struct Relation {
-  uint8_t operand;   // Operand
-  uint8_t negated;   // "not in", "!="
-  uint16_t first;    // kIntervals[first, first + count): the value is in one of them
-  uint16_t count;
-  uint16_t unused;
-  uint32_t modulo;   // 0: the operand itself
-};
-
-struct Run {
-  uint16_t first, count;
-};
-
-struct Condition {
-  uint8_t category;  // PluralsCategory
-  uint8_t unused;
-  Run conjunctions;  // into kConjunctions
-};
-
-extern const Interval kIntervals[];
-extern const Relation kRelations[];
-extern const Run kConjunctions[];  // runs of kRelations
-extern const Condition kConditions[];
-extern const Run kRuleSets[];      // runs of kConditions
 extern const uint16_t kCardinalRules[];  // per entry of kCardinal: its rule set
 extern const uint16_t kOrdinalRules[];
 // The category of a range from a number of category s to one of category e

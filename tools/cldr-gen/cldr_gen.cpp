@@ -87,46 +87,65 @@ void Table(const char* name, const std::vector<Entry>& entries) {
   std::printf("};\n");
 }
 
-// The full rules of every entry, each distinct rule text once, as the
-// integer tables of internal/cldr_data.h.
+// The full rules of every entry, each distinct rule text once, as one case
+// of the generated selection each: every relation a comparison joined by
+// & and | (no branch on the number), the conditions from the last category
+// to the first, so that the first that holds is left.
 struct Pools {
-  std::vector<std::pair<uint32_t, uint32_t>> intervals;
-  std::vector<std::string> relations, conjunctions, conditions, rule_sets;  // initialisers
-  int conjunction_count = 0;
+  std::vector<std::string> cases;       // the code of each rule set
+  std::vector<std::string> categories;  // each rule set's categories, as a bit set
   std::map<std::string, int> by_text;
+
+  static std::string RelationCode(const cldr_rules::Relation& r, const std::string& locale, const std::string& text) {
+    if (r.modulo && 1000000000000000000ull % r.modulo != 0)
+      Die("a modulo that does not divide 10^18 in " + locale + ": " + text);
+    const std::string operand = r.operand == 'n' ? "i" : std::string(1, r.operand);
+    const std::string x = r.modulo ? operand + " % " + std::to_string(r.modulo) : operand;
+    std::string in;
+    for (const auto& range : r.ranges) {
+      const std::string one = range.first == range.second
+                                  ? "Eq(" + x + ", " + std::to_string(range.first) + ")"
+                                  : "In(" + x + ", " + std::to_string(range.first) + ", " + std::to_string(range.second) + ")";
+      in += (in.empty() ? "" : " | ") + one;
+    }
+    if (r.ranges.size() > 1) in = "(" + in + ")";
+    // A long operand without modulo is beyond every interval; n is i only
+    // when the fraction is zero.
+    if (!r.modulo && (r.operand == 'n' || r.operand == 'i')) in += " & i_small";
+    if (!r.modulo && (r.operand == 'f' || r.operand == 't')) in += " & f_small";
+    if (r.operand == 'n') in += " & n_whole";
+    if (r.negated) return "(1u ^ (" + in + "))";
+    return in.find(" & ") == std::string::npos ? in : "(" + in + ")";  // & inside | is parenthesised
+  }
 
   int Add(const std::string& text, const std::string& locale) {
     auto found = by_text.find(text);
     if (found != by_text.end()) return found->second;
     const cldr_rules::Full full = cldr_rules::ForDecimals(text);
     if (!full.ok) Die("cannot read the rules of " + locale + " (" + full.why + "): " + text);
-    const std::size_t first_condition = conditions.size();
-    for (const cldr_rules::Condition& c : full.conditions) {
-      const std::size_t first_conjunction = conjunctions.size();
-      for (const cldr_rules::Conjunction& conj : c.disjunction) {
-        const std::size_t first_relation = relations.size();
-        for (const cldr_rules::Relation& r : conj) {
-          const std::size_t first = intervals.size();
-          for (const auto& range : r.ranges) intervals.push_back(range);
-          if (r.modulo && 1000000000000000000ull % r.modulo != 0)
-            Die("a modulo that does not divide 10^18 in " + locale + ": " + text);
-          const char* operands = "nivwftc";
-          relations.push_back("{" + std::to_string(std::strchr(operands, r.operand) - operands) + ", " +
-                              (r.negated ? "1" : "0") + ", " + std::to_string(first) + ", " +
-                              std::to_string(r.ranges.size()) + ", 0, " + std::to_string(r.modulo) + "}");
-        }
-        conjunctions.push_back("{" + std::to_string(first_relation) + ", " + std::to_string(conj.size()) + "}");
-      }
-      conditions.push_back("{" + std::to_string(c.category) + ", 0, {" + std::to_string(first_conjunction) + ", " +
-                           std::to_string(c.disjunction.size()) + "}}");
-    }
     std::string shown;  // ICU's text, its doubled spaces made single
     for (char c : text)
       if (c != ' ' || shown.empty() || shown.back() != ' ') shown += c;
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    rule_sets.push_back("{" + std::to_string(first_condition) + ", " +
-                        std::to_string(full.conditions.size()) + "}  // " + shown);
-    const int index = static_cast<int>(rule_sets.size()) - 1;
+    const int index = static_cast<int>(cases.size());
+    std::string code = "    case " + std::to_string(index) + ":  // " + shown + "\n";
+    static const char* const kValues[] = {"PLURALS_ZERO", "PLURALS_ONE", "PLURALS_TWO",
+                                          "PLURALS_FEW",  "PLURALS_MANY", "PLURALS_OTHER"};
+    for (auto c = full.conditions.rbegin(); c != full.conditions.rend(); ++c) {
+      std::string any;
+      for (const cldr_rules::Conjunction& conj : c->disjunction) {
+        std::string all;
+        for (const cldr_rules::Relation& r : conj) all += (all.empty() ? "" : " & ") + RelationCode(r, locale, text);
+        if (c->disjunction.size() > 1 && (conj.size() > 1 || all.front() != '(')) all = "(" + all + ")";
+        any += (any.empty() ? "" : " | ") + all;
+      }
+      code += "      k = " + any + " ? " + kValues[c->category] + " : k;\n";
+    }
+    code += "      break;\n";
+    cases.push_back(code);
+    unsigned set = 0;
+    for (int c : full.categories) set |= 1u << c;
+    categories.push_back(std::to_string(set) + "  // " + shown);
     by_text.emplace(text, index);
     return index;
   }
@@ -263,14 +282,20 @@ int main() {
     }
     range_index.push_back(std::to_string(at->second) + "  // " + name);
   }
-  std::vector<std::string> intervals;
-  for (const auto& r : pools.intervals) intervals.push_back("{" + std::to_string(r.first) + ", " + std::to_string(r.second) + "}");
-  std::printf("// The full rules: fractions and the compact exponent included.\n\n");
-  Array("const Interval kIntervals[]", intervals);
-  Array("const Relation kRelations[]", pools.relations);
-  Array("const Run kConjunctions[]", pools.conjunctions);
-  Array("const Condition kConditions[]", pools.conditions);
-  Array("const Run kRuleSets[]", pools.rule_sets);
+  std::printf("// The full rules, fractions and the compact exponent included.\n\n");
+  Array("const uint8_t kRuleSetCategories[]", pools.categories);
+  std::printf("namespace {\n\n"
+              "inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }\n"
+              "inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }\n\n"
+              "}  // namespace\n\n"
+              "PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept {\n"
+              "  const uint64_t i = d.i, f = d.f, t = d.t, v = d.v, w = d.w, c = d.c;\n"
+              "  const unsigned i_small = !d.i_big, f_small = !d.f_big;\n"
+              "  const unsigned n_whole = d.t == 0 && !d.f_big;  // n is i\n"
+              "  PluralsCategory k = PLURALS_OTHER;\n"
+              "  switch (rule_set) {\n");
+  for (const std::string& code : pools.cases) std::printf("%s", code.c_str());
+  std::printf("    default:\n      break;\n  }\n  (void)f;\n  (void)t;\n  (void)v;\n  (void)w;\n  (void)c;\n  (void)f_small;\n  return k;\n}\n\n");
   Array("const uint16_t kCardinalRules[]", cardinal_rules);
   Array("const uint16_t kOrdinalRules[]", ordinal_rules);
   std::printf("// Plural ranges, from ICU's number range formatter.\n\n");
