@@ -128,9 +128,9 @@ int ReadAnyDecimal(PluralsDecimal* out, const char* text, size_t length, size_t*
 }
 
 // The common case in one pass: at most 18 digits on each side of the point
-// and no exponent; anything else goes to ReadAnyDecimal, which also finds
-// the faults.
-inline int ReadDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) {
+// and at most a one-digit exponent; anything else goes to ReadAnyDecimal,
+// which also finds the faults.
+inline int ReadLongerDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) {
   size_t at = 0;
   const bool negative = length > 0 && text[0] == '-';
   at += negative;
@@ -185,6 +185,110 @@ inline int ReadDecimal(PluralsDecimal* out, const char* text, size_t length, siz
   d.negative = negative;
   *out = d;
   return 0;
+}
+
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define PLURALS_SHORT_DECIMALS 1
+
+// The `n` (1..8) bytes at `p` as a word, the first in the lowest byte and
+// zeros above the last; never reads outside them (two overlapping loads).
+inline uint64_t Load(const char* p, size_t n) {
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return a | uint64_t{b} << ((n - 4) * 8);
+  }
+  const uint64_t a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[n / 2]),
+                 c = static_cast<unsigned char>(p[n - 1]);
+  return a | b << (n / 2 * 8) | c << ((n - 1) * 8);
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+
+// The number that the `k` (1..8) digit values in the low bytes of `y`
+// write, the first digit in the lowest byte: moved to the top, so that
+// the bytes below are leading zeros, then joined in pairs, fours, eights.
+inline uint64_t Digits(uint64_t y, size_t k) {
+  uint64_t v = y << ((8 - k) * 8);
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+}
+
+// Numbers of at most 8 bytes after the sign ("7", "21", "1.50", "1.2c6"),
+// read a word at a time: the bytes that are no digits found at once, the
+// digits turned into numbers by multiplications, no branch per byte.
+// Returns 1 when it read the number, 0 to leave it to the bytewise readers.
+inline int ReadShortDecimal(PluralsDecimal* out, const char* text, size_t length) {
+  const bool negative = length > 0 && text[0] == '-';
+  const char* p = text + negative;
+  const size_t n = length - negative;
+  if (n == 0 || n > 8) return 0;
+  const uint64_t word = Load(p, n);
+  const uint64_t y = word ^ (0x30 * kOnes);  // digits become 0..9
+  // A byte is no digit when it is 10 or more, or has its high bit set;
+  // the bytes past the end count as no digit.
+  uint64_t other = (((y & ~kHigh) + 0x76 * kOnes) | y) & kHigh;
+  if (n < 8) other |= kHigh << (n * 8);
+  // No such byte in 8: all are digits (ctz of 0 is undefined).
+  const size_t int_digits = other ? static_cast<size_t>(__builtin_ctzll(other)) / 8 : 8;
+  if (int_digits == 0) return 0;
+  PluralsDecimal d{};
+  d.negative = negative;
+  d.i = Digits(y, int_digits);
+  if (int_digits == n) {
+    *out = d;
+    return 1;
+  }
+  if (p[int_digits] != '.') return 0;
+  const size_t frac_begin = int_digits + 1;
+  if (frac_begin >= n) return 0;
+  const uint64_t fy = y >> (frac_begin * 8);
+  const uint64_t frac_other = other >> (frac_begin * 8);
+  const size_t v = frac_other ? static_cast<size_t>(__builtin_ctzll(frac_other)) / 8 : n - frac_begin;
+  if (v == 0) return 0;
+  size_t at = frac_begin + v;
+  uint32_t c = 0;
+  if (at < n) {
+    // Only a one-digit exponent, as the last byte.
+    if (at + 2 != n || (p[at] != 'c' && p[at] != 'e') || ((other >> ((at + 1) * 8)) & 0x80) != 0) return 0;
+    c = static_cast<uint32_t>(p[at + 1] - '0');
+  }
+  // w: one past the last fraction digit that is not zero.
+  const uint64_t digits_mask = v == 8 ? ~uint64_t{0} : (uint64_t{1} << (v * 8)) - 1;
+  const uint64_t nonzero = (((fy & digits_mask) + 0x7F * kOnes) & kHigh) & digits_mask;
+  const size_t w = nonzero ? (63 - static_cast<size_t>(__builtin_clzll(nonzero))) / 8 + 1 : 0;
+  uint64_t f = Digits(fy, v), t = w ? Digits(fy, w) : 0;
+  uint64_t i = d.i;
+  size_t vv = v, ww = w;
+  if (c > 0) {
+    const size_t moved = c < vv ? c : vv;  // fraction digits that join i
+    const uint64_t rest = kPow10[vv - moved];
+    i = i * kPow10[c] + f / rest * kPow10[c - moved];
+    f %= rest;
+    vv -= moved;
+    const size_t t_moved = c < ww ? c : ww;
+    t %= kPow10[ww - t_moved];
+    ww -= t_moved;
+  }
+  d.i = i;
+  d.f = f;
+  d.t = t;
+  d.v = static_cast<uint32_t>(vv);
+  d.w = static_cast<uint32_t>(ww);
+  d.c = c;
+  *out = d;
+  return 1;
+}
+#endif
+
+inline int ReadDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) {
+#ifdef PLURALS_SHORT_DECIMALS
+  if (ReadShortDecimal(out, text, length)) return 0;
+#endif
+  return ReadLongerDecimal(out, text, length, error_at);
 }
 
 // ---------------------------------------------------------------------------

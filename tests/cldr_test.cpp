@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -214,6 +215,16 @@ TEST(CldrDecimals, OperandsAsTr35DefinesThem) {
       {"1e18", 0, 0, 0, 0, 0, 18, 1, 0, 0},
       {"0.0000000000000000000001", 0, 1, 1, 22, 22, 0, 0, 0, 0},
       {"0.1000000000000000000000", 0, 0, 1, 22, 1, 0, 0, 1, 0},
+      // Eight bytes, read a word at a time: every byte a digit, or the last.
+      {"12345678", 12345678, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"1000.001", 1000, 1, 1, 3, 3, 0, 0, 0, 0},
+      {"9.999999", 9, 999999, 999999, 6, 6, 0, 0, 0, 0},
+      {"-1000.10", 1000, 10, 1, 2, 1, 0, 0, 0, 1},
+      {"1234.5c3", 1234500, 0, 0, 0, 0, 3, 0, 0, 0},
+      {"1.23c1", 12, 3, 3, 1, 1, 1, 0, 0, 0},
+      {"0.1c1", 1, 0, 0, 0, 0, 1, 0, 0, 0},
+      {"1.2345c2", 123, 45, 45, 2, 2, 2, 0, 0, 0},
+      {"1.2300c2", 123, 0, 0, 2, 0, 2, 0, 0, 0},
   };
   for (const OperandCase& c : cases) {
     PluralsDecimal d;
@@ -229,6 +240,37 @@ TEST(CldrDecimals, OperandsAsTr35DefinesThem) {
     EXPECT_EQ(d.f_big, c.f_big) << c.text;
     EXPECT_EQ(d.negative, c.negative) << c.text;
   }
+}
+
+// Leading zeros change no operand, and past eight bytes the number is read
+// a byte at a time: the two readers agree on every short number.
+TEST(CldrDecimals, ShortAndLongReadingsAgree) {
+  std::mt19937 rng(7);
+  const char alphabet[] = "0123456789..cce-x";
+  int read = 0;
+  for (int k = 0; k < 200000; ++k) {
+    std::string text;
+    const int length = 1 + static_cast<int>(rng() % 8);
+    for (int j = 0; j < length; ++j) text += alphabet[rng() % (sizeof alphabet - 1)];
+    const bool negative = text[0] == '-';
+    // Zeros before a digit change nothing; before anything else they would.
+    if (text.size() == static_cast<std::size_t>(negative) || text[negative] < '0' || text[negative] > '9') continue;
+    const std::string longer = (negative ? "-" : "") + std::string(10, '0') + text.substr(negative);
+    PluralsDecimal a{}, b{};
+    size_t at_a = 0, at_b = 0;
+    const int ra = PluralsReadDecimal(&a, text.data(), text.size(), &at_a);
+    const int rb = PluralsReadDecimal(&b, longer.data(), longer.size(), &at_b);
+    ASSERT_EQ(ra, rb) << text;
+    if (ra != 0) {
+      EXPECT_EQ(at_a + 10, at_b) << text;
+      continue;
+    }
+    ++read;
+    EXPECT_TRUE(a.i == b.i && a.f == b.f && a.t == b.t && a.v == b.v && a.w == b.w && a.c == b.c &&
+                a.negative == b.negative && a.i_big == b.i_big && a.f_big == b.f_big)
+        << text;
+  }
+  EXPECT_GT(read, 5000);
 }
 
 TEST(CldrDecimals, RefusesWhatIsNoDecimalNumberWithItsOffset) {
