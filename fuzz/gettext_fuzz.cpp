@@ -1,28 +1,59 @@
 // Fuzz target for the gettext reader: any bytes read as a Plural-Forms
 // header or a bare expression. Reading never crashes or over-reads; when it
 // reads, selection is total, a bare expression evaluates as the plain
-// evaluator says, and a rule found for it agrees with the expression at
-// every count the proof checks (when there are few) and at derived counts;
-// when it does not read, the record serves n != 1, as glibc does.
+// evaluator says, and a rule found for it (and the table built) agrees with
+// the expression at counts drawn here, independently of the counts the
+// library's own proof visits: around every literal of the text, its
+// multiples, and seeded random counts; when it does not read, the record
+// serves n != 1, as glibc does.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <plurals/plurals_gettext.h>
 
 #include "fuzz_input.h"
 
 #include "oracles/gettext_eval.h"
-#include "internal/expression.h"
 
 namespace {
 
 void Fail(const char* what, const char* text, uint32_t n) {
   std::fprintf(stderr, "gettext reader: %s at n = %u on \"%s\"\n", what, n, text);
   std::abort();
+}
+
+// Counts to check a proven rule or table at, found without the proof: the
+// literals of the text and their neighbours, a few multiples of each (where
+// a modulus wraps), and counts drawn from a generator seeded by the input.
+std::vector<uint32_t> IndependentCounts(const char* text, std::size_t len, const uint8_t* data, std::size_t size) {
+  std::vector<uint32_t> counts;
+  for (uint32_t n = 0; n <= 300; ++n) counts.push_back(n);
+  for (std::size_t i = 0; i < len;) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    uint64_t v = 0;
+    while (i < len && text[i] >= '0' && text[i] <= '9') v = v * 10 + static_cast<uint64_t>(text[i++] - '0');
+    if (v > UINT32_MAX) continue;
+    const uint32_t c = static_cast<uint32_t>(v);
+    for (uint32_t d = 0; d < 3; ++d) counts.push_back(c - 1 + d);
+    if (c > 1)
+      for (uint64_t k = 2; k <= 4 && k * c <= UINT32_MAX; ++k)
+        for (uint32_t d = 0; d < 3; ++d) counts.push_back(static_cast<uint32_t>(k * c) - 1 + d);
+  }
+  uint64_t seed = 1469598103934665603u;
+  for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 1099511628211u;
+  std::mt19937_64 rng(seed);
+  for (int i = 0; i < 256; ++i) counts.push_back(static_cast<uint32_t>(rng() % 1000000));
+  for (int i = 0; i < 256; ++i) counts.push_back(static_cast<uint32_t>(rng()));
+  return counts;
 }
 
 }  // namespace
@@ -66,11 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return true;
     };
     for (uint32_t n : numbers) same(n);
-    plurals_period::Shape shape = plurals_expression::ShapeOf(g);
-    if (rule) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
-    plurals_period::AddCut(shape, 100);
-    plurals_period::AddPeriod(shape, 100);
-    plurals_period::ForEachWitness(shape, uint64_t{1} << 16, same);
+    for (uint32_t n : IndependentCounts(text.get(), len, data, size)) same(n);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "internal/scan.h"
 #include "internal/select.h"
+#include "internal/write.h"
 
 int PluralsReadCfg(Plurals* plurals, const char* cfg) noexcept {
   plurals_scan::NoTrace trace;
@@ -11,4 +12,8 @@ int PluralsReadCfg(Plurals* plurals, const char* cfg) noexcept {
 
 int PluralsGetForm(const Plurals* plurals, uint32_t n) noexcept {
   return plurals_select::Form(*plurals, n);
+}
+
+int PluralsWriteCfg(const Plurals* rule, char* buf, size_t size) noexcept {
+  return plurals_write::RuleText(*rule, buf, size);
 }

@@ -20,6 +20,7 @@
 #ifndef PLURALS_PLURALS_H
 #define PLURALS_PLURALS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 /* The library's version; CMake's project version is read from here. */
@@ -82,6 +83,13 @@ PLURALS_API int PluralsReadCfg(Plurals* plurals, const char* cfg) PLURALS_NOEXCE
  * Constant time; only reads `*plurals`, which must not be null, and never
  * reads past its three entries, even for a hand-built `count` above 3. */
 PLURALS_API int PluralsGetForm(const Plurals* plurals, uint32_t n) PLURALS_NOEXCEPT;
+
+/* Writes the canonical rule text of `*rule` ("z=1; 1; 1 19 100") into
+ * `buf`, NUL-terminated. It reads back (PluralsReadCfg) to a record that
+ * selects as `*rule` does for every count. Returns the text's length, or
+ * -1 when the record has more than 3 ranges or `size` is too small (68
+ * bytes always suffice). */
+PLURALS_API int PluralsWriteCfg(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus
 }

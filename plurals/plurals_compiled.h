@@ -11,7 +11,7 @@
  * counts. Such a rule is a 200-byte table: the form of each n below 100,
  * then of each residue n % 100 for n >= 100, indexed by
  * n % 100 + (n >= 100 ? 100 : 0), computed without a branch. Building the
- * table decides, for every count 0..2^32-1, whether it is exact, by the
+ * table decides, for every 64-bit count, whether it is exact, by the
  * periodicity argument of plurals_gettext.h: between the thresholds a rule
  * compares n with, its forms repeat with the period of its moduli, so the
  * table is exact when, on the counts that decide both, every n >= 100 has
@@ -34,30 +34,34 @@
 extern "C" {
 #endif
 
-/* 264 bytes: the table, and the rule it came from for when it is not exact. */
+/* 272 bytes: the table, and the rule it came from for when it is not exact. */
 typedef struct PluralsCompiled {
   uint8_t form[200];  /* n < 100 at n; n >= 100 at 100 + n % 100 */
-  uint32_t exact;     /* 1: the table serves every count; 0: `rule` does */
-  uint32_t breaks_at; /* not exact: the first count the table gets wrong, or
+  uint64_t breaks_at; /* not exact: the first count the table gets wrong, or
                          0 when that could not be decided */
+  uint32_t exact;     /* 1: the table serves every count; 0: `rule` does */
   Plurals rule;
 } PluralsCompiled;
 
 /* Builds the selector for `*rule`. Returns 1 when the table is exact for
- * every count, else 0; either way PluralsCompiledForm then gives what
- * PluralsGetForm gives on `*rule`. Never allocates. */
+ * every 64-bit count, else 0; either way PluralsCompiledForm then gives
+ * what PluralsGetForm gives on `*rule` below 2^32, and above what the
+ * rule's gettext expression (PluralsWriteGettext) gives: a range with
+ * modulo tests n % modulo, one without takes n when it takes 2^32 - 1.
+ * Never allocates. */
 PLURALS_API int PluralsCompile(PluralsCompiled* out, const Plurals* rule) PLURALS_NOEXCEPT;
 
 /* Builds the selector for a compiled header: returns 1 when the table is
- * exact (PluralsCompiledForm gives what PluralsGettextForm gives); 0 when
- * it is not but the header is served by its rule (PluralsCompiledForm
- * selects by that rule); -1 when neither, and then `*out` must not be used:
- * keep selecting with PluralsGettextForm. */
+ * exact for every 64-bit count (PluralsCompiledForm gives what
+ * PluralsGettextForm gives); 0 when it is not but the header's rule is, as
+ * PluralsCompiledForm reads it (PluralsCompiledForm selects by that rule);
+ * -1 when neither is proven, and then `*out` must not be used: keep
+ * selecting with PluralsGettextForm. */
 PLURALS_API int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) PLURALS_NOEXCEPT;
 
-/* The form of `n`: a table lookup when exact, else PluralsGetForm on the
- * rule. Constant time, no branch on n, reads only `*c`. */
-PLURALS_API int PluralsCompiledForm(const PluralsCompiled* c, uint32_t n) PLURALS_NOEXCEPT;
+/* The form of `n`: a table lookup when exact, else the rule (PluralsGetForm
+ * below 2^32). Constant time, no branch on n below 2^32, reads only `*c`. */
+PLURALS_API int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus
 }

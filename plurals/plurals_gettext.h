@@ -9,11 +9,13 @@
  *
  * A header is compiled once, when a catalog is loaded, into a fixed-size
  * record; selection then never fails, never traps and reads only the
- * record. When the expression's forms repeat every 100 counts from 100 on,
+ * record. Counts are 64-bit, as ngettext's unsigned long is on 64-bit
+ * targets. When the expression's forms repeat every 100 counts from 100 on,
  * which is proven for every count 0..2^32-1 (see "Proof" below), the record
  * holds them as a 200-byte table and selection is one lookup, faster than
  * the expression written in C; when it gives the same form as a rule text
- * for every count, the record also holds that rule; otherwise the compiled
+ * for every such count, the record also holds that rule; otherwise, and
+ * for counts of 2^32 and above unless the proof reaches them, the compiled
  * expression is evaluated.
  *
  * Grammar and precedence are GNU gettext's: n, unsigned decimal literals,
@@ -27,9 +29,11 @@
  * else is built from such parts and constants, is periodic between the
  * thresholds it compares n with, with the period the lcm of its constants
  * K. Checking one period from each threshold (or the whole stretch when it
- * is shorter) then decides it for every count, as it does for a rule
- * record (whose period is the lcm of its moduli, and 100 for the teen
- * flag). For any other expression (`n * 2`, `n / 10`, ...) nothing is
+ * is shorter) then decides it for every count below 2^32, as it does for a
+ * rule record (whose period is the lcm of its moduli, and 100 for the teen
+ * flag), and for every 64-bit count when no threshold or modulus is 2^32
+ * or more and the last stretch below 2^32 is a period long at least (the
+ * expression repeats from there on). For any other expression (`n * 2`, `n / 10`, ...) nothing is
  * claimed for every count: equality is "not proven", though a count where
  * two rules differ still shows that they differ.
  *
@@ -114,7 +118,7 @@ typedef struct PluralsGettextTest {
 #define PLURALS_GETTEXT_MAX_TESTS 32
 #define PLURALS_GETTEXT_MAX_TERMS 32
 
-/* A compiled Plural-Forms header: 4,520 bytes of plain data, owned by the
+/* A compiled Plural-Forms header: 4,536 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
  * the documented fields; the rest is private: a record comes from
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
@@ -124,7 +128,8 @@ typedef struct PluralsGettext {
   Plurals rule;         /* when served by rule: equal to the expression for every count */
   int32_t rule_reason;  /* PLURALS_RULE_FOUND, or why no rule serves it */
   uint32_t reason_form; /* details of rule_reason, as described there */
-  uint32_t reason_count;
+  uint32_t beyond;      /* private: a threshold or modulus at 2^32 or above */
+  uint64_t reason_count;
   uint32_t covered;     /* 1 when the proof covers the expression */
   uint32_t code_size;
   uint32_t cut_count;
@@ -152,7 +157,7 @@ typedef struct PluralsGettext {
    * of every n >= 100 with n % 100 = r. Otherwise `table_breaks_at` is the
    * first count such a table would get wrong (0 when that is not decided). */
   uint8_t table[200];
-  uint32_t table_breaks_at;
+  uint64_t table_breaks_at;
 } PluralsGettext;
 
 /* Reads a Plural-Forms header value ("nplurals=3; plural=...;", the fields
@@ -177,35 +182,39 @@ PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
 /* The form of `n`, always in 0..nplurals-1: the expression's value, or 0
  * when that value is nplurals or more (as glibc's catalog lookup does). A
  * division or modulo by zero at run time gives 0 for that operation, where
- * glibc raises SIGFPE. Never fails; reads only `*g`. */
-PLURALS_API int PluralsGettextForm(const PluralsGettext* g, uint32_t n) PLURALS_NOEXCEPT;
+ * glibc raises SIGFPE. Every 64-bit count is answered as glibc answers it
+ * (its arithmetic is 64-bit too): the table and the rule serve only the
+ * counts the proof reaches, the expression the others. Never fails; reads
+ * only `*g`. */
+PLURALS_API int PluralsGettextForm(const PluralsGettext* g, uint64_t n) PLURALS_NOEXCEPT;
 
 /* The expression's own value for `n`, before the nplurals check, and
  * whether a division or modulo by zero happened on the way (then that
  * operation gave 0); `divided_by_zero` may be NULL. */
-PLURALS_API uint64_t PluralsGettextValue(const PluralsGettext* g, uint32_t n, int* divided_by_zero) PLURALS_NOEXCEPT;
+PLURALS_API uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_by_zero) PLURALS_NOEXCEPT;
 
-/* Facts about every count 0..2^32-1, decided by the proof when
- * `proven` is 1; otherwise gathered from 0..100000, around every constant
- * the expression compares with, around 2^31 and at the top of the range. */
+/* Facts about every count 0..2^64-1, decided by the proof when `proven` is
+ * 1; otherwise gathered from 0..100000, around every constant the
+ * expression compares with, around 2^31, 2^32, 2^33, 10^12 and 2^63, and
+ * at the top of the 32-bit and of the 64-bit range. */
 typedef struct PluralsGettextFacts {
   int proven;
   uint32_t reached[8];          /* bit f % 32 of word f / 32: some count takes form f */
   int beyond;                   /* some count gives a value >= nplurals */
-  uint32_t first_beyond;        /* the first such count */
+  uint64_t first_beyond;        /* the first such count */
   uint64_t largest;             /* the largest value any count gives */
   int divides_by_zero;          /* some count divides by zero */
-  uint32_t first_division_by_zero;
+  uint64_t first_division_by_zero;
 } PluralsGettextFacts;
 
 /* Fills `*facts` for `*g`. Takes time in proportion to the counts it
  * checks (a few thousand for real headers). */
 PLURALS_API void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) PLURALS_NOEXCEPT;
 
-/* How two rules compare over every count 0..2^32-1. */
+/* How two rules compare over every count 0..2^64-1. */
 typedef struct PluralsComparison {
   int verdict;       /* PLURALS_SAME, PLURALS_RENUMBERED, PLURALS_DIFFERENT, PLURALS_NOT_PROVEN */
-  uint32_t count;    /* PLURALS_DIFFERENT: the first count where the forms differ */
+  uint64_t count;    /* PLURALS_DIFFERENT: the first count where the forms differ */
   int form_a;        /* ... and the form each gives there */
   int form_b;
   int mapping[PLURALS_GETTEXT_MAX_FORMS + 1]; /* PLURALS_RENUMBERED: form f of a is form
@@ -221,22 +230,17 @@ enum {
 
 /* Compares the forms (as PluralsGettextForm gives them) of two compiled
  * headers, or of one and a rule record (`b_rule`, read as PluralsGetForm
- * reads it; pass NULL for `b` then). Returns the verdict, also stored in
- * `*out`. */
+ * reads it below 2^32 and as its PluralsWriteGettext expression above;
+ * pass NULL for `b` then). Returns the verdict, also stored in `*out`. */
 PLURALS_API int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, const Plurals* b_rule,
                                       PluralsComparison* out) PLURALS_NOEXCEPT;
 
 /* Serves a rule record through the same call: `*out` selects exactly as
- * PluralsGetForm on `*rule`, with nplurals = count + 1. Returns nplurals,
- * or 0 when the record has more than 3 ranges (no expression is made). */
+ * PluralsGetForm on `*rule` for every count below 2^32, and as the rule's
+ * PluralsWriteGettext expression above, with nplurals = count + 1. Returns
+ * nplurals, or 0 when the record has more than 3 ranges (no expression is
+ * made). */
 PLURALS_API int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) PLURALS_NOEXCEPT;
-
-/* Writes the canonical rule text of `*rule` ("z=1; 1; 1 19 100") into
- * `buf`, NUL-terminated. It reads back (PluralsReadCfg) to a record that
- * selects as `*rule` does for every count. Returns the text's length, or
- * -1 when the record has more than 3 ranges or `size` is too small (68
- * bytes always suffice). */
-PLURALS_API int PluralsWriteCfg(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
 
 /* Writes a gettext plural expression equal to `*rule` for every count
  * ("n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2"),

@@ -261,7 +261,7 @@ constexpr int kGettextLanguageCount = static_cast<int>(sizeof kGettextLanguages 
 // Rule texts only, or every language.
 enum Tables { kRuleTexts, kEveryLanguage };
 
-const PluralsLanguage* Find(const char* code, Tables tables) {
+const PluralsLanguage* FindLanguageIn(const char* code, Tables tables) {
   const PluralsLanguage* found = plurals_locale::Search(kLanguages, kLanguageCount, &PluralsLanguage::code, code);
   if (!found && tables == kEveryLanguage)
     found = plurals_locale::Search(kGettextLanguages, kGettextLanguageCount, &PluralsLanguage::code, code);
@@ -269,7 +269,7 @@ const PluralsLanguage* Find(const char* code, Tables tables) {
 }
 
 const void* Lookup(const char* code, const void* context) {
-  return Find(code, *static_cast<const Tables*>(context));
+  return FindLanguageIn(code, *static_cast<const Tables*>(context));
 }
 
 const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {

@@ -4,6 +4,7 @@
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
 #include <stddef.h>
@@ -29,8 +30,8 @@ int main(void) {
   Check(offsetof(PluralsForm, skip_teens) == 12, "offsetof(PluralsForm, skip_teens) == 12");
   Check(offsetof(Plurals, count) == 48, "offsetof(Plurals, count) == 48");
   Check(offsetof(Plurals, zero_form) == 52, "offsetof(Plurals, zero_form) == 52");
-  Check(sizeof(PluralsGettext) == 4520, "sizeof(PluralsGettext) == 4520, as its header says");
-  Check(sizeof(PluralsCompiled) == 264, "sizeof(PluralsCompiled) == 264, as its header says");
+  Check(sizeof(PluralsGettext) == 4536, "sizeof(PluralsGettext) == 4536, as its header says");
+  Check(sizeof(PluralsCompiled) == 272, "sizeof(PluralsCompiled) == 272, as its header says");
   if (pl == NULL) {
     printf("failed: no rule for pl_PL.UTF-8\n");
     return 1;
@@ -51,6 +52,17 @@ int main(void) {
   Check(PluralsCompile(&fast, &polish) == 1 && PluralsCompiledForm(&fast, 122) == 1, "Polish as a table");
   Check(PluralsCldrRule("en", PLURALS_ORDINAL, &header) == 4 && PluralsGettextForm(&header, 23) == 2,
         "English ordinals: 23rd");
-  printf("%d passed, %d failed\n", 18 - failures, failures);
+  {
+    static const char catalog[] = "Language: fr\nPlural-Forms: nplurals=2; plural=n > 1;\n";
+    PluralsHeader info;
+    size_t length = 0;
+    const char* language = PluralsHeaderField(catalog, sizeof catalog - 1, "Language", &length);
+    Check(PluralsReadHeader(&header, catalog, sizeof catalog - 1, &info) == 2 && info.status == PLURALS_HEADER_READ &&
+              PluralsGettextForm(&header, 0) == 0,
+          "a catalog header reads");
+    Check(language != NULL && length == 2 && language[0] == 'f', "a header field is found");
+    Check(PluralsReadHeader(&header, "Language: de\n", 13, NULL) == 2, "no plural fields: n != 1");
+  }
+  printf("%d passed, %d failed\n", 21 - failures, failures);
   return failures != 0;
 }

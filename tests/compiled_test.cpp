@@ -128,12 +128,50 @@ TEST(Compiled, EveryKnownRuleAndRandomRecords) {
   }
 }
 
-// Every language through the one path is served by its table.
+// Every language through the one path is served by its table, which is
+// exact for every 64-bit count: a compiled selector serves it too, beyond
+// 2^32 as the expression does.
 TEST(Compiled, EveryLanguage) {
+  static const std::vector<uint64_t> wide = WideCounts(300);
   for (const PluralsLanguage* lang : AllLanguages()) {
     PluralsGettext g;
     ASSERT_GT(PluralsLanguageRule(lang->code, &g), 0) << lang->code;
     EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << lang->code;
+    PluralsGettext expression = g;
+    expression.served_by = PLURALS_BY_EXPRESSION;
+    PluralsCompiled c;
+    ASSERT_EQ(PluralsCompileGettext(&c, &g), 1) << lang->code;
+    for (uint64_t n : wide)
+      if (PluralsCompiledForm(&c, n) != PluralsGettextForm(&expression, n)) {
+        ADD_FAILURE() << lang->code << " at " << n << ": compiled " << PluralsCompiledForm(&c, n) << ", expression "
+                      << PluralsGettextForm(&expression, n);
+        break;
+      }
+  }
+}
+
+// A rule compiled on its own reads beyond 2^32 as its gettext expression
+// does (a range without modulo that reaches 2^32 - 1 goes on), table or
+// not.
+TEST(Compiled, RulesBeyond32Bits) {
+  static const std::vector<uint64_t> wide = WideCounts(300);
+  for (const TableCase& t : kTableCases) {
+    Plurals p;
+    PluralsReadCfg(&p, t.cfg);
+    PluralsCompiled c;
+    PluralsCompile(&c, &p);
+    char expression[512];
+    ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << t.cfg;
+    PluralsGettext g;
+    const std::string header = "nplurals=" + std::to_string(p.count + 1) + "; plural=" + expression + ";";
+    ASSERT_GT(PluralsReadGettext(&g, header.c_str(), nullptr), 0) << header;
+    g.served_by = PLURALS_BY_EXPRESSION;
+    for (uint64_t n : wide)
+      if (PluralsCompiledForm(&c, n) != PluralsGettextForm(&g, n)) {
+        ADD_FAILURE() << t.cfg << " at " << n << ": compiled " << PluralsCompiledForm(&c, n) << ", " << expression
+                      << " " << PluralsGettextForm(&g, n);
+        break;
+      }
   }
 }
 
@@ -166,8 +204,16 @@ int RealHeaders(int shard) {
     PluralsCompiled c;
     const int built = PluralsCompileGettext(&c, &g);
     EXPECT_EQ(built == 1, g.served_by == PLURALS_BY_TABLE) << header;
+    // Where no table serves, the selector says where one breaks, as the
+    // record does (checked non-zero above).
+    if (built != 1) {
+      EXPECT_EQ(c.breaks_at, g.table_breaks_at) << header;
+    }
     if (built >= 0) {
-      for (uint32_t n : {0u, 1u, 2u, 11u, 21u, 101u, 111u, 1000000u, 4294967295u})
+      for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{11}, uint64_t{21}, uint64_t{101},
+                         uint64_t{111}, uint64_t{1000000}, uint64_t{4294967295u}, uint64_t{1} << 32,
+                         uint64_t{4294967296u + 1000000}, uint64_t{5000000000u}, uint64_t{1} << 63, UINT64_MAX,
+                         UINT64_MAX - 15})
         EXPECT_EQ(PluralsCompiledForm(&c, n), PluralsGettextForm(&expression, n)) << header << " at " << n;
     }
   }

@@ -382,8 +382,9 @@ TEST(ExplainTool, UsageErrors) {
   const char* const bad[] = {"", "--lang xx_YY", "--upto", "--upto many 1", "--bogus 1", "1 2", "--lang pl 1",
                              // "--" never replaces a rule already given
                              "'1; 2 4 10 t' -- 1",
-                             // counts beyond 32 bits are refused, not taken for a rule
-                             "--numbers 5 4294967296 -- 1", "--numbers 4294967296", "--numbers 99999999999999999999 1",
+                             // counts beyond 64 bits are refused, not taken for a rule
+                             "--numbers 5 18446744073709551616 -- 1", "--numbers 18446744073709551616",
+                             "--numbers 99999999999999999999 1",
                              // a gettext text that does not read, or given beside a rule
                              "--gettext 'n +'", "--gettext", "--gettext 'n != 1' 1", "--gettext n --lang pl",
                              "--cldr", "--ordinal"};
@@ -397,6 +398,11 @@ TEST(ExplainTool, UsageErrors) {
   EXPECT_EQ(RunProgram(kTool + " -h").exit_code, 0);
   EXPECT_NE(RunProgram(kTool + " 1 2").err.find("-h | --help"), std::string::npos);
   EXPECT_NE(RunProgram(kTool + " --numbers 4294967295 -- 1").out.find("4294967295: form 1\n"), std::string::npos);
+  // Counts beyond 32 bits, whole: 5,000,000,000 is Polish "many", not the
+  // "few" of 705,032,704; 2^32 + 6 is "few", not the "many" of 6.
+  EXPECT_NE(RunProgram(kTool + " --numbers 5000000000 4294967302 18446744073709551615 -- '1; 2 4 10 t'")
+                .out.find("5000000000: form 2\n4294967302: form 1\n18446744073709551615: form 2\n"),
+            std::string::npos);
   EXPECT_NE(RunProgram(kTool + " --gettext 'nplurals=2; plural=n ! 1;'").err.find("syntax error at byte 21"),
             std::string::npos);
   EXPECT_NE(RunProgram(kTool + " --version").out.find("plurals-explain "), std::string::npos);
@@ -406,11 +412,11 @@ TEST(ExplainTool, UsageErrors) {
 
 namespace {
 
-// The README's example sessions are the tool's real output: each line
+// The manual's example sessions are the tool's real output: each line
 // "    $ plurals-explain ARGS" and the indented lines after it.
-TEST(ExplainTool, ReadmeSessionsAreReal) {
-  std::ifstream in(PLURALS_README);
-  ASSERT_TRUE(in) << PLURALS_README;
+TEST(ExplainTool, ManualSessionsAreReal) {
+  std::ifstream in(PLURALS_EXPLAIN_DOC);
+  ASSERT_TRUE(in) << PLURALS_EXPLAIN_DOC;
   const std::string prompt = "    $ plurals-explain ";
   std::vector<std::pair<std::string, std::string>> sessions;  // arguments, output
   for (std::string line; std::getline(in, line);) {

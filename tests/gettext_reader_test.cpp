@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <plurals/plurals.h>
+#include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
@@ -104,10 +107,28 @@ TEST(GettextReader, KnownTexts) {
   }
 }
 
-TEST(GettextReader, ErrorsHaveTexts) {
-  for (int code = -10; code <= 0; ++code) EXPECT_STRNE(PluralsGettextError(code), "unknown error") << code;
-  for (int reason = 0; reason <= 5; ++reason)
-    EXPECT_STRNE(PluralsGettextRuleReason(reason), "unknown reason") << reason;
+// Every code has a text of its own (two codes sharing one would hide which
+// fault it was), and only an unknown code gets the unknown text.
+TEST(GettextReader, ErrorsHaveTextsOfTheirOwn) {
+  std::map<std::string, int> errors;
+  for (int code = PLURALS_GETTEXT_FORMS_UNKNOWN; code <= 0; ++code) {
+    const std::string text = PluralsGettextError(code);
+    EXPECT_NE(text, "unknown error") << code;
+    EXPECT_FALSE(text.empty()) << code;
+    const auto seen = errors.emplace(text, code);
+    EXPECT_TRUE(seen.second) << "codes " << seen.first->second << " and " << code << " share \"" << text << '"';
+  }
+  EXPECT_STREQ(PluralsGettextError(PLURALS_GETTEXT_FORMS_UNKNOWN - 1), "unknown error");
+  EXPECT_STREQ(PluralsGettextError(1), "unknown error");
+  std::map<std::string, int> reasons;
+  for (int reason = PLURALS_RULE_FOUND; reason <= PLURALS_RULE_NOT_ONE_RANGE; ++reason) {
+    const std::string text = PluralsGettextRuleReason(reason);
+    EXPECT_NE(text, "unknown reason") << reason;
+    const auto seen = reasons.emplace(text, reason);
+    EXPECT_TRUE(seen.second) << "reasons " << seen.first->second << " and " << reason << " share \"" << text << '"';
+  }
+  EXPECT_STREQ(PluralsGettextRuleReason(PLURALS_RULE_NOT_ONE_RANGE + 1), "unknown reason");
+  EXPECT_STREQ(PluralsGettextRuleReason(-1), "unknown reason");
 }
 
 TEST(GettextReader, TooComplexIsRefused) {
@@ -133,7 +154,7 @@ TEST(GettextReader, NeverReadsPastTheNul) {
 
 struct ValueCase {
   const char* expression;
-  uint32_t n;
+  uint64_t n;
   uint64_t value;
   bool divided_by_zero;
 };
@@ -165,6 +186,14 @@ const ValueCase kValueCases[] = {
     {"n % 4294967295", 4294967295u, 0, false},
     {"n % 1", 12, 0, false},
     {"18446744073709551615 + n", 2, 1, false},
+    // Counts beyond 32 bits, whole.
+    {"n % 10", 5000000003u, 3, false},
+    {"n % 4294967296", 4294967303u, 7, false},
+    {"n / 4294967296", uint64_t{1} << 40, 256, false},
+    {"n * 2", uint64_t{1} << 63, 0, false},
+    {"n + 1", 18446744073709551615u, 0, false},
+    {"n > 4294967295", 4294967296u, 1, false},
+    {"n % 1000000 == 0", 4294967296000000u, 1, false},
     // Division by zero at run time: 0 for that operation.
     {"n / (n - 5)", 5, 0, true},
     {"n % (n - 5) + 1", 5, 1, true},
@@ -192,6 +221,53 @@ TEST(GettextReader, Values) {
   }
 }
 
+// Counts beyond 32 bits are answered whole, whatever serves the header:
+// a 32-bit count would have wrapped (5,000,000,000 to 705,032,704, Polish
+// "few" instead of "many"; 2^32 + 1 to 1, the English singular).
+struct WideCase {
+  std::string header;
+  uint64_t n;
+  int form;
+  uint32_t served_by;
+};
+
+const std::string kFrenchCldr = "nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;";
+
+const WideCase kWideCases[] = {
+    {"nplurals=3; plural=" + kPolish + ";", 5000000000u, 2, PLURALS_BY_TABLE},
+    {"nplurals=3; plural=" + kPolish + ";", 4294967302u, 1, PLURALS_BY_TABLE},   // 2 when wrapped
+    {"nplurals=3; plural=" + kPolish + ";", 4294967297u, 2, PLURALS_BY_TABLE},   // 1: form 0 wrapped
+    {"nplurals=2; plural=n != 1;", 4294967297u, 1, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n != 1;", 18446744073709551615u, 1, PLURALS_BY_TABLE},
+    {kFrenchCldr, 4294967296000000u, 1, PLURALS_BY_RULE},  // 0 when wrapped
+    {kFrenchCldr, 4294967297u, 2, PLURALS_BY_RULE},        // 0 when wrapped
+    {kFrenchCldr, 1000000000000u, 1, PLURALS_BY_RULE},
+    // Thresholds and moduli of 32 bits and more, which a rule or table
+    // proven below 2^32 says nothing about.
+    {"nplurals=2; plural=n > 4294967295;", 4294967296u, 1, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n > 4294967295;", 4294967295u, 0, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n % 4294967296 != 0;", 4294967296u, 0, PLURALS_BY_EXPRESSION},
+    {"nplurals=2; plural=n % 4294967296 != 0;", 4294967297u, 1, PLURALS_BY_EXPRESSION},
+    {"nplurals=2; plural=n == 5000000000 ? 0 : 1;", 5000000000u, 0, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n == 5000000000 ? 0 : 1;", 705032704u, 1, PLURALS_BY_TABLE},
+};
+
+TEST(GettextReader, CountsBeyond32Bits) {
+  for (const WideCase& c : kWideCases) {
+    PluralsGettext g;
+    ASSERT_GT(PluralsReadGettext(&g, c.header.c_str(), nullptr), 0) << c.header;
+    EXPECT_EQ(g.served_by, c.served_by) << c.header;
+    EXPECT_EQ(PluralsGettextForm(&g, c.n), c.form) << c.header << " at " << c.n;
+    PluralsGettext expression = g;
+    expression.served_by = PLURALS_BY_EXPRESSION;
+    EXPECT_EQ(PluralsGettextForm(&expression, c.n), c.form) << c.header << " at " << c.n << ", by expression";
+    PluralsCompiled compiled;
+    if (PluralsCompileGettext(&compiled, &g) >= 0) {
+      EXPECT_EQ(PluralsCompiledForm(&compiled, c.n), c.form) << c.header << " at " << c.n << ", compiled";
+    }
+  }
+}
+
 // The value at or beyond nplurals gives form 0, as glibc's lookup does.
 TEST(GettextReader, FormsBeyondNpluralsAreZero) {
   PluralsGettext g;
@@ -201,10 +277,11 @@ TEST(GettextReader, FormsBeyondNpluralsAreZero) {
   EXPECT_EQ(PluralsGettextValue(&g, 2, nullptr), 2u);
 }
 
-std::vector<uint32_t> SampleCounts() {
-  std::vector<uint32_t> n = EdgeCounts(300, 25);
-  std::mt19937 rng(7);
+std::vector<uint64_t> SampleCounts() {
+  std::vector<uint64_t> n = EdgeAndWideCounts(300, 25);
+  std::mt19937_64 rng(7);
   for (int i = 0; i < 300; ++i) n.push_back(static_cast<uint32_t>(rng()));
+  for (int i = 0; i < 300; ++i) n.push_back(rng());
   return n;
 }
 
@@ -212,7 +289,7 @@ std::vector<uint32_t> SampleCounts() {
 // expressions: folding, jumps, the accumulator's reuse and fastmod.
 TEST(GettextReader, AgreesWithThePlainEvaluator) {
   ExpressionGenerator gen(20261222, false);  // the glibc test has the slow ones
-  const std::vector<uint32_t> counts = SampleCounts();
+  const std::vector<uint64_t> counts = SampleCounts();
   int compiled = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string expression = gen.Next();
@@ -226,7 +303,7 @@ TEST(GettextReader, AgreesWithThePlainEvaluator) {
       continue;
     }
     ++compiled;
-    for (uint32_t n : counts) {
+    for (uint64_t n : counts) {
       ASSERT_TRUE(GettextEval::Evaluate(expression, n, oracle)) << expression;
       ASSERT_EQ(PluralsGettextValue(&g, n, nullptr), oracle) << expression << " at n = " << n;
       ASSERT_EQ(PluralsGettextForm(&g, n), oracle < 6 ? static_cast<int>(oracle) : 0) << expression << " at " << n;
@@ -504,15 +581,32 @@ std::vector<Row> CatalogRows() {
   return rows;
 }
 
+// A figure the README states: the number in the first match of `pattern`'s
+// group, or -1 when the README does not say it.
+long ReadmeFigure(const std::string& pattern) {
+  std::ifstream in(PLURALS_README);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string readme = text.str();
+  for (char& c : readme)
+    if (c == '\n') c = ' ';
+  std::smatch m;
+  if (!std::regex_search(readme, m, std::regex(pattern))) return -1;
+  return std::stol(m[1]);
+}
+
 // Every header reads (or says why it cannot); where the data says it
 // selects as a reference rule does, the rule it converts to is that rule,
-// proven; and the count of those that convert is the README's.
+// proven; and the figures the README gives are the ones computed here.
 TEST(GettextRules, EveryRealHeader) {
   const std::vector<Row> rows = CatalogRows();
-  ASSERT_EQ(rows.size(), 527u);
-  int with_header = 0, converted = 0, tabled = 0;
+  EXPECT_EQ(static_cast<long>(rows.size()), ReadmeFigure("Of the ([0-9]+) real rows of catalog data"));
+  int without_header = 0, with_header = 0, converted = 0, tabled = 0;
   for (const Row& row : rows) {
-    if (row.plural.empty() && row.nplurals.empty()) continue;  // no Plural-Forms: glibc's n != 1
+    if (row.plural.empty() && row.nplurals.empty()) {  // no Plural-Forms: glibc's n != 1
+      ++without_header;
+      continue;
+    }
     const std::string header = "nplurals=" + row.nplurals + "; plural=" + row.plural + ";";
     PluralsGettext g;
     std::size_t at = 0;
@@ -538,9 +632,11 @@ TEST(GettextRules, EveryRealHeader) {
         << row.lang << ": " << header << " differs from \"" << cfgs[family] << "\" at " << c.count;
     EXPECT_EQ(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
   }
-  EXPECT_EQ(with_header, 404);
-  EXPECT_EQ(converted, 384) << "the README's figure";
-  EXPECT_EQ(tabled, 399) << "the README's figure";
+  EXPECT_EQ(without_header, ReadmeFigure("catalogs\\), ([0-9]+) have no Plural-Forms field"));
+  EXPECT_EQ(with_header, ReadmeFigure("The other ([0-9]+) headers all read"));
+  EXPECT_EQ(converted, ReadmeFigure("and ([0-9]+) of them convert to a rule text"));
+  EXPECT_EQ(tabled, ReadmeFigure("and ([0-9]+) of the [0-9]+ real headers are served in one lookup"));
+  EXPECT_EQ(with_header, ReadmeFigure("and [0-9]+ of the ([0-9]+) real headers are served in one lookup"));
 }
 
 // Every language, through the one path, selects as its entry says.

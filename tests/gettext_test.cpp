@@ -2,6 +2,7 @@
 // same form as glibc's ngettext does for a catalog whose Plural-Forms header
 // carries the entry's expression, and the table must cover every language
 // whose dominant rule in real catalogs the rule text can express.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "expression_generator.h"
 #include "test_data.h"
 #include "oracles/gettext_catalog.h"
+#include "oracles/gettext_eval.h"
 
 namespace {
 
@@ -41,6 +44,9 @@ const std::map<std::string, std::string> kInexpressible = {
 
 std::vector<uint32_t> Counts() { return EdgeCounts(100000, 500); }
 
+// The same with counts beyond 32 bits, where glibc computes in 64 bits.
+std::vector<uint64_t> AllCounts() { return EdgeAndWideCounts(100000, 500); }
+
 class Gettext : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -48,8 +54,8 @@ class Gettext : public ::testing::Test {
       missing_ = "msgfmt is not installed (Debian's gettext package)";
       return;
     }
-    char dir_template[] = "/tmp/plurals-gettext-XXXXXX";
-    if (!mkdtemp(dir_template)) {
+    std::string dir_template = std::string(TEMP_DIR) + "/plurals-gettext-XXXXXX";
+    if (!mkdtemp(&dir_template[0])) {
       missing_ = "no temporary directory";
       return;
     }
@@ -101,12 +107,12 @@ class Gettext : public ::testing::Test {
   // Holds a compiled header to glibc's reading of a catalog with `header`
   // (empty: no Plural-Forms line) and `msgstrs` translations.
   static void ExpectSameAsGlibc(const std::string& what, const PluralsGettext& g, const std::string& header,
-                                int msgstrs, const std::vector<uint32_t>& counts) {
+                                int msgstrs, const std::vector<uint64_t>& counts) {
     const std::string domain = "plurals" + std::to_string(next_++);
     ASSERT_TRUE(MakeCatalogWithHeader(dir_, domain, header, msgstrs)) << what << ": msgfmt rejects " << header;
     ASSERT_NE(CatalogForm(domain.c_str(), 1), -1) << what << ": the catalog did not load";
     int wrong = 0;
-    for (uint32_t n : counts) {
+    for (uint64_t n : counts) {
       const int want = CatalogForm(domain.c_str(), n);
       const int got = PluralsGettextForm(&g, n);
       if (got != want && ++wrong <= 3)
@@ -114,6 +120,9 @@ class Gettext : public ::testing::Test {
     }
     EXPECT_EQ(wrong, 0) << what;
   }
+
+  static const std::string& Dir() { return dir_; }
+  static int NextDomain() { return next_++; }
 
   static std::string missing_;
   static std::string dir_;
@@ -127,10 +136,17 @@ int Gettext::next_ = 0;
 TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
   int count = 0;
   const PluralsLanguage* table = PluralsListLanguages(&count);
-  for (int i = 0; i < count; ++i)
+  static const std::vector<uint64_t> counts = AllCounts();
+  for (int i = 0; i < count; ++i) {
     ExpectSameForms(table[i].code, table[i].cfg, table[i].nplurals, table[i].plural);
+    // Through the one path, with counts beyond 32 bits too.
+    PluralsGettext g;
+    ASSERT_EQ(PluralsLanguageRule(table[i].code, &g), table[i].nplurals) << table[i].code;
+    ExpectSameAsGlibc(table[i].code, g,
+                      "nplurals=" + std::to_string(table[i].nplurals) + "; plural=" + table[i].plural + ";",
+                      table[i].nplurals, counts);
+  }
   // The languages only an expression serves, through the one path.
-  static const std::vector<uint32_t> counts = Counts();
   const PluralsLanguage* only = PluralsListGettextLanguages(&count);
   for (int i = 0; i < count; ++i) {
     PluralsGettext g;
@@ -144,17 +160,12 @@ TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
 // Every language of the catalogs with a usable rule: found, unless listed
 // above as inexpressible, and selecting as glibc does with that rule.
 TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
-  std::ifstream in(std::string(PLURALS_DATA) + "/catalog-languages.tsv");
-  ASSERT_TRUE(in) << "catalog-languages.tsv";
-  std::string line;
-  std::getline(in, line);  // header
+  const auto rows = TsvRows(std::string(PLURALS_DATA) + "/catalog-languages.tsv", 5);
+  ASSERT_FALSE(rows.empty()) << "catalog-languages.tsv";
   int checked = 0;
   std::set<std::string> not_found;
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream s(line);
-    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
-    if (f.size() < 5 || f[3].empty()) continue;  // no usable rule in any catalog
+  for (const std::vector<std::string>& f : rows) {
+    if (f[3].empty() || f[4].empty()) continue;  // no usable rule in any catalog
     const std::string& lang = f[0];
     const PluralsLanguage* entry = PluralsFindLanguage(lang.c_str());
     const std::string base = lang.substr(0, lang.find_first_of("_.@"));
@@ -166,7 +177,7 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
       EXPECT_EQ(any->nplurals, std::stoi(f[3])) << lang;
       PluralsGettext g;
       ASSERT_EQ(PluralsLanguageRule(lang.c_str(), &g), any->nplurals) << lang;
-      static const std::vector<uint32_t> counts = Counts();
+      static const std::vector<uint64_t> counts = AllCounts();
       ExpectSameAsGlibc(lang, g, "nplurals=" + f[3] + "; plural=" + f[4] + ";", any->nplurals, counts);
       ++checked;
       continue;
@@ -190,7 +201,7 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
 void EveryRealHeader(int shard) {
   const auto rows = TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3);
   ASSERT_EQ(rows.size(), 527u);
-  static const std::vector<uint32_t> counts = Counts();
+  static const std::vector<uint64_t> counts = AllCounts();
   int row = 0, checked = 0;
   for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
@@ -210,18 +221,79 @@ TEST_F(Gettext, RealHeadersShard1) { EveryRealHeader(1); }
 TEST_F(Gettext, RealHeadersShard2) { EveryRealHeader(2); }
 TEST_F(Gettext, RealHeadersShard3) { EveryRealHeader(3); }
 
+// The forms glibc picks for `counts` from `domain`, computed in a child
+// process: glibc raises SIGFPE on a division by zero, and the test must
+// survive that. False when the child did not finish.
+bool GlibcForms(const std::string& domain, const std::vector<uint32_t>& counts, std::vector<int>& forms) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    for (uint32_t n : counts) {
+      const int form = CatalogForm(domain.c_str(), n);
+      if (write(fds[1], &form, sizeof form) != sizeof form) _exit(2);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  forms.clear();
+  int form = 0;
+  while (read(fds[0], &form, sizeof form) == sizeof form) forms.push_back(form);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && forms.size() == counts.size();
+}
+
+// What glibc selects when it reads `expression` itself: its value, or 0
+// when that is nplurals or more. Division by zero aside (glibc traps).
+int ExpressionForm(const std::string& expression, int nplurals, uint32_t n) {
+  uint64_t value = 0;
+  if (!GettextEval::Evaluate(expression, n, value)) return -1;
+  return value < static_cast<uint64_t>(nplurals) ? static_cast<int>(value) : 0;
+}
+
+// A header the engine refuses for a bound of its own (length, nesting,
+// instructions, a literal beyond 2^64 - 1) is one glibc reads: it selects by
+// the expression there, not by its fallback n != 1. So the refusal is this
+// library's, never to be worded as gettext's. True when glibc was asked.
+bool ExpectGlibcReadsIt(const std::string& what, const std::string& expression, int nplurals,
+                        const std::vector<uint32_t>& counts) {
+  uint64_t value = 0;
+  if (!GettextEval::Evaluate(expression, 0, value)) return false;  // a syntax error lies beyond the bound
+  const std::string header = "nplurals=" + std::to_string(nplurals) + "; plural=" + expression + ";";
+  const std::string domain = "plurals-bound" + std::to_string(Gettext::NextDomain());
+  if (!MakeCatalogWithHeader(Gettext::Dir(), domain, header, nplurals)) {
+    ADD_FAILURE() << what << ": msgfmt rejects " << header;
+    return false;
+  }
+  std::vector<int> forms;
+  if (!GlibcForms(domain, counts, forms)) return false;  // glibc trapped: it read the expression
+  int wrong = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const int want = ExpressionForm(expression, nplurals, counts[i]);
+    if (forms[i] != want && ++wrong <= 3)
+      ADD_FAILURE() << what << ": n = " << counts[i] << ", glibc " << forms[i] << ", the expression " << want
+                    << "\n  " << header;
+  }
+  EXPECT_EQ(wrong, 0) << what;
+  return true;
+}
+
 // Seeded random expressions over the whole grammar, some with a byte
 // inserted or deleted: glibc and the engine read the same ones, and select
-// alike on each. Expressions that divide by zero at a count checked are
-// left out (glibc raises SIGFPE there), and so are those beyond the
-// engine's bounds.
+// alike on each; what the engine refuses for a bound of its own, glibc
+// reads. Expressions that divide by zero at a count checked are left out
+// of the selection comparison (glibc raises SIGFPE there).
 void RandomExpressions(uint32_t seed) {
   ExpressionGenerator gen(seed);
   std::mt19937 rng(seed);
-  static const std::vector<uint32_t> counts = Counts();
+  static const std::vector<uint64_t> counts = AllCounts();
+  static const std::vector<uint32_t> few = EdgeCounts(200, 20);
   int compared = 0, refused = 0;
   for (int i = 0; i < 250; ++i) {
-    std::string expression = gen.Next();
+    std::string expression = gen.Next(rng() % 8 == 0 ? 9 : 5);
     if (rng() % 5 == 0) {
       static const char kNoise[] = "()!=<>&|?:;n0 %\r\t";
       const std::size_t at = rng() % (expression.size() + 1);
@@ -232,6 +304,12 @@ void RandomExpressions(uint32_t seed) {
     const std::string header = "nplurals=" + std::to_string(nplurals) + "; plural=" + expression + ";";
     PluralsGettext g;
     const int forms = PluralsReadGettext(&g, header.c_str(), nullptr);
+    if (forms == PLURALS_GETTEXT_TOO_DEEP || forms == PLURALS_GETTEXT_TOO_COMPLEX ||
+        forms == PLURALS_GETTEXT_TOO_LONG || forms == PLURALS_GETTEXT_NUMBER_TOO_LARGE) {
+      ExpectGlibcReadsIt(header, expression, nplurals, few);
+      ++refused;
+      continue;
+    }
     if (forms < 0 && forms != PLURALS_GETTEXT_SYNTAX_ERROR) continue;
     PluralsGettextFacts facts;
     PluralsGettextAnalyze(&g, &facts);
@@ -248,6 +326,32 @@ void RandomExpressions(uint32_t seed) {
   }
   EXPECT_GT(compared, 150);
   EXPECT_GT(refused, 5);
+}
+
+// Each of the engine's own bounds, on a header made to pass it.
+TEST_F(Gettext, OwnBoundsAreNotGettexts) {
+  std::string deep = "n";
+  for (int i = 0; i < PLURALS_GETTEXT_MAX_DEPTH + 2; ++i) deep = "(" + deep + ")";
+  std::string complex = "n==1";  // flat: no nesting, one instruction a term and more
+  for (int k = 0; k < PLURALS_GETTEXT_MAX_CODE; ++k) complex += " || n%" + std::to_string(k + 7) + "==3";
+  const std::string padded = "n != 1" + std::string(PLURALS_GETTEXT_MAX_TEXT, ' ');
+  const struct {
+    const char* what;
+    std::string expression;
+    int nplurals, code;
+  } kCases[] = {
+      {"nesting", "(" + deep + ") % 3", 3, PLURALS_GETTEXT_TOO_DEEP},
+      {"instructions", complex, 2, PLURALS_GETTEXT_TOO_COMPLEX},
+      {"length", padded, 2, PLURALS_GETTEXT_TOO_LONG},
+      {"a literal beyond 2^64 - 1", "n > 18446744073709551617 ? 1 : 0", 2, PLURALS_GETTEXT_NUMBER_TOO_LARGE},
+  };
+  const std::vector<uint32_t> counts = EdgeCounts(200, 20);
+  for (const auto& c : kCases) {
+    const std::string header = "nplurals=" + std::to_string(c.nplurals) + "; plural=" + c.expression + ";";
+    PluralsGettext g;
+    EXPECT_EQ(PluralsReadGettext(&g, header.c_str(), nullptr), c.code) << c.what;
+    EXPECT_TRUE(ExpectGlibcReadsIt(c.what, c.expression, c.nplurals, counts)) << c.what << ": glibc trapped";
+  }
 }
 
 TEST_F(Gettext, RandomExpressionsSeed1) { RandomExpressions(1); }

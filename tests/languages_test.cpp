@@ -65,6 +65,13 @@ const LookupCase kLookupCases[] = {
     {"es-419", "es"},
     {"en-US-u-ca-gregory", "en"},
     {"en-x-private", "en"},
+    // A singleton ends the tag's subtags: what follows is an extension or
+    // private use, never a region.
+    {"pt-x-br", "pt"},
+    {"pt-u-br", "pt"},
+    {"pt-X-BR", "pt"},
+    {"pa-x-pk", "pa"},
+    {"ro-t-md", "ro"},
     {"ast_ES", "ast"},
     {"lv_LV", "lv"},
     {"sl_SI", "sl"},

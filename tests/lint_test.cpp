@@ -67,8 +67,8 @@ const FixtureCase kFixtureCases[] = {
 class LintTool : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char dir_template[] = "/tmp/plurals-lint-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    std::string dir_template = std::string(TEMP_DIR) + "/plurals-lint-XXXXXX";
+    ASSERT_NE(mkdtemp(&dir_template[0]), nullptr);
     dir_ = dir_template;
   }
   static void TearDownTestSuite() {

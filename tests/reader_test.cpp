@@ -226,8 +226,8 @@ class ReaderInLocale : public ::testing::Test {
       if (std::getenv("CI")) FAIL() << missing;
       GTEST_SKIP() << missing << "; the locale test cannot run";
     }
-    char dir_template[] = "/tmp/plurals-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    std::string dir_template = std::string(TEMP_DIR) + "/plurals-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(&dir_template[0]), nullptr);
     dir_ = dir_template;
     const std::string source = dir_ + "/nbsp.def";
     FILE* f = std::fopen(source.c_str(), "w");

@@ -3,29 +3,16 @@
 #ifndef PLURALS_TESTS_TEST_DATA_H
 #define PLURALS_TESTS_TEST_DATA_H
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <plurals/plurals_languages.h>
 
+#include "tsv.h"
+
 // The rows of a tab-separated file without its first line (the column
-// names), each with at least `columns` cells.
-inline std::vector<std::vector<std::string>> TsvRows(const std::string& path, std::size_t columns) {
-  std::vector<std::vector<std::string>> rows;
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream s(line);
-    for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
-    if (f.size() < columns) f.resize(columns);
-    rows.push_back(f);
-  }
-  return rows;
-}
+// names), each with at least `columns` cells: the tools' own reading.
+using tool::TsvRows;
 
 // Every language: those with a rule text, then those only an expression
 // serves.

@@ -1,6 +1,7 @@
-// Compiled gettext expressions, seen from inside: the machine's
-// instructions, evaluation, and the shape the proof works with. Internal,
-// not installed; the explain and lint tools use it beside the public API.
+// Compiled gettext expressions, seen from inside: the tree's operations,
+// the machine's instructions, and the proof's budget and sample counts.
+// Internal, not installed; the explain and lint tools use it beside the
+// public API. The stages that use them: parse.h, code.h, run.h, proof.h.
 #ifndef PLURALS_PLURALS_EXPRESSION_H
 #define PLURALS_PLURALS_EXPRESSION_H
 
@@ -36,31 +37,25 @@ enum Opcode : uint8_t {
   kOpMulK, kOpDivK, kOpModK, kOpAddK, kOpSubK, kOpLtK, kOpGtK, kOpLeK, kOpGeK, kOpEqK, kOpNeK
 };
 
-// The expression's value for n; sets *divided_by_zero (when not null) if a
-// division or modulo by zero gave 0 on the way.
-uint64_t Run(const PluralsGettext& g, uint32_t n, int* divided_by_zero) noexcept;
-
-// The cuts and period the record's expression is decided on.
-plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept;
-
 // Counts checked where the proof does not reach: 0..100000, around every
-// cut, around 2^31 and the top of the range. Calls visit(n) in no
-// particular order, with repeats, while it returns true.
+// cut, around 2^31, 2^32, 2^33, 10^12 and 2^63, and at the top of the
+// 32-bit and of the 64-bit range. Calls visit(n) in no particular order,
+// with repeats, while it returns true.
 template <typename Visit>
 void ForEachSample(const plurals_period::Shape& s, Visit&& visit) {
-  for (uint32_t n = 0; n <= 100000; ++n)
+  for (uint64_t n = 0; n <= 100000; ++n)
     if (!visit(n)) return;
   auto around = [&](uint64_t x) {
-    for (int d = -300; d <= 300; ++d) {
-      const uint64_t n = x + static_cast<uint64_t>(static_cast<int64_t>(d));
-      if (n < plurals_period::kAll && !visit(static_cast<uint32_t>(n))) return false;
-    }
+    for (int d = -300; d <= 300; ++d)
+      if (!visit(x + static_cast<uint64_t>(static_cast<int64_t>(d)))) return false;
     return true;
   };
   for (int i = 0; i < s.cuts; ++i)
-    if (!around(s.cut[i])) return;
-  if (!around(uint64_t{1} << 31)) return;
-  around(plurals_period::kAll - 301);
+    if (s.cut[i] >= 300 && !around(s.cut[i])) return;
+  const uint64_t kPoints[] = {uint64_t{1} << 31, uint64_t{1} << 32, uint64_t{1} << 33, 1000000000000u,
+                              uint64_t{1} << 63, plurals_period::kAll - 301, UINT64_MAX - 300};
+  for (uint64_t x : kPoints)
+    if (!around(x)) return;
 }
 
 // Counts the proof checks for a shape at reading time, at most: enough for

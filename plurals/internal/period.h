@@ -1,5 +1,5 @@
-// Which counts decide a selection function over all of 0..2^32-1.
-// Internal, not installed.
+// Which counts decide a selection function over all of 0..2^32-1, and
+// when they decide it over all of 0..2^64-1 too. Internal, not installed.
 //
 // A rule record compares n itself only with constants (its ranges without
 // modulo, and n = 0), and otherwise looks at n mod m for its moduli m and
@@ -9,6 +9,12 @@
 // first min(length, L) counts of each stretch therefore take every form the
 // stretch can take, and two functions of this kind agree everywhere when
 // they agree on those counts of their merged cuts and common period.
+//
+// The witnesses are all below 2^32. They decide a function over every
+// 64-bit count too when nothing it compares n with lies at 2^32 or above,
+// no modulus is 2^32 or more (`beyond` is false), and the last stretch is
+// at least one period long below 2^32: from its start on, the function
+// repeats with its period up to 2^64 - 1, and the first period was checked.
 #ifndef PLURALS_PLURALS_PERIOD_H
 #define PLURALS_PLURALS_PERIOD_H
 
@@ -22,13 +28,16 @@ constexpr uint64_t kAll = uint64_t{1} << 32;  // one past the largest count
 
 // Cuts sorted and distinct, cut[0] == 0; `period` is capped at 2^32 (a
 // stretch is then checked whole). `overflow` says more cuts were asked for
-// than fit: nothing can be decided then.
+// than fit: nothing can be decided then. `beyond` says a cut at 2^32 or
+// above, or a modulus of 2^32 or more, was asked for: the witnesses decide
+// the function below 2^32 only.
 struct Shape {
   static constexpr int kMaxCuts = 64;
   uint32_t cut[kMaxCuts];
   int cuts;
   uint64_t period;
   bool overflow;
+  bool beyond;
 };
 
 inline Shape Flat() noexcept {
@@ -41,7 +50,10 @@ inline Shape Flat() noexcept {
 
 // Adds a threshold: the function may change where n reaches `at`.
 inline void AddCut(Shape& s, uint64_t at) noexcept {
-  if (at >= kAll) return;
+  if (at >= kAll) {
+    s.beyond = true;
+    return;
+  }
   const uint32_t c = static_cast<uint32_t>(at);
   int i = 0;
   while (i < s.cuts && s.cut[i] < c) ++i;
@@ -66,6 +78,7 @@ inline uint64_t Gcd(uint64_t a, uint64_t b) noexcept {
 
 // The function also depends on n mod m (m > 0).
 inline void AddPeriod(Shape& s, uint64_t m) noexcept {
+  if (m >= kAll) s.beyond = true;
   if (m == 0 || s.period >= kAll) return;
   if (m >= kAll) {
     s.period = kAll;
@@ -79,11 +92,14 @@ inline void Merge(Shape& into, const Shape& other) noexcept {
   for (int i = 0; i < other.cuts; ++i) AddCut(into, other.cut[i]);
   AddPeriod(into, other.period);
   into.overflow = into.overflow || other.overflow;
+  into.beyond = into.beyond || other.beyond;
 }
 
 // The shape of PluralsGetForm on `p`: cuts at 0 and 1 (the zero rule), at
 // the start and one past the finish of every range without modulo (wrapped
-// or not), and the period of every modulo and of the teen flag.
+// or not), and the period of every modulo and of the teen flag. Beyond
+// 2^32 - 1 a record reads as plurals_select::FormWide does: a range without
+// modulo that reaches 2^32 - 1 goes on, so there is no cut at 2^32.
 inline Shape OfRecord(const Plurals& p) noexcept {
   Shape s = Flat();
   AddCut(s, 1);
@@ -91,7 +107,8 @@ inline Shape OfRecord(const Plurals& p) noexcept {
     const PluralsForm& f = p.form[i];
     if (f.modulo == 0) {
       AddCut(s, static_cast<uint32_t>(f.start));
-      AddCut(s, uint64_t{static_cast<uint32_t>(f.finish)} + 1);
+      const uint32_t finish = static_cast<uint32_t>(f.finish);
+      if (finish != 0xFFFFFFFFu) AddCut(s, uint64_t{finish} + 1);
     } else {
       AddPeriod(s, static_cast<uint32_t>(f.modulo));
     }
@@ -111,6 +128,12 @@ inline uint64_t WitnessCount(const Shape& s) noexcept {
   return total;
 }
 
+// Whether the witnesses decide a function of this shape over every 64-bit
+// count (see above).
+inline bool CoversWide(const Shape& s) noexcept {
+  return !s.overflow && !s.beyond && s.period < kAll && kAll - s.cut[s.cuts - 1] >= s.period;
+}
+
 // Calls visit(n) for every count that decides the shape, in increasing
 // order, while it returns true. Returns false when the shape overflowed or
 // needs more than `budget` counts (nothing is visited then), else true.
@@ -123,6 +146,29 @@ inline bool ForEachWitness(const Shape& s, uint64_t budget, Visit&& visit) {
     const uint64_t stop = s.cut[i] + (length < s.period ? length : s.period);
     for (uint64_t n = s.cut[i]; n < stop; ++n)
       if (!visit(static_cast<uint32_t>(n))) return true;
+  }
+  return true;
+}
+
+// The same over every 64-bit count: the last stretch runs to 2^64 - 1, so
+// a whole period of it is visited, past 2^32 where it is short below.
+// Returns false (nothing visited) when the shape overflowed, reaches
+// beyond 2^32 (`beyond`), has a period of 2^32 or more, or needs more than
+// `budget` counts; else true.
+template <typename Visit>
+inline bool ForEachWideWitness(const Shape& s, uint64_t budget, Visit&& visit) {
+  if (s.overflow || s.beyond || s.period >= kAll) return false;
+  uint64_t total = 0;
+  for (int i = 0; i < s.cuts; ++i) {
+    const uint64_t length = i + 1 < s.cuts ? s.cut[i + 1] - uint64_t{s.cut[i]} : s.period;
+    total += length < s.period ? length : s.period;
+  }
+  if (total > budget) return false;
+  for (int i = 0; i < s.cuts; ++i) {
+    const uint64_t length = i + 1 < s.cuts ? s.cut[i + 1] - uint64_t{s.cut[i]} : s.period;
+    const uint64_t stop = s.cut[i] + (length < s.period ? length : s.period);
+    for (uint64_t n = s.cut[i]; n < stop; ++n)
+      if (!visit(n)) return true;
   }
   return true;
 }

@@ -18,6 +18,20 @@ inline uint32_t Index(uint32_t n) noexcept {
   return n % 100 + static_cast<uint32_t>(n >= 100) * 100;
 }
 
+inline uint32_t Index(uint64_t n) noexcept {
+  return static_cast<uint32_t>(n % 100) + static_cast<uint32_t>(n >= 100) * 100;
+}
+
+// Whether a table exact below 2^32 for a function of `shape` is exact for
+// every 64-bit count: the function and the table both repeat from the last
+// cut on, with their common period, which the witnesses covered.
+inline bool ExactWide(const plurals_period::Shape& shape) noexcept {
+  plurals_period::Shape merged = shape;
+  plurals_period::AddCut(merged, 100);
+  plurals_period::AddPeriod(merged, 100);
+  return plurals_period::CoversWide(merged);
+}
+
 // Fills `table` from the selection function `form` and decides whether the
 // table gives its form for every count: it does when every n >= 100 has
 // the form of 100 + n % 100, and on the counts of `shape` (the function's
@@ -27,7 +41,7 @@ inline uint32_t Index(uint32_t n) noexcept {
 // more counts than `budget`, or a form does not fit in a byte).
 template <typename Form>
 bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uint8_t* table,
-           uint32_t* breaks_at) {
+           uint64_t* breaks_at) {
   *breaks_at = 0;
   for (uint32_t n = 0; n < kSize; ++n) {
     const int f = form(n);

@@ -58,7 +58,10 @@ inline bool MakeCatalog(const std::string& root, const std::string& domain, int 
 }
 
 // The form glibc picks for n, or -1 when the catalog did not load.
-inline int CatalogForm(const char* domain, uint32_t n) {
+// unsigned long is 64 bits on the targets this runs on: counts beyond 2^32
+// reach glibc whole.
+static_assert(sizeof(unsigned long) >= sizeof(uint64_t), "ngettext takes 64-bit counts here");
+inline int CatalogForm(const char* domain, uint64_t n) {
   const char* s = dngettext(domain, "one", "other", static_cast<unsigned long>(n));
   if (s[0] < '0' || s[0] > '9') return -1;
   return std::atoi(s);

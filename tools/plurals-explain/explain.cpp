@@ -20,7 +20,7 @@ constexpr uint32_t kTop = 0xFFFFFFFFu;
 // moduli divide 100 needs a few hundred).
 constexpr uint64_t kWitnessBudget = uint64_t{1} << 24;
 
-std::string Num(uint32_t v) { return std::to_string(v); }
+std::string Num(uint64_t v) { return std::to_string(v); }
 
 // The text between `begin` and `end` without the whitespace around it.
 std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::size_t* first) {
@@ -29,27 +29,6 @@ std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::s
   if (first) *first = begin;
   return std::string(text + begin, end - begin);
 }
-
-}  // namespace
-
-std::string Quote(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += static_cast<char>(c);
-    } else if (c < 32 || c >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      q += hex;
-    } else {
-      q += static_cast<char>(c);
-    }
-  }
-  return q + "\"";
-}
-
-namespace {
 
 // The values of b that an entry takes, as at most two intervals within
 // what b can be: 0..modulo-1, or all of 32 bits without a modulo.
@@ -402,11 +381,10 @@ Explanation Explain(const char* rule) {
   return e;
 }
 
-bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& at) {
-  e = Explanation{};
-  e.gettext = true;
-  error = PluralsReadGettext(&e.selector, text, &at);
-  if (error < 0) return false;
+namespace {
+
+// Explains the record in e.selector, read from `text`.
+void DescribeGettext(const char* text, Explanation& e) {
   const PluralsGettext& g = e.selector;
   e.forms = static_cast<int>(g.nplurals);
   if (g.rule_reason == PLURALS_RULE_FOUND) {
@@ -420,7 +398,187 @@ bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& a
   }
   CheckGettext(text, g, e);
   e.has_expected = ShortestExpected(g, e.expected);
+}
+
+std::string ByteAt(const PluralsHeader& info, const char* header, std::size_t length) {
+  std::string s = "at byte " + std::to_string(info.at);
+  if (info.at < length && header[info.at] != '\0') s += " (" + Quote(std::string(1, header[info.at])) + ")";
+  return s;
+}
+
+// This library's own bound behind a PLURALS_GETTEXT_... code.
+std::string Bound(int code) {
+  switch (code) {
+    case PLURALS_GETTEXT_TOO_LONG:
+      return "an expression of at most " + std::to_string(PLURALS_HEADER_MAX_EXPRESSION) + " bytes";
+    case PLURALS_GETTEXT_TOO_DEEP:
+      return "nesting of at most " + std::to_string(PLURALS_GETTEXT_MAX_DEPTH);
+    case PLURALS_GETTEXT_TOO_COMPLEX:
+      return "at most " + std::to_string(PLURALS_GETTEXT_MAX_CODE) + " instructions";
+    default:
+      return PluralsGettextError(code);
+  }
+}
+
+}  // namespace
+
+std::string HeaderVerdict(const PluralsHeader& info, const char* header, std::size_t length) {
+  const std::string fallback = ": glibc's fallback applies, n != 1 with 2 forms";
+  switch (info.status) {
+    case PLURALS_HEADER_READ:
+      if (info.nplurals == 0)
+        return "nplurals is 0: glibc reads it and shows msgstr[0] for every count (served as 1 form)";
+      return "";
+    case PLURALS_HEADER_ABSENT:
+      return "no plural fields (no Plural-Forms, nplurals= or plural=): glibc uses n != 1 with 2 forms";
+    case PLURALS_HEADER_FALLBACK:
+      switch (info.code) {
+        case PLURALS_GETTEXT_NO_NPLURALS:
+          if (info.plural_at == PLURALS_HEADER_NONE)
+            return "the Plural-Forms value at byte " + std::to_string(info.at) + " has neither nplurals= nor plural=" +
+                   fallback;
+          return "plural= at byte " + std::to_string(info.at) + " has no nplurals= anywhere in the header" + fallback;
+        case PLURALS_GETTEXT_NO_PLURAL:
+          return "nplurals= at byte " + std::to_string(info.at) + " has no plural= anywhere in the header" + fallback;
+        case PLURALS_GETTEXT_BAD_NPLURALS:
+          return "nplurals= is not followed by a number " + ByteAt(info, header, length) + fallback;
+        default:
+          return std::string(PluralsGettextError(info.code)) + " " + ByteAt(info, header, length) +
+                 " in the plural expression" + fallback;
+      }
+    case PLURALS_HEADER_TRAPS:
+      return "division by zero " + ByteAt(info, header, length) +
+             ": glibc reads the rule but stops the program (SIGFPE) wherever that division is reached; GNU libintl "
+             "(0.22.3 on) and this library give form 0 there";
+    case PLURALS_HEADER_BEYOND:
+      if (info.code == PLURALS_GETTEXT_BAD_NPLURALS)
+        return "nplurals " + std::to_string(info.nplurals) + " " + ByteAt(info, header, length) +
+               " is above this library's own bound of " + std::to_string(PLURALS_GETTEXT_MAX_FORMS) +
+               " forms, not gettext's (glibc reads it): served with " + std::to_string(PLURALS_GETTEXT_MAX_FORMS) +
+               " forms, a value beyond them gives form 0";
+      return std::string(PluralsGettextError(info.code)) + " " + ByteAt(info, header, length) +
+             ": beyond this library's own bound (" + Bound(info.code) +
+             "), not gettext's; glibc reads it, this library serves n != 1 with 2 forms instead";
+    default:
+      return PluralsHeaderStatus(info.status);
+  }
+}
+
+namespace {
+
+// A header whose nplurals is above the bound is served with the bound's
+// forms: what the served record says of its forms is said of the header's
+// nplurals instead.
+void SayOfHeaderNplurals(const PluralsHeader& info, Explanation& e) {
+  std::vector<Warning> kept;
+  for (const Warning& w : e.warnings)
+    if (w.name != "unreachable-form" && w.name != "nplurals-mismatch") kept.push_back(w);
+  e.warnings = kept;
+  PluralsGettextFacts f;
+  PluralsGettextAnalyze(&e.selector, &f);
+  Warn(e, "nplurals-mismatch", info.at,
+       "nplurals is " + std::to_string(info.nplurals) + ", but the expression gives values up to " +
+           std::to_string(f.largest) + (f.proven ? "" : " (of the counts checked; not proven for every count)"));
+}
+
+}  // namespace
+
+bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& at) {
+  e = Explanation{};
+  e.gettext = true;
+  error = PluralsReadGettext(&e.selector, text, &at);
+  if (error < 0) return false;
+  DescribeGettext(text, e);
   return true;
+}
+
+bool ExplainGettextText(const char* text, Explanation& e, PluralsHeader& info, std::string& why) {
+  const std::size_t length = std::strlen(text);
+  e = Explanation{};
+  e.gettext = true;
+  info = PluralsHeader{};
+  if (!std::strstr(text, "plural=") && !std::strstr(text, "nplurals=")) {
+    // A bare expression: read as one, though no catalog header holds it so.
+    int error = 0;
+    std::size_t at = 0;
+    if (!ExplainGettext(text, e, error, at)) {
+      why = std::string(PluralsGettextError(error)) + " at byte " + std::to_string(at);
+      return false;
+    }
+    e.notes.push_back(
+        "note: a bare expression; as a catalog's Plural-Forms value glibc would not read it (no nplurals=, no "
+        "plural=) and would use n != 1 with 2 forms");
+    return true;
+  }
+  PluralsReadHeader(&e.selector, text, length, &info);
+  if (info.status == PLURALS_HEADER_FALLBACK ||
+      (info.status == PLURALS_HEADER_BEYOND && info.code != PLURALS_GETTEXT_BAD_NPLURALS)) {
+    why = HeaderVerdict(info, text, length);
+    return false;
+  }
+  DescribeGettext(text, e);
+  const std::string verdict = HeaderVerdict(info, text, length);
+  if (info.status == PLURALS_HEADER_BEYOND) {
+    SayOfHeaderNplurals(info, e);
+    Warn(e, "beyond-bounds", info.at, verdict);
+  } else if (info.status == PLURALS_HEADER_READ && !verdict.empty()) Warn(e, "nplurals-mismatch", info.at, verdict);
+  else if (info.status == PLURALS_HEADER_TRAPS) e.notes.push_back("note: " + verdict);
+  return true;
+}
+
+void ExplainHeader(const std::string& header, Explanation& e, PluralsHeader& info) {
+  e = Explanation{};
+  e.gettext = true;
+  PluralsReadHeader(&e.selector, header.data(), header.size(), &info);
+  DescribeGettext(header.c_str(), e);
+  const std::string verdict = HeaderVerdict(info, header.data(), header.size());
+  switch (info.status) {
+    case PLURALS_HEADER_ABSENT:
+      e.notes.push_back("note: " + verdict);
+      break;
+    case PLURALS_HEADER_FALLBACK:
+      Warn(e, "glibc-fallback", info.at, verdict);
+      break;
+    case PLURALS_HEADER_TRAPS:
+      e.notes.push_back("note: " + verdict);
+      break;
+    case PLURALS_HEADER_BEYOND:
+      if (info.code == PLURALS_GETTEXT_BAD_NPLURALS) SayOfHeaderNplurals(info, e);
+      Warn(e, "beyond-bounds", info.at, verdict);
+      break;
+    default:
+      if (!verdict.empty()) Warn(e, "nplurals-mismatch", info.at, verdict);
+  }
+}
+
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    switch (c) {
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'v': out += '\v'; break;
+      default:
+        if (c >= '0' && c <= '7') {
+          int v = 0, k = 0;
+          for (; k < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++k, ++i) v = v * 8 + (s[i] - '0');
+          --i;
+          out += static_cast<char>(v);
+        } else {
+          out += c;  // \" \\ and any other: the character itself
+        }
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> NumbersByForm(const PluralsGettext& g, int forms, uint32_t upto) {
@@ -454,7 +612,7 @@ std::string SamplesText(const PluralsSamples& s) {
 }
 
 std::string Report(const char* text, const Explanation& e, uint32_t upto,
-                   const std::vector<uint32_t>& numbers) {
+                   const std::vector<uint64_t>& numbers) {
   std::string out = (e.gettext ? "gettext: " : "rule: ") + Quote(text) + "\n";
   out += "forms: " + std::to_string(e.forms) + "\n";
   if (!e.zero.empty()) out += "zero rule: " + e.zero + "\n";
@@ -475,7 +633,7 @@ std::string Report(const char* text, const Explanation& e, uint32_t upto,
     for (std::size_t i = 0; i < runs.size(); ++i)
       out += "  form " + std::to_string(i) + ": " + runs[i] + "\n";
   } else {
-    for (uint32_t n : numbers)
+    for (uint64_t n : numbers)
       out += Num(n) + ": form " + std::to_string(PluralsGettextForm(&e.selector, n)) + "\n";
   }
   out += "expected-forms: " +

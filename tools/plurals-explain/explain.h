@@ -11,6 +11,9 @@
 #include <plurals/plurals.h>
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
+
+#include "text.h"
 
 namespace explain {
 
@@ -48,10 +51,10 @@ std::string CompareWithCldr(const PluralsGettext& g, const char* locale);
 // "…").
 std::string SamplesText(const PluralsSamples& s);
 
-// `s` as a C string literal shows it: in double quotes, with quotes and
-// backslashes escaped and every byte outside printable ASCII as \xNN, so
-// that nothing from the command line reaches the terminal raw.
-std::string Quote(const std::string& s);
+// `s` as a C string literal shows it (the tools' one quoting, in
+// tools/common), so that nothing from the command line reaches the
+// terminal raw.
+inline std::string Quote(const std::string& s) { return tool::QuoteC(s); }
 
 // Reads `rule` through the engine's own scanner and explains it.
 Explanation Explain(const char* rule);
@@ -59,6 +62,29 @@ Explanation Explain(const char* rule);
 // Reads a gettext header or bare expression and explains it; false with
 // the reader's error and byte offset when it does not read.
 bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& at);
+
+// What a catalog header's reading means for its catalog, in words that
+// say whose rule it is: glibc's fallback (it uses n != 1 with 2 forms),
+// glibc's crash (SIGFPE), or this library's own bound; "" when the header
+// was read (PLURALS_HEADER_READ). The same words in plurals-explain and
+// plurals-lint. Byte offsets are into `header`.
+std::string HeaderVerdict(const PluralsHeader& info, const char* header, std::size_t length);
+
+// Reads `text` as plurals-explain --gettext does: a Plural-Forms value (or
+// any text with "plural=" or "nplurals=" in it) as glibc reads a catalog's
+// header, a bare expression ("n != 1") as an expression. False with the
+// reason in `why` when glibc would fall back or this library's bound stops
+// it; `info` says which.
+bool ExplainGettextText(const char* text, Explanation& e, PluralsHeader& info, std::string& why);
+
+// Reads a catalog's whole header entry as glibc does and explains what
+// serves the catalog: the header's rule, or glibc's fallback n != 1, with
+// a note or a warning that says which.
+void ExplainHeader(const std::string& header, Explanation& e, PluralsHeader& info);
+
+// A .po-style string's escapes (\n \r \t \" \\ and octal) read as a .po
+// file reads them.
+std::string Unescape(const std::string& s);
 
 // The counts in 0..upto that each form takes, as runs: "2-4, 22-24".
 std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t upto);
@@ -73,7 +99,7 @@ int FormFromExpected(uint32_t n, const std::string& s);
 // e.gettext) a gettext header. `numbers` empty: the counts of
 // 0..upto by form; otherwise the form of each given count.
 std::string Report(const char* rule, const Explanation& e, uint32_t upto,
-                   const std::vector<uint32_t>& numbers);
+                   const std::vector<uint64_t>& numbers);
 
 }  // namespace explain
 

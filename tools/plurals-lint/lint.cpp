@@ -8,9 +8,12 @@
 
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
 #include "explain.h"
+#include "text.h"
+#include "tsv.h"
 
 namespace lint {
 namespace {
@@ -36,14 +39,7 @@ struct Data {
 const Data& CatalogData() {
   static const Data data = [] {
     Data d;
-    std::stringstream in(kCatalogData);
-    std::string line;
-    std::getline(in, line);  // the column names
-    while (std::getline(in, line)) {
-      std::vector<std::string> f;
-      std::stringstream s(line);
-      for (std::string cell; std::getline(s, cell, '\t');) f.push_back(cell);
-      if (f.size() < 4) continue;
+    for (const tool::TsvRow& f : tool::ParseTsv(kCatalogData, 4)) {
       const int files = std::atoi(f[3].c_str());
       d.files[f[0]] += files;
       if (!f[2].empty() && !f[1].empty()) d.variants[f[0]].push_back(Variant{f[2], f[1], files});
@@ -84,24 +80,30 @@ Result CheckRule(bool has_header, const std::string& header, const std::string& 
     if (has_plurals) add("no-header", "the catalog has no header entry; gettext uses n != 1 with 2 forms");
     return r;
   }
-  std::string forms = Field(header, "Plural-Forms");
-  if (forms.empty() && header.find("nplurals=") != std::string::npos) forms = header;  // as glibc looks
-  if (forms.empty()) {
-    if (has_plurals) add("no-plural-forms", "the header has no Plural-Forms; gettext uses n != 1 with 2 forms");
-    return r;
-  }
+  // The rule as glibc reads the header, each refusal worded by whose rule it is.
   static PluralsGettext g;
-  std::size_t at = 0;
-  const int read = PluralsReadGettext(&g, forms.c_str(), &at);
-  if (read < 0) {
-    const std::string instead = "; gettext uses n != 1 with 2 forms instead";
-    if (read == PLURALS_GETTEXT_NO_NPLURALS) add("no-nplurals", "Plural-Forms has no nplurals=" + instead);
-    else
-      add("unreadable-plural", "Plural-Forms " + Quote(forms) + " does not read: " + PluralsGettextError(read) +
-                                   " at byte " + Num(at) + instead);
-    return r;
+  PluralsHeader info;
+  PluralsReadHeader(&g, header.data(), header.size(), &info);
+  const std::string reading = explain::HeaderVerdict(info, header.data(), header.size());
+  switch (info.status) {
+    case PLURALS_HEADER_ABSENT:
+      if (has_plurals) add("no-plural-forms", "the header has " + reading);
+      return r;
+    case PLURALS_HEADER_FALLBACK:
+      add(info.code == PLURALS_GETTEXT_NO_NPLURALS ? "no-nplurals" : "unreadable-plural", reading);
+      return r;
+    case PLURALS_HEADER_TRAPS:
+      add("division-by-zero", reading);
+      break;
+    case PLURALS_HEADER_BEYOND:
+      add("beyond-bounds", reading);
+      if (info.code != PLURALS_GETTEXT_BAD_NPLURALS) return r;
+      break;
+    default:
+      if (!reading.empty()) add("nplurals-mismatch", reading);
   }
-  r.nplurals = read;
+  // What glibc takes the number of forms to be, for the messages.
+  r.nplurals = info.nplurals > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(info.nplurals);
   PluralsGettextFacts facts;
   PluralsGettextAnalyze(&g, &facts);
   const std::string unproven = facts.proven ? "" : " (of the counts checked)";
@@ -109,18 +111,20 @@ Result CheckRule(bool has_header, const std::string& header, const std::string& 
     add("beyond-nplurals", "count " + Num(facts.first_beyond) + " gives " +
                                Num(PluralsGettextValue(&g, facts.first_beyond, nullptr)) + ", not below nplurals " +
                                Num(g.nplurals) + "; gettext uses msgstr[0] there" + unproven);
-  if (facts.divides_by_zero)
+  if (facts.divides_by_zero && info.status != PLURALS_HEADER_TRAPS)
     add("division-by-zero", "count " + Num(facts.first_division_by_zero) +
                                 " divides by zero; glibc stops the program there (SIGFPE)" + unproven);
   uint32_t used = 0;
-  for (uint32_t k = 0; k < g.nplurals; ++k) {
+  // nplurals 0 (served as one form) and above the bound are said above.
+  const bool own_forms = info.nplurals >= 1 && info.nplurals <= PLURALS_GETTEXT_MAX_FORMS;
+  for (uint32_t k = 0; own_forms && k < g.nplurals; ++k) {
     if (facts.reached[k / 32] >> (k % 32) & 1) {
       used = k + 1;
       continue;
     }
     add("unreachable-form", "no count gives form " + Num(k) + ": msgstr[" + Num(k) + "] is never shown" + unproven);
   }
-  if (!facts.beyond && used != g.nplurals)
+  if (own_forms && !facts.beyond && used != g.nplurals)
     add("nplurals-mismatch", "nplurals is " + Num(g.nplurals) + ", but the expression gives only forms 0.." +
                                  Num(used ? used - 1 : 0) + unproven);
   if (language.empty()) return r;
@@ -202,9 +206,16 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path) {
   for (const Message& m : c.messages) has_plurals = has_plurals || m.plural;
   const std::string language = LanguageOf(c, path);
   static std::map<std::string, Result> seen;
+  // The same for every catalog whose header glibc reads alike.
+  PluralsGettext served;
+  PluralsHeader info;
+  PluralsReadHeader(&served, c.header.data(), c.header.size(), &info);
+  const std::string expression =
+      info.plural_at == PLURALS_HEADER_NONE ? "-" : c.header.substr(info.plural_at, info.plural_length);
   const std::string key = std::to_string(c.has_header) + std::to_string(has_plurals) + "\n" + language + "\n" +
-                          Field(c.header, "Plural-Forms") +
-                          (Field(c.header, "Plural-Forms").empty() ? c.header : std::string());
+                          std::to_string(info.status) + " " + std::to_string(info.code) + " " +
+                          std::to_string(info.at) + " " + std::to_string(info.nplurals) + " " +
+                          std::to_string(info.field_at == PLURALS_HEADER_NONE) + "\n" + expression;
   auto it = seen.find(key);
   if (it == seen.end()) it = seen.emplace(key, CheckRule(c.has_header, c.header, language, has_plurals)).first;
   const Result& r = it->second;
@@ -228,22 +239,7 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path) {
 
 std::string Format(const Finding& f, bool json) {
   if (!json) return f.file + ":" + Num(f.line) + ": warning: " + f.name + ": " + f.message;
-  auto j = [](const std::string& s) {
-    std::string q = "\"";
-    for (unsigned char c : s) {
-      if (c == '"' || c == '\\') {
-        q += '\\';
-        q += static_cast<char>(c);
-      } else if (c < 32) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\u%04x", c);
-        q += hex;
-      } else {
-        q += static_cast<char>(c);
-      }
-    }
-    return q + "\"";
-  };
+  const auto j = tool::QuoteJson;
   return "{\"file\":" + j(f.file) + ",\"line\":" + Num(f.line) + ",\"name\":" + j(f.name) +
          ",\"message\":" + j(f.message) + "}";
 }

@@ -1,0 +1,396 @@
+#include "internal/code.h"
+
+#include "internal/expression.h"
+#include "internal/parse.h"
+#include "internal/period.h"
+
+namespace plurals_expression {
+namespace {
+
+// Compiling the tree into a straight program for a register machine:
+// instruction i computes register i from earlier registers, n and its
+// constants, and the last one written is the value. There are no jumps:
+// every call runs the same instructions in the same order, so the machine's
+// dispatch predicts perfectly, and ?: and && || become selects. (glibc
+// evaluates lazily; the values are the same, since nothing here traps, and
+// Value replays the laziness to report a division by zero only where glibc
+// would have divided.) n itself, each n % K and each constant are computed
+// once, and x >= a && x <= b is one range test.
+
+struct Emitter {
+  PluralsGettextOp* code;
+  int size;
+  bool failed;
+  const Node* nodes;
+  int n_register;
+  uint64_t mod_k[8];
+  int mod_register[8];
+  int mods;
+};
+
+int Emit(Emitter& e, uint8_t op, int a = 0, int b = 0, int c = 0, uint64_t k = 0, uint32_t k32 = 0) {
+  if (e.failed || e.size == PLURALS_GETTEXT_MAX_CODE) {
+    e.failed = true;
+    return 0;
+  }
+  PluralsGettextOp& o = e.code[e.size];
+  o = PluralsGettextOp{};
+  o.op = op;
+  o.a = static_cast<uint8_t>(a);
+  o.b = static_cast<uint8_t>(b);
+  o.c = static_cast<uint8_t>(c);
+  o.k = k;
+  o.k32 = k32;
+  return e.size++;
+}
+
+// 2^64 / k rounded up: with it, n % k is the high half of
+// (magic * n mod 2^64) * k for every 32-bit n and k (Lemire's fastmod;
+// run.cpp divides the wider counts).
+uint64_t FastModMagic(uint32_t k) { return UINT64_MAX / k + 1; }
+
+uint8_t BinaryOp(Op op) { return static_cast<uint8_t>(kOpMul + (op - kMul)); }
+uint8_t ConstOp(Op op) { return static_cast<uint8_t>(kOpMulK + (op - kMul)); }
+uint8_t CompareNOp(Op op) { return static_cast<uint8_t>(kOpLtN + (op - kLt)); }
+
+// n, or n % K with a constant K: the values computed once.
+bool IsBase(const Emitter& e, const Node& node) {
+  return node.op == kVar ||
+         (node.op == kMod && e.nodes[node.a].op == kVar && e.nodes[node.b].op == kNum &&
+          e.nodes[node.b].value <= 0xFFFFFFFFu);
+}
+
+bool SameBase(const Emitter& e, const Node& x, const Node& y) {
+  if (x.op != y.op) return false;
+  return x.op == kVar || e.nodes[x.b].value == e.nodes[y.b].value;
+}
+
+// x >= lo (or x > lo - 1) for a base x: the bound, as the lowest value taken.
+bool LowerBound(const Emitter& e, const Node& node, uint64_t& lo) {
+  if (!IsBase(e, e.nodes[node.a]) || e.nodes[node.b].op != kNum) return false;
+  const uint64_t k = e.nodes[node.b].value;
+  if (node.op == kGe) return lo = k, true;
+  if (node.op == kGt && k < UINT64_MAX) return lo = k + 1, true;
+  return false;
+}
+
+bool UpperBound(const Emitter& e, const Node& node, uint64_t& hi) {
+  if (!IsBase(e, e.nodes[node.a]) || e.nodes[node.b].op != kNum) return false;
+  const uint64_t k = e.nodes[node.b].value;
+  if (node.op == kLe) return hi = k, true;
+  if (node.op == kLt && k > 0) return hi = k - 1, true;
+  return false;
+}
+
+int EmitNode(Emitter& e, int index);
+
+int EmitBase(Emitter& e, const Node& node) {
+  if (node.op == kVar) {
+    if (e.n_register < 0) e.n_register = Emit(e, kOpN);
+    return e.n_register;
+  }
+  const uint64_t k = e.nodes[node.b].value;
+  for (int i = 0; i < e.mods; ++i)
+    if (e.mod_k[i] == k) return e.mod_register[i];
+  const int r = Emit(e, kOpNMod, 0, 0, 0, FastModMagic(static_cast<uint32_t>(k)), static_cast<uint32_t>(k));
+  if (e.mods < 8) {
+    e.mod_k[e.mods] = k;
+    e.mod_register[e.mods++] = r;
+  }
+  return r;
+}
+
+int EmitNode(Emitter& e, int index) {
+  if (e.failed) return 0;
+  const Node& node = e.nodes[index];
+  if (IsBase(e, node)) return EmitBase(e, node);
+  switch (node.op) {
+    case kNum:
+      return Emit(e, kOpK, 0, 0, 0, node.value);
+    case kNot:
+      return Emit(e, kOpNot, EmitNode(e, node.a));
+    case kCond: {
+      const int c = EmitNode(e, node.a);
+      const Node& then = e.nodes[node.b];
+      const Node& otherwise = e.nodes[node.c];
+      if (then.op == kNum && otherwise.op == kNum && otherwise.value <= 0xFFFFFFFFu)
+        return Emit(e, kOpCondKK, c, 0, 0, then.value, static_cast<uint32_t>(otherwise.value));
+      if (then.op == kNum) return Emit(e, kOpCondK, c, EmitNode(e, node.c), 0, then.value);
+      const int a = EmitNode(e, node.b);
+      const int b = EmitNode(e, node.c);
+      return Emit(e, kOpCond, c, a, b);
+    }
+    case kAnd: {
+      uint64_t lo = 0, hi = 0;
+      const Node& l = e.nodes[node.a];
+      const Node& r = e.nodes[node.b];
+      if (LowerBound(e, l, lo) && UpperBound(e, r, hi) && SameBase(e, e.nodes[l.a], e.nodes[r.a]) && lo <= hi &&
+          lo <= 0xFFFFFFFFu) {
+        const int x = EmitBase(e, e.nodes[l.a]);
+        return Emit(e, kOpRange, x, 0, 0, hi - lo, static_cast<uint32_t>(lo));
+      }
+      const int a = EmitNode(e, node.a);
+      return Emit(e, kOpAnd, a, EmitNode(e, node.b));
+    }
+    case kOr: {
+      const int a = EmitNode(e, node.a);
+      return Emit(e, kOpOr, a, EmitNode(e, node.b));
+    }
+    default:
+      break;
+  }
+  const Node& r = e.nodes[node.b];
+  if (r.op == kNum) {
+    if (e.nodes[node.a].op == kVar && node.op >= kLt && node.op <= kNe)
+      return Emit(e, CompareNOp(node.op), 0, 0, 0, r.value);
+    return Emit(e, ConstOp(node.op), EmitNode(e, node.a), 0, 0, r.value);
+  }
+  const int a = EmitNode(e, node.a);
+  return Emit(e, BinaryOp(node.op), a, EmitNode(e, node.b));
+}
+
+// The same expression as a decision list, where it is one (every real
+// header is): tests of the form lo <= x <= lo + span on x = n or n % K,
+// and an ordered list of terms, each a conjunction of tests held or not
+// held, with the value of the first term that matches. Selection then runs
+// two short loops of the same few instructions on every call, whatever n
+// is, and never mispredicts.
+
+struct Terms {
+  int count;
+  uint32_t care[PLURALS_GETTEXT_MAX_TERMS];
+  uint32_t want[PLURALS_GETTEXT_MAX_TERMS];
+};
+
+struct ListBuilder {
+  PluralsGettext* out;
+  const Node* nodes;
+  bool failed;
+};
+
+Terms True() {
+  Terms t{};
+  t.count = 1;
+  return t;
+}
+
+Terms False() { return Terms{}; }
+
+void AddTerm(ListBuilder& b, Terms& t, uint32_t care, uint32_t want) {
+  for (int i = 0; i < t.count; ++i)
+    if (t.care[i] == care && t.want[i] == want) return;
+  if (t.count == PLURALS_GETTEXT_MAX_TERMS) {
+    b.failed = true;
+    return;
+  }
+  t.care[t.count] = care;
+  t.want[t.count++] = want;
+}
+
+Terms Or(ListBuilder& b, const Terms& x, const Terms& y) {
+  Terms t = x;
+  for (int i = 0; i < y.count; ++i) AddTerm(b, t, y.care[i], y.want[i]);
+  return t;
+}
+
+Terms And(ListBuilder& b, const Terms& x, const Terms& y) {
+  Terms t{};
+  for (int i = 0; i < x.count; ++i)
+    for (int j = 0; j < y.count; ++j) {
+      if ((x.want[i] ^ y.want[j]) & x.care[i] & y.care[j]) continue;  // contradicts itself
+      AddTerm(b, t, x.care[i] | y.care[j], x.want[i] | y.want[j]);
+    }
+  return t;
+}
+
+// The base a node reads, 0 for n and 1.. for each n % K; -1 for none.
+int BaseIndex(ListBuilder& b, const Node& node) {
+  if (node.op == kVar) return 0;
+  const Node& k = b.nodes[node.b];
+  if (node.op != kMod || b.nodes[node.a].op != kVar || k.op != kNum || k.value > 0xFFFFFFFFu) return -1;
+  PluralsGettext& g = *b.out;
+  for (uint32_t i = 0; i < g.bases; ++i)
+    if (g.base_k[i] == k.value) return static_cast<int>(i) + 1;
+  if (g.bases == 3) return -1;
+  g.base_k[g.bases] = static_cast<uint32_t>(k.value);
+  g.base_magic[g.bases] = FastModMagic(static_cast<uint32_t>(k.value));
+  return static_cast<int>(++g.bases);
+}
+
+// The literal "lo <= base <= lo + span" (or its negation) as terms.
+Terms Test(ListBuilder& b, int base, uint64_t lo, uint64_t span, bool holds) {
+  PluralsGettext& g = *b.out;
+  uint32_t i = 0;
+  while (i < g.tests && !(g.test[i].base == static_cast<uint32_t>(base) && g.test[i].lo == lo && g.test[i].span == span))
+    ++i;
+  if (i == g.tests) {
+    if (g.tests == PLURALS_GETTEXT_MAX_TESTS) {
+      b.failed = true;
+      return False();
+    }
+    g.test[i] = PluralsGettextTest{lo, span, 0, 0, static_cast<uint32_t>(base), 0};
+    ++g.tests;
+  }
+  Terms t{};
+  t.count = 1;
+  t.care[0] = uint32_t{1} << i;
+  t.want[0] = holds ? t.care[0] : 0;
+  return t;
+}
+
+// The node's truth value (negated when asked) as terms.
+Terms Truth(ListBuilder& b, int index, bool negated) {
+  if (b.failed) return False();
+  const Node& node = b.nodes[index];
+  switch (node.op) {
+    case kNum:
+      return (node.value != 0) != negated ? True() : False();
+    case kNot:
+      return Truth(b, node.a, !negated);
+    case kAnd:
+    case kOr: {
+      const Terms x = Truth(b, node.a, negated), y = Truth(b, node.b, negated);
+      return (node.op == kAnd) != negated ? And(b, x, y) : Or(b, x, y);
+    }
+    case kCond: {
+      const Terms c = Truth(b, node.a, false), not_c = Truth(b, node.a, true);
+      const Terms x = Truth(b, node.b, negated), y = Truth(b, node.c, negated);
+      const Terms then = And(b, c, x);
+      return Or(b, then, And(b, not_c, y));
+    }
+    default:
+      break;
+  }
+  const int base = BaseIndex(b, node);
+  if (base >= 0) return Test(b, base, 0, 0, negated);  // x is true when not 0
+  if (node.op < kLt || node.op > kNe || b.nodes[node.b].op != kNum) {
+    b.failed = true;
+    return False();
+  }
+  const int x = BaseIndex(b, b.nodes[node.a]);
+  if (x < 0) {
+    b.failed = true;
+    return False();
+  }
+  const uint64_t k = b.nodes[node.b].value;
+  switch (node.op) {
+    case kEq: return Test(b, x, k, 0, !negated);
+    case kNe: return Test(b, x, k, 0, negated);
+    case kLe: return Test(b, x, 0, k, !negated);
+    case kGt: return Test(b, x, 0, k, negated);
+    case kLt:
+      if (k == 0) return negated ? True() : False();
+      return Test(b, x, 0, k - 1, !negated);
+    default:  // kGe
+      if (k == 0) return negated ? False() : True();
+      return Test(b, x, 0, k - 1, negated);
+  }
+}
+
+bool IsTruthValue(const Node& node) {
+  return node.op == kNot || node.op == kAnd || node.op == kOr || (node.op >= kLt && node.op <= kNe);
+}
+
+// The entries of the list for a node's value, appended to `out`.
+void List(ListBuilder& b, int index, const Terms& guard) {
+  if (b.failed) return;
+  PluralsGettext& g = *b.out;
+  const Node& node = b.nodes[index];
+  auto add = [&](const Terms& t, uint64_t value) {
+    for (int i = 0; i < t.count && !b.failed; ++i) {
+      if (g.terms == PLURALS_GETTEXT_MAX_TERMS) {
+        b.failed = true;
+        return;
+      }
+      // Each test the term names rules it out one way.
+      const uint32_t bit = uint32_t{1} << g.terms;
+      for (uint32_t j = 0; j < PLURALS_GETTEXT_MAX_TESTS; ++j) {
+        if (!(t.care[i] >> j & 1)) continue;
+        if (t.want[i] >> j & 1) g.test[j].kill_if_not |= bit;
+        else g.test[j].kill_if_held |= bit;
+      }
+      g.term_value[g.terms++] = value;
+    }
+  };
+  if (node.op == kNum) {
+    add(guard, node.value);
+  } else if (node.op == kCond) {
+    // Counts left over by the then-branch's entries are those where the
+    // condition is false: the else-branch's entries need no guard of it.
+    List(b, node.b, And(b, guard, Truth(b, node.a, false)));
+    List(b, node.c, guard);
+  } else if (IsTruthValue(node)) {
+    add(And(b, guard, Truth(b, index, false)), 1);
+    add(guard, 0);
+  } else {
+    b.failed = true;
+  }
+}
+
+void BuildList(PluralsGettext& g, const Node* nodes, int root) {
+  ListBuilder b{&g, nodes, false};
+  g.tests = g.terms = g.bases = 0;
+  List(b, root, True());
+  // The last entry must match every count, so that one always matches.
+  bool last_always = g.terms > 0;
+  for (uint32_t j = 0; j < g.tests && last_always; ++j)
+    last_always = !((g.test[j].kill_if_held | g.test[j].kill_if_not) >> (g.terms - 1) & 1);
+  if (b.failed || !last_always) {
+    g.tests = g.terms = g.bases = 0;
+    return;
+  }
+  // Tests of a small base are answered for each of its residues now; only
+  // the tests of n itself and of large moduli are left for selection.
+  bool small = true;
+  for (uint32_t i = 0; i < g.tests; ++i)
+    if (g.test[i].base == 0 && (g.test[i].lo >= 100 || g.test[i].span >= 100 - g.test[i].lo)) small = false;
+  g.small_tests = small;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < g.tests; ++i) {
+    const PluralsGettextTest t = g.test[i];
+    const uint32_t base = t.base;
+    if (base == 0 && small) {
+      for (uint32_t m = 0; m <= 100; ++m) g.small_kill[m] |= m - t.lo <= t.span ? t.kill_if_held : t.kill_if_not;
+    } else if (base >= 1 && g.base_k[base - 1] <= 100) {
+      for (uint32_t r = 0; r < g.base_k[base - 1]; ++r)
+        g.residue_kill[base - 1][r] |= r - t.lo <= t.span ? t.kill_if_held : t.kill_if_not;
+    } else {
+      g.test[kept++] = t;
+    }
+  }
+  g.tests = kept;
+}
+
+}  // namespace
+
+int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_t* error_at) {
+  Parser p;
+  const int root = Parse(p, text, begin);
+  if (p.error) {
+    *error_at = p.error_at;
+    return p.error;
+  }
+  Emitter e{};
+  e.code = out.code;
+  e.nodes = p.nodes;
+  e.n_register = -1;
+  const int result = EmitNode(e, root);
+  // The value is the last register: copy it there when it is shared.
+  if (!e.failed && result != e.size - 1) Emit(e, kOpAddK, result);
+  BuildList(out, p.nodes, root);
+  if (e.failed) {
+    *error_at = begin;
+    return PLURALS_GETTEXT_TOO_COMPLEX;
+  }
+  out.code_size = static_cast<uint32_t>(e.size);
+  const Kind kind = static_cast<Kind>(p.nodes[root].kind);
+  out.covered = (kind == kConstant || kind == kPeriodic) && !p.shape.overflow;
+  out.cut_count = p.shape.overflow ? PLURALS_GETTEXT_MAX_CUTS + 1 : static_cast<uint32_t>(p.shape.cuts);
+  for (int i = 0; i < p.shape.cuts; ++i) out.cuts[i] = p.shape.cut[i];
+  out.period = p.shape.period;
+  out.beyond = p.shape.beyond;
+  return 0;
+}
+  // namespace plurals_expression
+
+}  // namespace plurals_expression

@@ -1,0 +1,23 @@
+// The proof at work on a compiled expression: the search for a rule record
+// equal to it for every count, and its 200-byte form table. The last stage
+// of reading a header (after parse.h, code.h and run.h). Internal, not
+// installed.
+#ifndef PLURALS_INTERNAL_PROOF_H
+#define PLURALS_INTERNAL_PROOF_H
+
+#include "plurals_gettext.h"
+
+namespace plurals_expression {
+
+// Decides whether a rule record equals the expression, and finds it: sets
+// served_by, rule and rule_reason (with reason_form and reason_count).
+void FindRule(PluralsGettext& g);
+
+// The fastest exact path: the form table, when the proof covers the
+// expression and finds its forms repeating every 100 counts from 100 on.
+// Sets table and table_breaks_at, and served_by when the table serves.
+void BuildTable(PluralsGettext& g);
+
+}  // namespace plurals_expression
+
+#endif  // PLURALS_INTERNAL_PROOF_H

@@ -1,0 +1,31 @@
+// Running a compiled expression: the decision list when there is one, else
+// the register machine, both without a branch on n. The third stage of
+// reading a header (after parse.h and code.h; then proof.h), and the
+// expression path of selection. Internal, not installed.
+#ifndef PLURALS_INTERNAL_RUN_H
+#define PLURALS_INTERNAL_RUN_H
+
+#include <cstdint>
+
+#include "plurals_gettext.h"
+#include "period.h"
+
+namespace plurals_expression {
+
+// The expression's value for n; sets *divided_by_zero (when not null) if a
+// division or modulo by zero gave 0 on the way.
+uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept;
+
+// The cuts and period the record's expression is decided on (with
+// `beyond`: see period.h).
+plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept;
+
+// The form glibc's lookup gives: the value, or 0 at nplurals and beyond.
+inline uint32_t FormOf(const PluralsGettext& g, uint64_t n) {
+  const uint64_t v = Run(g, n, nullptr);
+  return v < g.nplurals ? static_cast<uint32_t>(v) : 0;
+}
+
+}  // namespace plurals_expression
+
+#endif  // PLURALS_INTERNAL_RUN_H

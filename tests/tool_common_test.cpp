@@ -1,0 +1,157 @@
+// The tools' shared helpers: C-style and JSON quoting, and TSV rows. The
+// JSON quoting is held to its documented decoding: every byte string comes
+// back whole, and the text is valid JSON (UTF-8, no raw control bytes).
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "text.h"
+#include "tsv.h"
+
+namespace {
+
+struct QuoteCase {
+  const char* name;
+  std::string in, c, json;
+};
+
+const QuoteCase kQuoteCases[] = {
+    {"plain", "abc", "\"abc\"", "\"abc\""},
+    {"empty", "", "\"\"", "\"\""},
+    {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\"", "\"a\\\"b\\\\c\""},
+    {"newline and tab", "a\nb\tc\r", "\"a\\x0ab\\x09c\\x0d\"", "\"a\\nb\\tc\\r\""},
+    {"escape byte", "x\033]0;", "\"x\\x1b]0;\"", "\"x\\u001b]0;\""},
+    {"NUL", std::string("a\0b", 3), "\"a\\x00b\"", "\"a\\u0000b\""},
+    {"DEL", "\x7f", "\"\\x7f\"", "\"\x7f\""},
+    {"UTF-8 two bytes", "pl\xc3\xb3w", "\"pl\\xc3\\xb3w\"", "\"pl\xc3\xb3w\""},
+    {"UTF-8 four bytes", "\xf0\x9f\x98\x80", "\"\\xf0\\x9f\\x98\\x80\"", "\"\xf0\x9f\x98\x80\""},
+    {"Latin-1 byte", "caf\xe9.po", "\"caf\\xe9.po\"", "\"caf\\udce9.po\""},
+    {"lone continuation", "\x80", "\"\\x80\"", "\"\\udc80\""},
+    {"overlong slash", "\xc0\xaf", "\"\\xc0\\xaf\"", "\"\\udcc0\\udcaf\""},
+    {"surrogate in UTF-8", "\xed\xa0\x80", "\"\\xed\\xa0\\x80\"", "\"\\udced\\udca0\\udc80\""},
+    {"above U+10FFFF", "\xf4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\"", "\"\\udcf4\\udc90\\udc80\\udc80\""},
+    {"truncated sequence", "\xe2\x82", "\"\\xe2\\x82\"", "\"\\udce2\\udc82\""},
+    {"valid after invalid", "\xff\xe2\x82\xac", "\"\\xff\\xe2\\x82\\xac\"", "\"\\udcff\xe2\x82\xac\""},
+};
+
+TEST(ToolText, QuoteTable) {
+  for (const QuoteCase& c : kQuoteCases) {
+    EXPECT_EQ(tool::QuoteC(c.in), c.c) << c.name;
+    EXPECT_EQ(tool::QuoteJson(c.in), c.json) << c.name;
+  }
+}
+
+// A strict reader of one JSON string (RFC 8259) that undoes the
+// documented scheme: \uDCXX is the byte XX, other code points their UTF-8.
+// False when the text is not a valid JSON string.
+bool DecodeJson(const std::string& q, std::string& out) {
+  out.clear();
+  if (q.size() < 2 || q.front() != '"' || q.back() != '"') return false;
+  const auto hex4 = [&q](std::size_t at, uint32_t& v) {
+    if (q.size() - at < 4) return false;
+    v = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+      const char c = q[i];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + static_cast<uint32_t>(d);
+    }
+    return true;
+  };
+  for (std::size_t at = 1; at + 1 < q.size();) {
+    const unsigned char c = static_cast<unsigned char>(q[at]);
+    if (c < 32 || c == '"') return false;
+    if (c >= 0x80) {  // raw text must be well-formed UTF-8
+      const std::size_t n = tool::Utf8Length(std::string_view(q).substr(0, q.size() - 1), at);
+      if (n == 0) return false;
+      out.append(q, at, n);
+      at += n;
+      continue;
+    }
+    if (c != '\\') {
+      out += static_cast<char>(c);
+      ++at;
+      continue;
+    }
+    if (at + 2 >= q.size()) return false;
+    const char e = q[at + 1];
+    const std::string simple = "\"\\/bfnrt", value = "\"\\/\b\f\n\r\t";
+    if (simple.find(e) != std::string::npos) {
+      out += value[simple.find(e)];
+      at += 2;
+      continue;
+    }
+    uint32_t v = 0;
+    if (e != 'u' || !hex4(at + 2, v)) return false;
+    at += 6;
+    if (v >= 0xDC80 && v <= 0xDCFF) {
+      out += static_cast<char>(v - 0xDC00);
+    } else if (v >= 0xD800 && v <= 0xDFFF) {
+      return false;  // the scheme writes no other surrogate
+    } else if (v < 0x80) {
+      out += static_cast<char>(v);
+    } else {
+      return false;  // the scheme writes other code points as UTF-8
+    }
+  }
+  return true;
+}
+
+TEST(ToolText, JsonIsValidAndLosslessForAnyBytes) {
+  std::vector<std::string> inputs;
+  for (int a = 0; a < 256; ++a) {
+    inputs.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) inputs.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
+  }
+  std::mt19937 rng(21);
+  for (int i = 0; i < 20000; ++i) {
+    std::string s(rng() % 12, '\0');
+    for (char& c : s) c = static_cast<char>(rng() % 4 == 0 ? 0x80 + rng() % 0x80 : rng() % 256);
+    inputs.push_back(s);
+  }
+  int failures = 0;
+  for (const std::string& s : inputs) {
+    std::string back;
+    const std::string q = tool::QuoteJson(s);
+    if (!DecodeJson(q, back) || back != s) {
+      ADD_FAILURE() << tool::QuoteC(s) << " gives " << tool::QuoteC(q);
+      if (++failures > 10) break;
+    }
+  }
+}
+
+TEST(ToolText, CQuotingShowsOnlyPrintableAscii) {
+  for (int a = 0; a < 256; ++a) {
+    const std::string q = tool::QuoteC(std::string(1, static_cast<char>(a)));
+    for (char c : q) EXPECT_TRUE(c >= 32 && c < 127) << a;
+  }
+}
+
+struct TsvCase {
+  const char* name;
+  std::string text;
+  std::size_t columns;
+  std::vector<tool::TsvRow> rows;
+};
+
+const TsvCase kTsvCases[] = {
+    {"names only", "a\tb\n", 2, {}},
+    {"no newline at all", "a\tb", 2, {}},
+    {"two rows", "a\tb\n1\t2\n3\t4\n", 2, {{"1", "2"}, {"3", "4"}}},
+    {"last row without newline", "a\tb\n1\t2", 2, {{"1", "2"}}},
+    {"padded", "a\tb\tc\n1\n", 3, {{"1", "", ""}}},
+    {"empty cells kept", "a\tb\tc\n\t\tx\n1\t\t\n", 3, {{"", "", "x"}, {"1", "", ""}}},
+    {"more cells than columns", "a\n1\t2\t3\n", 1, {{"1", "2", "3"}}},
+    {"CRLF", "a\tb\r\n1\t2\r\n", 2, {{"1", "2"}}},
+    {"empty line", "a\n\n1\n", 1, {{""}, {"1"}}},
+};
+
+TEST(ToolTsv, RowsTable) {
+  for (const TsvCase& c : kTsvCases) EXPECT_EQ(tool::ParseTsv(c.text, c.columns), c.rows) << c.name;
+}
+
+}  // namespace
