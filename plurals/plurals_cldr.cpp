@@ -296,7 +296,7 @@ inline int ReadDecimal(PluralsDecimal* out, const char* text, size_t length, siz
 // Samples.
 
 // The form of n as PluralsGettextForm gives it.
-int FormOf(const PluralsGettext& g, uint64_t n) { return PluralsGettextForm(&g, static_cast<uint32_t>(n)); }
+int FormOf(const PluralsGettext& g, uint64_t n) { return PluralsGettextForm(&g, n); }
 
 void Push(PluralsSamples& s, int max, uint64_t n) {
   if (s.count < max) s.counts[s.count++] = n;
@@ -423,7 +423,7 @@ int LanguageCategories(const PluralsLanguage& language, PluralsFormCategory* out
     nearest[f] = -1;
   }
   for (uint64_t& c : first_category) c = kNone;
-  auto visit = [&](uint32_t n) {
+  auto visit = [&](uint64_t n) {
     const int lf = PluralsGettextForm(&lang, n);
     const int cc = CategoryOfCount(rule_set, n);
     if (first_category[cc] == kNone) first_category[cc] = n;
@@ -437,15 +437,18 @@ int LanguageCategories(const PluralsLanguage& language, PluralsFormCategory* out
       if (nearest[f] >= 0 && differs[f] == kNone && (lf == f) != (cc == nearest[f])) differs[f] = n;
     return true;
   };
+  // Over every 64-bit count where the proof reaches that far (no threshold
+  // or modulus at 2^32 or above), else over 0..2^32-1.
   const bool proven = lang.covered && theirs.covered &&
-                      plurals_period::ForEachWitness(shape, kCompareBudget, visit);
+                      (plurals_period::ForEachWideWitness(shape, kCompareBudget, visit) ||
+                       plurals_period::ForEachWitness(shape, kCompareBudget, [&](uint32_t n) { return visit(n); }));
   if (!proven) {
     for (int f = 0; f < forms; ++f) {
       first_form[f] = differs[f] = kNone;
       nearest[f] = -1;
     }
     for (uint64_t& c : first_category) c = kNone;
-    for (uint32_t n = 0; n <= 100000; ++n) visit(n);
+    for (uint64_t n = 0; n <= 100000; ++n) visit(n);
   }
   for (int f = 0; f < forms && f < size; ++f) {
     PluralsFormCategory r;

@@ -114,8 +114,9 @@ typedef struct PluralsFormCategory {
   int category;        /* the CLDR category whose whole numbers are exactly the
                           form's counts, or -1 when there is none (or no count
                           takes the form, or it is not proven) */
-  int proven;          /* 1: decided for every count by the proof (as
-                          PluralsGettextCompare decides); 0: not proven */
+  int proven;          /* 1: decided by the proof (as PluralsGettextCompare
+                          decides) for every 64-bit count where it reaches
+                          that far, else for 0..2^32-1; 0: not proven */
   int nearest;         /* the category of the form's smallest count; -1 when no
                           count takes the form */
   uint64_t differs_at; /* category -1, proven, nearest >= 0: the first count
