@@ -10,13 +10,13 @@
  * A header is compiled once, when a catalog is loaded, into a fixed-size
  * record; selection then never fails, never traps and reads only the
  * record. Counts are 64-bit, as ngettext's unsigned long is on 64-bit
- * targets. When the expression's forms repeat every 100 counts from 100 on,
- * which is proven for every count 0..2^32-1 (see "Proof" below), the record
- * holds them as a 200-byte table and selection is one lookup, faster than
- * the expression written in C; when it gives the same form as a rule text
- * for every such count, the record also holds that rule; otherwise, and
- * for counts of 2^32 and above unless the proof reaches them, the compiled
- * expression is evaluated.
+ * targets. When the expression's forms repeat every 100 counts from 100 on
+ * (proven for every 64-bit count, see "Proof" below), or do so but for
+ * one class of counts n >= X with n = R modulo M (CLDR's n % 1000000 == 0),
+ * the record holds them as a 200-byte table, with that exception, and
+ * selection is one lookup, faster than the expression written in C;
+ * otherwise the compiled expression is evaluated. Whether a rule text is
+ * equal to it is decided when asked (PluralsGettextFindRule).
  *
  * Grammar and precedence are GNU gettext's: n, unsigned decimal literals,
  * unary !, then * / %, + -, < > <= >=, == !=, &&, || and the right-
@@ -24,18 +24,21 @@
  * expression ends at ";", a newline or the NUL. Arithmetic is unsigned
  * 64-bit, as glibc computes it on 64-bit targets.
  *
- * Proof: an expression in which n appears only as `n % K` (K a constant),
- * compared with constants, or as a truth value, and in which everything
- * else is built from such parts and constants, is periodic between the
- * thresholds it compares n with, with the period the lcm of its constants
- * K. Checking one period from each threshold (or the whole stretch when it
- * is shorter) then decides it for every count below 2^32, as it does for a
- * rule record (whose period is the lcm of its moduli, and 100 for the teen
- * flag), and for every 64-bit count when no threshold or modulus is 2^32
- * or more and the last stretch below 2^32 is a period long at least (the
- * expression repeats from there on). For any other expression (`n * 2`, `n / 10`, ...) nothing is
- * claimed for every count: equality is "not proven", though a count where
- * two rules differ still shows that they differ.
+ * Proof: in an expression in which n appears only compared with constants,
+ * as a truth value and as `n % K` (K a constant), the constants n is
+ * compared with split the counts into stretches, and the constants each
+ * n % K is compared with split each period of K into arcs (every residue
+ * is an arc of its own where n % K enters arithmetic). Where every
+ * stretch and arc is the same, the value is the same. The proof visits
+ * one count of each such class, found from these constants without
+ * enumerating a period (a dozen counts for CLDR's n % 1000000), within a
+ * budget of counts; it decides the question for every 64-bit count, as it
+ * does for a rule record, or says "not proven". (A rule record compares in
+ * 32 bits: a rule found is proven, and serves, below 2^32; the expression
+ * serves the counts above.) For any other expression
+ * (`n * 2`, `n / 10`, ...) nothing is claimed for every count: equality
+ * is "not proven", though a count where two rules differ still shows that
+ * they differ.
  *
  * C99 and C++, C linkage. Nothing here allocates or keeps state. */
 #ifndef PLURALS_PLURALS_GETTEXT_H
@@ -82,7 +85,8 @@ enum {
   PLURALS_BY_RULE = 1,       /* `rule`, proven equal to the expression */
   PLURALS_BY_TABLE = 2       /* `table`, proven equal to the expression (see
                                 plurals_compiled.h); `rule` is filled too
-                                when a rule is equal */
+                                when a rule is equal, once
+                                PluralsGettextFindRule has searched */
 };
 
 /* Why no rule record is equal to an expression (`rule_reason`). */
@@ -92,9 +96,11 @@ enum {
   PLURALS_RULE_TOO_MANY_COUNTS = 2, /* covered, but too many counts to check */
   PLURALS_RULE_TOO_MANY_FORMS = 3,  /* more than 4 forms */
   PLURALS_RULE_BEYOND_NPLURALS = 4, /* `reason_count` gives a value >= nplurals */
-  PLURALS_RULE_NOT_ONE_RANGE = 5    /* form `reason_form` is no single range: no range
+  PLURALS_RULE_NOT_ONE_RANGE = 5,   /* form `reason_form` is no single range: no range
                                        that takes it can leave `reason_count` (which takes
                                        a later form) alone, in this form order */
+  PLURALS_RULE_NOT_SEARCHED = 6     /* reading does not search: PluralsGettextFindRule
+                                       does, when asked */
 };
 
 /* Private to the library: one instruction of a compiled expression, and
@@ -115,16 +121,37 @@ typedef struct PluralsGettextTest {
   uint32_t unused;
 } PluralsGettextTest;
 
+/* Private to the library: the one test that corrects a form table (see
+ * plurals_compiled.h) for the counts n >= from with n % modulus ==
+ * residue (the modulus is below 2^32), which take `form`. The modulus is 2^shift times an odd
+ * number whose inverse modulo 2^64 is `inverse`; n - residue is divisible
+ * by the modulus exactly when ((n - residue) * inverse) rotated right by
+ * `shift` is at most `limit` (UINT64_MAX / modulus): no division. */
+typedef struct PluralsTableException {
+  uint64_t from;
+  uint64_t residue;
+  uint64_t inverse;
+  uint64_t limit;
+  uint64_t last;   /* the last count the table serves: 2^64 - 1, or 2^32 - 1
+                      where it is exact below 2^32 only (n > 4294967295) */
+  uint32_t shift;
+  uint32_t form;
+  uint32_t active; /* 0: the table alone serves */
+  uint32_t inverse32; /* the same test for a 32-bit n: inverse mod 2^32, */
+  uint32_t limit32;   /* and UINT32_MAX / modulus */
+  uint32_t unused;
+} PluralsTableException;
+
 #define PLURALS_GETTEXT_MAX_TESTS 32
 #define PLURALS_GETTEXT_MAX_TERMS 32
 
-/* A compiled Plural-Forms header: 4,536 bytes of plain data, owned by the
+/* A compiled Plural-Forms header: 4,600 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
  * the documented fields; the rest is private: a record comes from
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
 typedef struct PluralsGettext {
   uint32_t nplurals;    /* the header's nplurals (or, for a bare expression, 1 + the largest form) */
-  uint32_t served_by;   /* PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
+  uint32_t served_by;   /* PLURALS_BY_TABLE, PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
   Plurals rule;         /* when served by rule: equal to the expression for every count */
   int32_t rule_reason;  /* PLURALS_RULE_FOUND, or why no rule serves it */
   uint32_t reason_form; /* details of rule_reason, as described there */
@@ -158,6 +185,9 @@ typedef struct PluralsGettext {
    * first count such a table would get wrong (0 when that is not decided). */
   uint8_t table[200];
   uint64_t table_breaks_at;
+  /* With the table, when it serves: the counts it corrects (CLDR's
+   * n % 1000000 == 0 for n >= 1000000, where the table says n % 100 == 0). */
+  PluralsTableException table_exception;
 } PluralsGettext;
 
 /* Reads a Plural-Forms header value ("nplurals=3; plural=...;", the fields
@@ -178,6 +208,16 @@ PLURALS_API int PluralsReadGettext(PluralsGettext* out, const char* text, size_t
  * PLURALS_RULE_... reason ("syntax error", "not proven", ...). */
 PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
 PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
+
+/* Searches for a rule text equal to the expression for every count.
+ * PluralsReadGettext does not (rule_reason PLURALS_RULE_NOT_SEARCHED): the
+ * search costs more than the rest of reading, and the table serves every
+ * real header. Returns 1 when `rule` then holds an equal rule (rule_reason
+ * PLURALS_RULE_FOUND), else 0 with the reason. The forms never change;
+ * where the expression served, the rule found serves from then on. A
+ * second call does nothing. Takes time in proportion to the counts it
+ * checks, within the proof's budget. */
+PLURALS_API int PluralsGettextFindRule(PluralsGettext* g) PLURALS_NOEXCEPT;
 
 /* The form of `n`, always in 0..nplurals-1: the expression's value, or 0
  * when that value is nplurals or more (as glibc's catalog lookup does). A

@@ -30,8 +30,8 @@ int main(void) {
   Check(offsetof(PluralsForm, skip_teens) == 12, "offsetof(PluralsForm, skip_teens) == 12");
   Check(offsetof(Plurals, count) == 48, "offsetof(Plurals, count) == 48");
   Check(offsetof(Plurals, zero_form) == 52, "offsetof(Plurals, zero_form) == 52");
-  Check(sizeof(PluralsGettext) == 4536, "sizeof(PluralsGettext) == 4536, as its header says");
-  Check(sizeof(PluralsCompiled) == 272, "sizeof(PluralsCompiled) == 272, as its header says");
+  Check(sizeof(PluralsGettext) == 4600, "sizeof(PluralsGettext) == 4600, as its header says");
+  Check(sizeof(PluralsCompiled) == 336, "sizeof(PluralsCompiled) == 336, as its header says");
   if (pl == NULL) {
     printf("failed: no rule for pl_PL.UTF-8\n");
     return 1;

@@ -64,6 +64,7 @@ TEST(Cldr, EveryEntryReadsAndAgreesWithItself) {
         PluralsComparison c;
         EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &p, &c), PLURALS_SAME) << e.locale << " differs at " << c.count;
       } else {
+        PluralsGettextFindRule(&g);
         EXPECT_NE(g.rule_reason, PLURALS_RULE_FOUND) << e.locale << ": a rule text exists";
       }
     }

@@ -45,7 +45,11 @@ void ExpectServes(const Plurals& p, const std::string& what, const std::vector<u
     if (PluralsCompiledForm(&c, n) != ReferenceGetForm(p, n) && ++wrong <= 3)
       ADD_FAILURE() << what << ": n = " << n << ", compiled " << PluralsCompiledForm(&c, n) << ", reference "
                     << ReferenceGetForm(p, n) << (exact ? " (table)" : " (rule)");
-  if (!exact && c.breaks_at != 0) {
+  if (!exact && c.breaks_at > 0xFFFFFFFFu) {
+    // Beyond 32 bits the record reads as its gettext expression does.
+    EXPECT_NE(c.form[c.breaks_at % 100 + 100], PluralsCompiledForm(&c, c.breaks_at))
+        << what << ": the table does not break at " << c.breaks_at;
+  } else if (!exact && c.breaks_at != 0) {
     EXPECT_NE(c.form[TableIndex(c.breaks_at)], ReferenceGetForm(p, c.breaks_at))
         << what << ": the table does not break at " << c.breaks_at;
   }
@@ -75,9 +79,13 @@ const TableCase kTableCases[] = {
     {"0 1000", false},          // a range up to 1000
     {"0 100", false},
     {"150 -1", false},
-    {"1 1 200", false},
-    {"z=2; 1; 0 0 1000000", false},
-    {"1 1 4294967295", false},  // a period too long to check
+    {"1 1 200", true},               // the table and one exception: n >= 201, n % 200 == 1
+    {"z=2; 1; 0 0 1000000", true},   // CLDR's millions: n >= 10^6, n % 10^6 == 0
+    {"0 1; 0 0 1000000; 2 9 10", true},
+    {"1 1 200; 0 0 300", false},     // two exceptions would be needed
+    {"1 1 300; 0 0 7", false},
+    {"0 0 1000000; 1 1 1000000", false},
+    {"1 1 4294967295", false},       // clamped to n % (2^31 - 1) == 1: 1 and 2^31, no exception
 };
 
 TEST(Compiled, WhichRulesATableServes) {

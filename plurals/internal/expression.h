@@ -58,14 +58,8 @@ void ForEachSample(const plurals_period::Shape& s, Visit&& visit) {
     if (!around(x)) return;
 }
 
-// Counts the proof checks for a shape at reading time, at most: enough for
-// a period of a million (CLDR's rules for the Romance languages). The fuzz
-// targets build with a smaller budget, so that one input never takes
-// seconds under their instrumentation.
-#ifndef PLURALS_WITNESS_BUDGET
-#define PLURALS_WITNESS_BUDGET (uint64_t{1} << 20)
-#endif
-constexpr uint64_t kWitnessBudget = PLURALS_WITNESS_BUDGET;
+// The proof's budget of candidates (period.h).
+constexpr uint64_t kWitnessBudget = plurals_period::kBudget;
 
 }  // namespace plurals_expression
 

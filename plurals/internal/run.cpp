@@ -153,14 +153,4 @@ uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept
   return value;
 }
 
-plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
-  plurals_period::Shape s = plurals_period::Flat();
-  const uint32_t cuts = g.cut_count < PLURALS_GETTEXT_MAX_CUTS ? g.cut_count : PLURALS_GETTEXT_MAX_CUTS;
-  for (uint32_t i = 0; i < cuts; ++i) plurals_period::AddCut(s, g.cuts[i]);
-  plurals_period::AddPeriod(s, g.period);
-  s.overflow = g.cut_count > PLURALS_GETTEXT_MAX_CUTS;
-  s.beyond = g.beyond != 0;
-  return s;
-}
-
 }  // namespace plurals_expression

@@ -69,6 +69,7 @@ Entry Make(const char* locale, UPluralType type) {
   PluralsGettext g;
   const std::string header = "nplurals=" + std::to_string(e.nplurals) + "; plural=" + e.plural + ";";
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != e.nplurals) Die("the expression does not read: " + header);
+  PluralsGettextFindRule(&g);
   if (g.rule_reason == PLURALS_RULE_FOUND) {
     char cfg[80];
     if (PluralsWriteCfg(&g.rule, cfg, sizeof cfg) < 0) Die("no rule text for " + header);

@@ -385,6 +385,7 @@ namespace {
 
 // Explains the record in e.selector, read from `text`.
 void DescribeGettext(const char* text, Explanation& e) {
+  PluralsGettextFindRule(&e.selector);  // the tool shows the rule, where one is equal
   const PluralsGettext& g = e.selector;
   e.forms = static_cast<int>(g.nplurals);
   if (g.rule_reason == PLURALS_RULE_FOUND) {
