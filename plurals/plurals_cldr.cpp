@@ -6,6 +6,7 @@
 
 #include "internal/cldr_data.h"
 #include "internal/expression.h"
+#include "internal/proof.h"
 #include "internal/run.h"
 #include "internal/locale.h"
 #include "internal/period.h"
