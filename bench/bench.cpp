@@ -11,7 +11,8 @@
 //   glibc's ngettext with a catalog carrying the rule as a Plural-Forms
 //   expression (when msgfmt is there to compile it);
 //   ICU's PluralRules::select with the keyword mapped to a form index;
-//   PluralsReadCfg against a reader on std::sscanf.
+//   PluralsReadCfg against a reader on std::sscanf;
+//   CLDR decimal and range selection beside ICU's (bench/cldr.cpp).
 // Every variant's forms are checked against the formula's over the whole
 // array of counts before it is timed; a mismatch aborts the run.
 #include <benchmark/benchmark.h>
@@ -42,6 +43,9 @@
 #include <unicode/plurrule.h>
 #include <unicode/unistr.h>
 #endif
+
+// bench/cldr.cpp: decimal and range selection beside ICU's.
+void RegisterCldrBenchmarks();
 
 namespace {
 
@@ -357,6 +361,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("PluralsCompile/\"0 1; 0 0 1000000\"", BM_Compile, "0 1; 0 0 1000000");
   benchmark::RegisterBenchmark("PluralsReadCfg/11 texts", BM_ReadCfg);
   benchmark::RegisterBenchmark("SscanfReadCfg/11 texts", BM_SscanfReadCfg);
+  RegisterCldrBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -626,6 +626,19 @@ std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t
   return NumbersByForm(g, forms, upto);
 }
 
+std::string SamplesText(const PluralsSamples& s) {
+  std::string out;
+  auto add = [&out](const std::string& item) { out += (out.empty() ? "" : ", ") + item; };
+  for (int k = 0; k < s.count; ++k) add(std::to_string(s.counts[k]));
+  if (s.endless) {
+    if (s.count == 0 || s.large != s.counts[s.count - 1]) add(std::to_string(s.large));
+    add("\u2026");
+  }
+  for (int k = 0; k < s.decimal_count; ++k) add(s.decimals[k]);
+  if (s.decimal_count > 0) add("\u2026");
+  return out;
+}
+
 std::string Report(const char* text, const Explanation& e, uint32_t upto,
                    const std::vector<uint64_t>& numbers) {
   std::string out = (e.gettext ? "gettext: " : "rule: ") + Quote(text) + "\n";
@@ -638,8 +651,11 @@ std::string Report(const char* text, const Explanation& e, uint32_t upto,
     out += "form " + std::to_string(i);
     if (i < e.categories.size()) out += " (" + e.categories[i] + ")";
     out += i < e.words.size() ? ": " + e.words[i] + "\n" : "\n";
+    if (i < e.samples.size() && !e.samples[i].empty()) out += "  samples: " + e.samples[i] + "\n";
   }
-  if (numbers.empty()) {
+  if (!e.number_lines.empty()) {
+    for (const std::string& line : e.number_lines) out += line + "\n";
+  } else if (numbers.empty()) {
     out += "counts 0.." + Num(upto) + " by form:\n";
     const std::vector<std::string> runs = NumbersByForm(e.selector, e.forms, upto);
     for (std::size_t i = 0; i < runs.size(); ++i)
