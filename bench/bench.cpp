@@ -11,7 +11,8 @@
 //   glibc's ngettext with a catalog carrying the rule as a Plural-Forms
 //   expression (when msgfmt is there to compile it);
 //   ICU's PluralRules::select with the keyword mapped to a form index;
-//   PluralsReadCfg against a reader on std::sscanf.
+//   PluralsReadCfg against a reader on std::sscanf;
+//   CLDR decimal and range selection beside ICU's (bench/cldr.cpp).
 // Every variant's forms are checked against the formula's over the whole
 // array of counts before it is timed; a mismatch aborts the run.
 #include <benchmark/benchmark.h>
@@ -43,6 +44,9 @@
 #include <unicode/plurrule.h>
 #include <unicode/unistr.h>
 #endif
+
+// bench/cldr.cpp: decimal and range selection beside ICU's.
+void RegisterCldrBenchmarks();
 
 namespace {
 
@@ -223,6 +227,83 @@ void RunReading(benchmark::State& state, Read read) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// CLDR's French header, whose n % 1000000 no plain table serves: the table
+// with its one exception test, beside its formula. Its counts hold
+// multiples of a million too.
+const char kFrenchCldr[] = "nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;";
+
+const std::vector<uint32_t>& MillionCounts() {
+  static const std::vector<uint32_t> counts = [] {
+    std::vector<uint32_t> n = Counts();
+    for (size_t i = 0; i < n.size(); i += 16) n[i] = static_cast<uint32_t>(i % 4000) * 1000000u;
+    return n;
+  }();
+  return counts;
+}
+
+template <typename Select>
+void RunFrench(benchmark::State& state, const char* variant, Select select) {
+  for (uint32_t n : MillionCounts())
+    if (select(n) != FrenchCldrFormula(n)) {
+      std::fprintf(stderr, "%s disagrees with the French CLDR formula at n = %u\n", variant, n);
+      std::abort();
+    }
+  const std::vector<uint32_t>& counts = MillionCounts();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(select(counts[i]));
+    i = (i + 1) & (counts.size() - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FrenchFormula(benchmark::State& state) {
+  int (*volatile formula)(uint32_t) = FrenchCldrFormula;  // a call, never inlined
+  int (*f)(uint32_t) = formula;
+  RunFrench(state, "the formula", f);
+}
+
+void BM_FrenchGettextForm(benchmark::State& state) {
+  static PluralsGettext g;
+  if (PluralsReadGettext(&g, kFrenchCldr, nullptr) != 3) std::abort();
+  static const char* const kBy[] = {"by expression", "by rule", "by table"};
+  state.SetLabel(g.served_by < 3 ? kBy[g.served_by] : "?");
+  RunFrench(state, "PluralsGettextForm", [](uint32_t n) { return PluralsGettextForm(&g, n); });
+}
+
+void BM_FrenchCompiled(benchmark::State& state) {
+  static PluralsGettext g;
+  static PluralsCompiled c;
+  if (PluralsReadGettext(&g, kFrenchCldr, nullptr) != 3 || PluralsCompileGettext(&c, &g) != 1) std::abort();
+  RunFrench(state, "PluralsCompiledForm", [](uint32_t n) { return PluralsCompiledForm(&c, n); });
+}
+
+// Reading: a header (or a rule text's expression) per iteration, the whole
+// of PluralsReadGettext: parse, compile, table and its proof.
+void BM_ReadGettext(benchmark::State& state, const std::string& header) {
+  static PluralsGettext g;
+  if (PluralsReadGettext(&g, header.c_str(), nullptr) <= 0) {
+    state.SkipWithError("the header does not read");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PluralsReadGettext(&g, header.c_str(), nullptr));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Compile(benchmark::State& state, const char* cfg) {
+  Plurals p;
+  PluralsReadCfg(&p, cfg);
+  PluralsCompiled c;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PluralsCompile(&c, &p));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_ReadCfg(benchmark::State& state) { RunReading(state, PluralsReadCfg); }
 void BM_SscanfReadCfg(benchmark::State& state) { RunReading(state, SscanfReadCfg); }
 
@@ -256,8 +337,32 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("ICU/") + rule.name).c_str(), BM_ICU, rule);
 #endif
   }
+  benchmark::RegisterBenchmark("Formula/FrenchCldr", BM_FrenchFormula);
+  benchmark::RegisterBenchmark("PluralsGettextForm/FrenchCldr", BM_FrenchGettextForm);
+  benchmark::RegisterBenchmark("Compiled/FrenchCldr", BM_FrenchCompiled);
+  // Reading each reference rule as a gettext expression, and real headers.
+  for (int row = 0; row < kReferenceRules; ++row) {
+    Plurals p;
+    char expression[512];  // always enough (plurals_gettext.h)
+    const int forms = PluralsReadCfg(&p, cfgs[row]);
+    if (PluralsWriteGettext(&p, expression, sizeof expression) < 0) return 1;
+    const std::string header = "nplurals=" + std::to_string(forms) + "; plural=" + expression + ";";
+    benchmark::RegisterBenchmark((std::string("PluralsReadGettext/rule \"") + cfgs[row] + "\"").c_str(),
+                                 BM_ReadGettext, header);
+    benchmark::RegisterBenchmark((std::string("PluralsCompile/\"") + cfgs[row] + "\"").c_str(), BM_Compile,
+                                 cfgs[row]);
+  }
+  for (const char* code : {"pl", "ru", "ar", "sl"}) {
+    const PluralsLanguage* language = PluralsFindAnyLanguage(code);
+    const std::string header =
+        "nplurals=" + std::to_string(language->nplurals) + "; plural=" + language->plural + ";";
+    benchmark::RegisterBenchmark((std::string("PluralsReadGettext/") + code).c_str(), BM_ReadGettext, header);
+  }
+  benchmark::RegisterBenchmark("PluralsReadGettext/fr CLDR", BM_ReadGettext, std::string(kFrenchCldr));
+  benchmark::RegisterBenchmark("PluralsCompile/\"0 1; 0 0 1000000\"", BM_Compile, "0 1; 0 0 1000000");
   benchmark::RegisterBenchmark("PluralsReadCfg/11 texts", BM_ReadCfg);
   benchmark::RegisterBenchmark("SscanfReadCfg/11 texts", BM_SscanfReadCfg);
+  RegisterCldrBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

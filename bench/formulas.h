@@ -6,6 +6,7 @@
 #include <cstdint>
 
 int SlovenianFormula(uint32_t n);
+int FrenchCldrFormula(uint32_t n);
 int ArabicFormula(uint32_t n);
 
 #endif  // PLURALS_BENCH_FORMULAS_H

@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bare && (!GettextEval::Evaluate(text.get(), n, oracle) || oracle != value))
       Fail("value differs from the plain evaluator", text.get(), n);
   }
+  PluralsGettextFindRule(&g);
   if (g.rule_reason == PLURALS_RULE_FOUND || g.served_by == PLURALS_BY_TABLE) {
     // The rule found and the table built, against the expression's value.
     const bool rule = g.rule_reason == PLURALS_RULE_FOUND;

@@ -34,13 +34,15 @@
 extern "C" {
 #endif
 
-/* 272 bytes: the table, and the rule it came from for when it is not exact. */
+/* 336 bytes: the table with its exception test, and the rule it came from
+ * for when it is not exact. */
 typedef struct PluralsCompiled {
   uint8_t form[200];  /* n < 100 at n; n >= 100 at 100 + n % 100 */
   uint64_t breaks_at; /* not exact: the first count the table gets wrong, or
                          0 when that could not be decided */
   uint32_t exact;     /* 1: the table serves every count; 0: `rule` does */
   Plurals rule;
+  PluralsTableException exception; /* exact: the counts the table does not give */
 } PluralsCompiled;
 
 /* Builds the selector for `*rule`. Returns 1 when the table is exact for

@@ -114,8 +114,10 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at, bo
     }
     out.nplurals = static_cast<uint32_t>(largest + 1);
   }
-  FindRule(out);
+  // The search for a rule text would be most of the work, and the table
+  // serves every real header: it waits until someone asks for the rule.
   BuildTable(out);
+  out.rule_reason = PLURALS_RULE_NOT_SEARCHED;
   served = error != 0;
   return error ? error : static_cast<int>(out.nplurals);
 }
@@ -164,6 +166,7 @@ const char* PluralsGettextRuleReason(int reason) noexcept {
     case PLURALS_RULE_TOO_MANY_FORMS: return "more than 4 forms";
     case PLURALS_RULE_BEYOND_NPLURALS: return "a value beyond nplurals is reachable";
     case PLURALS_RULE_NOT_ONE_RANGE: return "a form is not one range";
+    case PLURALS_RULE_NOT_SEARCHED: return "not searched";
     default: return "unknown reason";
   }
 }
@@ -181,15 +184,20 @@ int FormByExpression(const PluralsGettext* g, uint64_t n) noexcept {
 
 }  // namespace
 
+int PluralsGettextFindRule(PluralsGettext* g) noexcept {
+  if (g->rule_reason == PLURALS_RULE_NOT_SEARCHED) FindRule(*g);
+  return g->rule_reason == PLURALS_RULE_FOUND;
+}
+
 int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
-  // The table and the rule are proven below 2^32; counts above go to the
-  // expression, which computes in 64 bits as glibc does. The test goes the
-  // same way on nearly every call.
-  if (n <= 0xFFFFFFFFu) {
-    const uint32_t m = static_cast<uint32_t>(n);
-    if (g->served_by == PLURALS_BY_TABLE) return plurals_record::StateOf(*g).table[plurals_table::Index(m)];
-    if (g->served_by == PLURALS_BY_RULE) return plurals_select::Form(g->rule, m);
-  }
+  // The table is proven for every 64-bit count (or below 2^32, for the
+  // odd expression that compares n with 2^32 or more); the rule below 2^32 (it
+  // compares in 32 bits), and counts above go to the expression, which
+  // computes in 64 bits as glibc does.
+  const plurals_record::State& st = plurals_record::StateOf(*g);
+  if (g->served_by == PLURALS_BY_TABLE && n <= st.table_exception.last)
+    return plurals_table::TableForm(st.table, st.table_exception, n);
+  if (g->served_by == PLURALS_BY_RULE && n <= 0xFFFFFFFFu) return plurals_select::Form(g->rule, static_cast<uint32_t>(n));
   return FormByExpression(g, n);
 }
 

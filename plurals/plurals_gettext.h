@@ -10,13 +10,13 @@
  * A header is compiled once, when a catalog is loaded, into a fixed-size
  * record; selection then never fails, never traps and reads only the
  * record. Counts are 64-bit, as ngettext's unsigned long is on 64-bit
- * targets. When the expression's forms repeat every 100 counts from 100 on,
- * which is proven for every count 0..2^32-1 (see "Proof" below), the record
- * holds them as a 200-byte table and selection is one lookup, faster than
- * the expression written in C; when it gives the same form as a rule text
- * for every such count, the record also holds that rule; otherwise, and
- * for counts of 2^32 and above unless the proof reaches them, the compiled
- * expression is evaluated.
+ * targets. When the expression's forms repeat every 100 counts from 100 on
+ * (proven for every 64-bit count, see "Proof" below), or do so but for
+ * one class of counts n >= X with n = R modulo M (CLDR's n % 1000000 == 0),
+ * the record holds them as a 200-byte table, with that exception, and
+ * selection is one lookup, faster than the expression written in C;
+ * otherwise the compiled expression is evaluated. Whether a rule text is
+ * equal to it is decided when asked (PluralsGettextFindRule).
  *
  * Grammar and precedence are GNU gettext's: n, unsigned decimal literals,
  * unary !, then * / %, + -, < > <= >=, == !=, &&, || and the right-
@@ -28,18 +28,21 @@
  * computed) abandons it and gives form 0, as GNU libintl does since
  * 0.22.3; glibc raises SIGFPE there.
  *
- * Proof: an expression in which n appears only as `n % K` (K a constant),
- * compared with constants, or as a truth value, and in which everything
- * else is built from such parts and constants, is periodic between the
- * thresholds it compares n with, with the period the lcm of its constants
- * K. Checking one period from each threshold (or the whole stretch when it
- * is shorter) then decides it for every count below 2^32, as it does for a
- * rule record (whose period is the lcm of its moduli, and 100 for the teen
- * flag), and for every 64-bit count when no threshold or modulus is 2^32
- * or more and the last stretch below 2^32 is a period long at least (the
- * expression repeats from there on). For any other expression (`n * 2`, `n / 10`, ...) nothing is
- * claimed for every count: equality is "not proven", though a count where
- * two rules differ still shows that they differ.
+ * Proof: in an expression in which n appears only compared with constants,
+ * as a truth value and as `n % K` (K a constant), the constants n is
+ * compared with split the counts into stretches, and the constants each
+ * n % K is compared with split each period of K into arcs (every residue
+ * is an arc of its own where n % K enters arithmetic). Where every
+ * stretch and arc is the same, the value is the same. The proof visits
+ * one count of each such class, found from these constants without
+ * enumerating a period (a dozen counts for CLDR's n % 1000000), within a
+ * budget of counts; it decides the question for every 64-bit count, as it
+ * does for a rule record, or says "not proven". (A rule record compares in
+ * 32 bits: a rule found is proven, and serves, below 2^32; the expression
+ * serves the counts above.) For any other expression
+ * (`n * 2`, `n / 10`, ...) nothing is claimed for every count: equality
+ * is "not proven", though a count where two rules differ still shows that
+ * they differ.
  *
  * C99 and C++, C linkage. Nothing here allocates or keeps state. */
 #ifndef PLURALS_PLURALS_GETTEXT_H
@@ -84,9 +87,11 @@ enum {
 enum {
   PLURALS_BY_EXPRESSION = 0, /* the compiled expression */
   PLURALS_BY_RULE = 1,       /* `rule`, proven equal to the expression */
-  PLURALS_BY_TABLE = 2       /* the record's 200-byte form table, proven equal to
-                                the expression below 2^32 (see plurals_compiled.h);
-                                `rule` is filled too when a rule is equal */
+  PLURALS_BY_TABLE = 2       /* the record's 200-byte form table (with its
+                                exception test), proven equal to the expression
+                                (see plurals_compiled.h); `rule` is filled too
+                                when a rule is equal, once
+                                PluralsGettextFindRule has searched */
 };
 
 /* Why no rule record is equal to an expression (`rule_reason`). */
@@ -96,21 +101,45 @@ enum {
   PLURALS_RULE_TOO_MANY_COUNTS = 2, /* covered, but too many counts to check */
   PLURALS_RULE_TOO_MANY_FORMS = 3,  /* more than 4 forms */
   PLURALS_RULE_BEYOND_NPLURALS = 4, /* `reason_count` gives a value >= nplurals */
-  PLURALS_RULE_NOT_ONE_RANGE = 5    /* form `reason_form` is no single range: no range
+  PLURALS_RULE_NOT_ONE_RANGE = 5,   /* form `reason_form` is no single range: no range
                                        that takes it can leave `reason_count` (which takes
                                        a later form) alone, in this form order */
+  PLURALS_RULE_NOT_SEARCHED = 6     /* reading does not search: PluralsGettextFindRule
+                                       does, when asked */
 };
 
 /* The size of a record's private part, in bytes. It holds the compiled
- * expression (a decision list, or else a program of up to
- * PLURALS_GETTEXT_MAX_CODE instructions of 16 bytes: 1 KB, the largest
- * part, for the largest expression within the bounds), the 200-byte form
- * table and the proof's thresholds (up to PLURALS_GETTEXT_MAX_CUTS). Its
- * layout is the library's own and may change from one version to the
- * next; the size is held by the library's build. */
-#define PLURALS_GETTEXT_PRIVATE_SIZE 1536
+ * expression as a program of up to PLURALS_GETTEXT_MAX_CODE instructions
+ * of 16 bytes (1 KB, the largest part, for the largest expression within
+ * the bounds) and, when it is one, as a decision list (616 bytes), the
+ * 200-byte form table with its exception test and the parser's thresholds
+ * (up to PLURALS_GETTEXT_MAX_CUTS). Its layout is the library's own and
+ * may change from one version to the next; the size is held by the
+ * library's build. */
+#define PLURALS_GETTEXT_PRIVATE_SIZE 2176
 
-/* A compiled Plural-Forms header: 1,632 bytes of plain data, owned by the
+/* The one test that corrects a form table (PluralsCompiled's `exception`,
+ * filled by the library; see plurals_compiled.h) for the counts n >= from with n % modulus ==
+ * residue (the modulus is below 2^32), which take `form`. The modulus is 2^shift times an odd
+ * number whose inverse modulo 2^64 is `inverse`; n - residue is divisible
+ * by the modulus exactly when ((n - residue) * inverse) rotated right by
+ * `shift` is at most `limit` (UINT64_MAX / modulus): no division. */
+typedef struct PluralsTableException {
+  uint64_t from;
+  uint64_t residue;
+  uint64_t inverse;
+  uint64_t limit;
+  uint64_t last;   /* the last count the table serves: 2^64 - 1, or 2^32 - 1
+                      where it is exact below 2^32 only (n > 4294967295) */
+  uint32_t shift;
+  uint32_t form;
+  uint32_t active; /* 0: the table alone serves */
+  uint32_t inverse32; /* the same test for a 32-bit n: inverse mod 2^32, */
+  uint32_t limit32;   /* and UINT32_MAX / modulus */
+  uint32_t unused;
+} PluralsTableException;
+
+/* A compiled Plural-Forms header: 2,272 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
  * the documented fields; `opaque` is private: a record comes from
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
@@ -164,6 +193,16 @@ PLURALS_API int PluralsReadGettext(PluralsGettext* out, const char* text, size_t
  * PLURALS_RULE_... reason ("syntax error", "not proven", ...). */
 PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
 PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
+
+/* Searches for a rule text equal to the expression for every count.
+ * PluralsReadGettext does not (rule_reason PLURALS_RULE_NOT_SEARCHED): the
+ * search costs more than the rest of reading, and the table serves every
+ * real header. Returns 1 when `rule` then holds an equal rule (rule_reason
+ * PLURALS_RULE_FOUND), else 0 with the reason. The forms never change;
+ * where the expression served, the rule found serves from then on. A
+ * second call does nothing. Takes time in proportion to the counts it
+ * checks, within the proof's budget. */
+PLURALS_API int PluralsGettextFindRule(PluralsGettext* g) PLURALS_NOEXCEPT;
 
 /* The form of `n`, always in 0..nplurals-1: the expression's value, or 0
  * when that value is nplurals or more (as glibc's catalog lookup does), or
@@ -221,6 +260,20 @@ enum {
  * pass NULL for `b` then). Returns the verdict, also stored in `*out`. */
 PLURALS_API int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, const Plurals* b_rule,
                                       PluralsComparison* out) PLURALS_NOEXCEPT;
+
+/* How the counts 0..2^32-1 split between two rules (beyond 2^32 they go on
+ * as they do below it wherever the proof covers them): overlap[fa * b->nplurals
+ * + fb] is how many counts take form fa of `a` and form fb of `b` (forms as
+ * PluralsGettextForm gives them), so that a catalog can move from one rule
+ * to the other knowing, for each form of `b`, which forms of `a` its counts
+ * had. `entries` is the room in `overlap`, at least a->nplurals *
+ * b->nplurals. Returns 1 when the proof covers both (the counts are exact
+ * and sum to 2^32), 0 when it does not (the table then counts the samples
+ * PluralsGettextCompare checks, each once: which pairs occur, not how
+ * often), -1 when `entries` is too small (nothing written). Never
+ * allocates; takes time in proportion to the counts the proof checks. */
+PLURALS_API int PluralsGettextOverlap(const PluralsGettext* a, const PluralsGettext* b, uint64_t* overlap,
+                                      size_t entries) PLURALS_NOEXCEPT;
 
 /* Serves a rule record through the same call: `*out` selects exactly as
  * PluralsGetForm on `*rule` for every count below 2^32, and as the rule's

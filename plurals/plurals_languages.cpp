@@ -1,12 +1,6 @@
 #include "plurals_languages.h"
 
-#include <cstddef>
-#include <cstdio>
-#include <cstring>
-
-#include "plurals_cldr.h"
-#include "internal/cldr_data.h"
-#include "internal/header_text.h"
+#include "internal/locale.h"
 
 namespace {
 
@@ -264,163 +258,22 @@ const PluralsLanguage kGettextLanguages[] = {
 
 constexpr int kGettextLanguageCount = static_cast<int>(sizeof kGettextLanguages / sizeof kGettextLanguages[0]);
 
-// The entry of a table sorted by `key` whose key is `code`, by halves.
-template <typename Entry>
-const Entry* Search(const Entry* table, int count, const char* Entry::*key, const char* code) {
-  int lo = 0, hi = count;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    const int cmp = std::strcmp(table[mid].*key, code);
-    if (cmp == 0) return &table[mid];
-    if (cmp < 0) lo = mid + 1; else hi = mid;
-  }
-  return nullptr;
-}
-
 // Rule texts only, or every language.
 enum Tables { kRuleTexts, kEveryLanguage };
 
 const PluralsLanguage* FindLanguageIn(const char* code, Tables tables) {
-  const PluralsLanguage* found = Search(kLanguages, kLanguageCount, &PluralsLanguage::code, code);
+  const PluralsLanguage* found = plurals_locale::Search(kLanguages, kLanguageCount, &PluralsLanguage::code, code);
   if (!found && tables == kEveryLanguage)
-    found = Search(kGettextLanguages, kGettextLanguageCount, &PluralsLanguage::code, code);
+    found = plurals_locale::Search(kGettextLanguages, kGettextLanguageCount, &PluralsLanguage::code, code);
   return found;
 }
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// A bounded piece of the name: [begin, begin + size).
-struct Piece {
-  const char* begin = nullptr;
-  std::size_t size = 0;
-};
-
-// Length of the run at `s` made of letters and digits, stopping at `limit`.
-std::size_t Alnum(const char* s, std::size_t limit) {
-  std::size_t n = 0;
-  while (n < limit && (IsAlpha(s[n]) || IsDigit(s[n]))) ++n;
-  return n;
-}
-
-bool Is(const Piece& p, const char* word) {
-  const std::size_t n = std::strlen(word);
-  if (p.size != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (Lower(p.begin[i]) != Lower(word[i])) return false;
-  return true;
-}
-
-// Looks up language[_TERRITORY][@modifier], in the table's case: at most
-// 8 + 1 + 4 + 1 + 32 bytes and the NUL.
-template <typename Find>
-auto Try(Find&& find, const Piece& language, const Piece* territory, const Piece* modifier) {
-  char code[64];
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < language.size; ++i) code[at++] = Lower(language.begin[i]);
-  if (territory) {
-    code[at++] = '_';
-    // "zh_Hant" keeps its script's case; a territory is upper case.
-    const bool script = territory->size == 4;
-    for (std::size_t i = 0; i < territory->size; ++i)
-      code[at++] = script ? (i == 0 ? Upper(territory->begin[i]) : Lower(territory->begin[i]))
-                          : Upper(territory->begin[i]);
-  }
-  if (modifier) {
-    code[at++] = '@';
-    for (std::size_t i = 0; i < modifier->size; ++i) code[at++] = Lower(modifier->begin[i]);
-  }
-  code[at] = '\0';
-  return find(code);
-}
-
-// The lookup of a locale name in some table, `find` giving the entry of
-// one code or null.
-template <typename Entry, typename Find>
-const Entry* FindLocale(const char* locale, Find&& find) {
-  if (!locale) return nullptr;
-  // language: 2 to 8 letters ("pl", "ast", and BCP 47 allows up to 8).
-  Piece language{locale, 0};
-  while (language.size < 9 && IsAlpha(locale[language.size])) ++language.size;
-  if (language.size < 2 || language.size > 8) return nullptr;
-  const char* at = locale + language.size;
-
-  Piece script, territory, variant, modifier;
-  // Subtags after "_" or "-": a 4-letter script, a 2-letter or 3-digit
-  // territory; variants and extensions of a BCP 47 tag are passed over.
-  while (*at == '_' || *at == '-') {
-    const std::size_t n = Alnum(at + 1, 9);
-    if (n == 0 || n > 8) break;
-    const Piece sub{at + 1, n};
-    if (n == 4 && IsAlpha(sub.begin[0]) && !script.size && !territory.size)
-      script = sub;
-    else if ((n == 2 && IsAlpha(sub.begin[0]) && IsAlpha(sub.begin[1])) ||
-             (n == 3 && IsDigit(sub.begin[0]) && IsDigit(sub.begin[1]) && IsDigit(sub.begin[2])))
-      territory = territory.size ? territory : sub;
-    else if (n == 1)
-      break;  // a BCP 47 extension ("-u-...") or private use ("-x-...")
-    else if (n >= 4 && !variant.size)
-      variant = sub;  // "ca-ES-valencia": gettext's ca_ES@valencia
-    at = sub.begin + n;
-  }
-  if (*at == '.') {  // the codeset plays no part
-    ++at;
-    while (*at && *at != '@') ++at;
-  }
-  if (*at == '@') {
-    modifier.begin = ++at;
-    while (modifier.size < 32 && (IsAlpha(at[modifier.size]) || IsDigit(at[modifier.size]) ||
-                                  at[modifier.size] == '_' || at[modifier.size] == '-'))
-      ++modifier.size;
-  }
-  // A BCP 47 variant or script stands for the modifier gettext uses.
-  if (variant.size && !modifier.size) modifier = variant;
-  if (script.size && !modifier.size) {
-    if (Is(script, "Latn")) modifier = Piece{"latin", 5};
-    else if (Is(script, "Cyrl")) modifier = Piece{"cyrillic", 8};
-  }
-  if (Is(language, "posix")) return nullptr;  // "C" is too short already
-
-  const Piece* terr = territory.size ? &territory : nullptr;
-  const Piece* mod = modifier.size ? &modifier : nullptr;
-  const Entry* found = nullptr;
-  if (terr && mod) found = Try(find, language, terr, mod);
-  if (!found && mod) found = Try(find, language, nullptr, mod);
-  if (!found && terr) found = Try(find, language, terr, nullptr);
-  if (!found && script.size) found = Try(find, language, &script, nullptr);
-  if (!found) found = Try(find, language, nullptr, nullptr);
-  return found;
+const void* Lookup(const char* code, const void* context) {
+  return FindLanguageIn(code, *static_cast<const Tables*>(context));
 }
 
 const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {
-  return FindLocale<PluralsLanguage>(locale, [tables](const char* code) { return FindLanguageIn(code, tables); });
-}
-
-const PluralsCldr* FindCldr(const char* locale, int type) {
-  const PluralsCldr* table = type == PLURALS_ORDINAL ? plurals_cldr_data::kOrdinal : plurals_cldr_data::kCardinal;
-  return FindLocale<PluralsCldr>(locale, [table](const char* code) {
-    return Search(table, plurals_cldr_data::kCount, &PluralsCldr::locale, code);
-  });
-}
-
-// An entry's rule for PluralsGettextForm: its rule text where it has one,
-// else its expression with its nplurals.
-// Fills `*out` only on success: on failure it is untouched.
-int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out) {
-  if (cfg) {
-    Plurals rule;
-    PluralsReadCfg(&rule, cfg);
-    return PluralsGettextFromRule(out, &rule);
-  }
-  char header[PLURALS_GETTEXT_MAX_TEXT];
-  if (plurals_header_text::Write(header, sizeof header, static_cast<uint64_t>(nplurals), plural) == 0) return 0;
-  PluralsGettext read;
-  const int forms = PluralsReadGettext(&read, header, nullptr);
-  if (forms <= 0) return 0;
-  *out = read;
-  return forms;
+  return static_cast<const PluralsLanguage*>(plurals_locale::Find(locale, Lookup, &tables));
 }
 
 }  // namespace
@@ -435,22 +288,8 @@ const PluralsLanguage* PluralsFindAnyLanguage(const char* locale) noexcept {
 
 int PluralsLanguageRule(const char* locale, PluralsGettext* out) noexcept {
   const PluralsLanguage* found = FindLanguage(locale, kEveryLanguage);
-  return found ? Serve(found->cfg, found->nplurals, found->plural, out) : 0;
+  return found ? plurals_locale::Serve(found->cfg, found->nplurals, found->plural, out) : 0;
 }
-
-const PluralsCldr* PluralsFindCldr(const char* locale, int type) noexcept { return FindCldr(locale, type); }
-
-const PluralsCldr* PluralsListCldr(int type, int* count) noexcept {
-  *count = plurals_cldr_data::kCount;
-  return type == PLURALS_ORDINAL ? plurals_cldr_data::kOrdinal : plurals_cldr_data::kCardinal;
-}
-
-int PluralsCldrRule(const char* locale, int type, PluralsGettext* out) noexcept {
-  const PluralsCldr* found = FindCldr(locale, type);
-  return found ? Serve(found->cfg, found->nplurals, found->plural, out) : 0;
-}
-
-const char* PluralsCldrVersion(void) noexcept { return plurals_cldr_data::kVersion; }
 
 const PluralsLanguage* PluralsListGettextLanguages(int* count) noexcept {
   *count = kGettextLanguageCount;

@@ -30,10 +30,10 @@ int main(void) {
   Check(offsetof(PluralsForm, skip_teens) == 12, "offsetof(PluralsForm, skip_teens) == 12");
   Check(offsetof(Plurals, count) == 48, "offsetof(Plurals, count) == 48");
   Check(offsetof(Plurals, zero_form) == 52, "offsetof(Plurals, zero_form) == 52");
-  Check(sizeof(PluralsGettext) == 1632, "sizeof(PluralsGettext) == 1632, as its header says");
+  Check(sizeof(PluralsGettext) == 2272, "sizeof(PluralsGettext) == 2272, as its header says");
   Check(sizeof(PluralsGettext) == 96 + PLURALS_GETTEXT_PRIVATE_SIZE, "the private part is the last, of its size");
   Check(offsetof(PluralsGettext, opaque) % 8 == 0, "the private part is aligned");
-  Check(sizeof(PluralsCompiled) == 272, "sizeof(PluralsCompiled) == 272, as its header says");
+  Check(sizeof(PluralsCompiled) == 336, "sizeof(PluralsCompiled) == 336, as its header says");
   Check(PluralsVersion() == PLURALS_VERSION_NUMBER, "the library is the headers' version");
   if (pl == NULL) {
     printf("failed: no rule for pl_PL.UTF-8\n");

@@ -46,7 +46,11 @@ void ExpectServes(const Plurals& p, const std::string& what, const std::vector<u
     if (PluralsCompiledForm(&c, n) != ReferenceGetForm(p, n) && ++wrong <= 3)
       ADD_FAILURE() << what << ": n = " << n << ", compiled " << PluralsCompiledForm(&c, n) << ", reference "
                     << ReferenceGetForm(p, n) << (exact ? " (table)" : " (rule)");
-  if (!exact && c.breaks_at != 0) {
+  if (!exact && c.breaks_at > 0xFFFFFFFFu) {
+    // Beyond 32 bits the record reads as its gettext expression does.
+    EXPECT_NE(c.form[c.breaks_at % 100 + 100], PluralsCompiledForm(&c, c.breaks_at))
+        << what << ": the table does not break at " << c.breaks_at;
+  } else if (!exact && c.breaks_at != 0) {
     EXPECT_NE(c.form[TableIndex(c.breaks_at)], ReferenceGetForm(p, c.breaks_at))
         << what << ": the table does not break at " << c.breaks_at;
   }
@@ -76,9 +80,13 @@ const TableCase kTableCases[] = {
     {"0 1000", false},          // a range up to 1000
     {"0 100", false},
     {"150 -1", false},
-    {"1 1 200", false},
-    {"z=2; 1; 0 0 1000000", false},
-    {"1 1 4294967295", false},  // a period too long to check
+    {"1 1 200", true},               // the table and one exception: n >= 201, n % 200 == 1
+    {"z=2; 1; 0 0 1000000", true},   // CLDR's millions: n >= 10^6, n % 10^6 == 0
+    {"0 1; 0 0 1000000; 2 9 10", true},
+    {"1 1 200; 0 0 300", false},     // two exceptions would be needed
+    {"1 1 300; 0 0 7", false},
+    {"0 0 1000000; 1 1 1000000", false},
+    {"1 1 4294967295", false},       // clamped to n % (2^31 - 1) == 1: 1 and 2^31, no exception
 };
 
 TEST(Compiled, WhichRulesATableServes) {
@@ -97,8 +105,9 @@ TEST(Compiled, WhichRulesATableServes) {
 }
 
 // A header no table serves: the selector built from it names the first
-// count a table gets wrong, as the record does, whether its rule serves it
-// (0) or nothing does (-1).
+// count a table gets wrong, as the record does, whether its rule (once
+// searched) serves it (0) or nothing does (-1). CLDR's million header is
+// served by the table with its exception (1, nothing breaks).
 struct BreakCase {
   const char* header;
   int built;
@@ -106,7 +115,8 @@ struct BreakCase {
 };
 
 const BreakCase kBreakCases[] = {
-    {"nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", 0, 1000000},
+    {"nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", 1, 0},
+    {"nplurals=3; plural=n % 1000000 == 0 ? 1 : n % 1000 == 0 ? 2 : 0;", -1, 1000},  // two classes: no one exception
     {"nplurals=2; plural=n > 1000;", 0, 1001},
     {"nplurals=2; plural=n == 150 ? 0 : 1;", 0, 250},  // 150 itself fills the table
     {"nplurals=3; plural=n == 150 ? 0 : n == 1 ? 1 : n == 300 ? 1 : 2;", -1, 250},
@@ -117,6 +127,7 @@ TEST(Compiled, SelectorsNameWhereATableBreaks) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, b.header, nullptr), 0) << b.header;
     EXPECT_EQ(g.table_breaks_at, b.breaks_at) << b.header;
+    PluralsGettextFindRule(&g);
     PluralsCompiled c;
     EXPECT_EQ(PluralsCompileGettext(&c, &g), b.built) << b.header;
     EXPECT_EQ(c.breaks_at, b.breaks_at) << b.header;

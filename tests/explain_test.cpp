@@ -303,6 +303,18 @@ const CldrCase kCldrCases[] = {
     {"--lang is", {"cldr: differs from CLDR's cardinal rule for is at n = 21: form 1 here, CLDR form 0 (one)\n"}},
     {"--gettext 'nplurals=2; plural=n%10!=1 || n%100==11;' --lang is_IS",
      {"gettext: ", "cldr: the same as CLDR's cardinal rule for is\n"}},
+    // Decimals by category, counts by form, in the order given.
+    {"--cldr cs --numbers 1 1.5 2 -2.5 1.0 5 1.2c6",
+     {"1: form 0\n1.5: many\n2: form 1\n-2.5: many\n1.0: many\n5: form 2\n1.2c6: other\n",
+      "form 1 (few): n in 2..4\n  samples: 2, 3, 4\n", "fractions only: many\n  samples: 0.0, 0.1, 0.2, 0.3, 0.4, 0.5, \u2026\n"}},
+    {"--cldr en --numbers 1 1.0", {"1: form 0\n1.0: other\n", "form 0 (one): n = 1\n  samples: 1\n",
+                                   "  samples: 0, 2, 3, 4, 5, 6, 1000000, \u2026, 0.0, 0.1, 0.2, 0.3, 0.4, 0.5, \u2026\n"}},
+    {"--ordinal en", {"form 1 (two): n mod 10 = 2, except n mod 100 in 10..19\n  samples: 2, 22, 32, 42, 52, 62, 1000002, \u2026\n"}},
+    {"--cldr fr --numbers 1.5 1.2c6 1.2e6 1200000", {"1.5: one\n1.2c6: many\n1.2e6: many\n1200000: form 2\n"}},
+    {"--cldr ru --range 1 2", {"1\u20132: few\n"}},
+    {"--cldr ru --range 2 21", {"2\u201321: one\n"}},
+    {"--cldr en --range 1 2", {"1\u20132: other\n"}},
+    {"--cldr pl --range 0.5 1.5", {"0.5\u20131.5: other\n"}},
 };
 
 TEST(ExplainTool, ExplainsCldrRules) {
@@ -315,6 +327,26 @@ TEST(ExplainTool, ExplainsCldrRules) {
   EXPECT_EQ(unknown.exit_code, 2);
   EXPECT_NE(unknown.err.find("no CLDR rule for the locale \"xx_YY\""), std::string::npos) << unknown.err;
   EXPECT_EQ(RunProgram(kTool + " --cldr pl --ordinal pl").exit_code, 2);
+  // Only rules that have them print a "fractions only:" line.
+  EXPECT_EQ(RunProgram(kTool + " --cldr en").out.find("fractions only"), std::string::npos);
+  EXPECT_EQ(RunProgram(kTool + " --ordinal ru").out.find("fractions only"), std::string::npos);
+  struct Refused {
+    const char* args;
+    const char* error;
+  };
+  const Refused refused[] = {
+      {" --cldr en --numbers 1,5", "\"1,5\" is no decimal number: not part of a decimal number at byte 1\n"},
+      {" --cldr en --range 1 2.", "\"2.\" is no decimal number: a digit expected at byte 2\n"},
+      {" --lang pl --numbers 1.5", "decimals in --numbers need --cldr or --ordinal"},
+      {" --ordinal en --range 1 2", "--range takes --cldr LOCALE"},
+      {" --cldr en --range 1", "--range takes two decimal numbers"},
+  };
+  for (const Refused& r : refused) {
+    const Outcome run = RunProgram(kTool + r.args);
+    EXPECT_EQ(run.exit_code, 2) << r.args;
+    EXPECT_EQ(run.out, "") << r.args;
+    EXPECT_NE(run.err.find(r.error), std::string::npos) << r.args << "\n" << run.err;
+  }
   EXPECT_EQ(RunProgram(kTool + " --cldr pl 1").exit_code, 2);
 }
 

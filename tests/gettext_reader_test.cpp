@@ -182,13 +182,13 @@ TEST(GettextReader, ErrorsHaveTextsOfTheirOwn) {
   EXPECT_STREQ(PluralsGettextError(PLURALS_GETTEXT_FORMS_UNKNOWN - 1), "unknown error");
   EXPECT_STREQ(PluralsGettextError(1), "unknown error");
   std::map<std::string, int> reasons;
-  for (int reason = PLURALS_RULE_FOUND; reason <= PLURALS_RULE_NOT_ONE_RANGE; ++reason) {
+  for (int reason = PLURALS_RULE_FOUND; reason <= PLURALS_RULE_NOT_SEARCHED; ++reason) {
     const std::string text = PluralsGettextRuleReason(reason);
     EXPECT_NE(text, "unknown reason") << reason;
     const auto seen = reasons.emplace(text, reason);
     EXPECT_TRUE(seen.second) << "reasons " << seen.first->second << " and " << reason << " share \"" << text << '"';
   }
-  EXPECT_STREQ(PluralsGettextRuleReason(PLURALS_RULE_NOT_ONE_RANGE + 1), "unknown reason");
+  EXPECT_STREQ(PluralsGettextRuleReason(PLURALS_RULE_NOT_SEARCHED + 1), "unknown reason");
   EXPECT_STREQ(PluralsGettextRuleReason(-1), "unknown reason");
 }
 
@@ -311,15 +311,19 @@ const WideCase kWideCases[] = {
     {"nplurals=3; plural=" + kPolish + ";", 4294967297u, 2, PLURALS_BY_TABLE},   // 1: form 0 wrapped
     {"nplurals=2; plural=n != 1;", 4294967297u, 1, PLURALS_BY_TABLE},
     {"nplurals=2; plural=n != 1;", 18446744073709551615u, 1, PLURALS_BY_TABLE},
-    {kFrenchCldr, 4294967296000000u, 1, PLURALS_BY_RULE},  // 0 when wrapped
-    {kFrenchCldr, 4294967297u, 2, PLURALS_BY_RULE},        // 0 when wrapped
-    {kFrenchCldr, 1000000000000u, 1, PLURALS_BY_RULE},
-    // Thresholds and moduli of 32 bits and more, which a rule or table
-    // proven below 2^32 says nothing about.
+    // The table with its exception (n >= 10^6, n % 10^6 == 0), proven for
+    // every 64-bit count.
+    {kFrenchCldr, 4294967296000000u, 1, PLURALS_BY_TABLE},  // 0 when wrapped
+    {kFrenchCldr, 4294967297u, 2, PLURALS_BY_TABLE},        // 0 when wrapped
+    {kFrenchCldr, 1000000000000u, 1, PLURALS_BY_TABLE},
+    {kFrenchCldr, 18446744073709000000u, 1, PLURALS_BY_TABLE},
+    {kFrenchCldr, 18446744073709551615u, 2, PLURALS_BY_TABLE},
+    // Thresholds and moduli of 32 bits and more: the table serves below
+    // 2^32, where it is exact, and the expression above.
     {"nplurals=2; plural=n > 4294967295;", 4294967296u, 1, PLURALS_BY_TABLE},
     {"nplurals=2; plural=n > 4294967295;", 4294967295u, 0, PLURALS_BY_TABLE},
-    {"nplurals=2; plural=n % 4294967296 != 0;", 4294967296u, 0, PLURALS_BY_EXPRESSION},
-    {"nplurals=2; plural=n % 4294967296 != 0;", 4294967297u, 1, PLURALS_BY_EXPRESSION},
+    {"nplurals=2; plural=n % 4294967296 != 0;", 4294967296u, 0, PLURALS_BY_TABLE},
+    {"nplurals=2; plural=n % 4294967296 != 0;", 4294967297u, 1, PLURALS_BY_TABLE},
     {"nplurals=2; plural=n == 5000000000 ? 0 : 1;", 5000000000u, 0, PLURALS_BY_TABLE},
     {"nplurals=2; plural=n == 5000000000 ? 0 : 1;", 705032704u, 1, PLURALS_BY_TABLE},
 };
@@ -438,6 +442,7 @@ TEST(GettextRules, KnownHeaders) {
   for (const RuleCase& c : kRuleCases) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, c.header.c_str(), nullptr), 0) << c.header;
+    PluralsGettextFindRule(&g);
     EXPECT_EQ(g.rule_reason, c.reason) << c.header << ": " << PluralsGettextRuleReason(g.rule_reason);
     if (!c.cfg) continue;
     EXPECT_NE(g.served_by, static_cast<uint32_t>(PLURALS_BY_EXPRESSION)) << c.header;
@@ -450,8 +455,12 @@ TEST(GettextRules, KnownHeaders) {
 TEST(GettextRules, ReasonsNameTheFormAndACount) {
   PluralsGettext g;
   ASSERT_EQ(PluralsReadGettext(&g, "nplurals=2; plural=n%3;", nullptr), 2);
+  EXPECT_EQ(PluralsGettextFindRule(&g), 0);
   EXPECT_EQ(g.reason_count, 2u);
   ASSERT_EQ(PluralsReadGettext(&g, "nplurals=4; plural=(n==1 ? 0 : n==2 ? 1 : n>10 && n%10==0 ? 2 : 3);", nullptr), 4);
+  EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_SEARCHED);  // the table serves
+  EXPECT_EQ(PluralsGettextFindRule(&g), 0);
+  EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_ONE_RANGE);
   EXPECT_EQ(g.reason_form, 2u);
   EXPECT_EQ(PluralsGettextForm(&g, g.reason_count), 3) << g.reason_count;  // a later form's count
 }
@@ -720,6 +729,9 @@ TEST(GettextRules, EveryRealHeader) {
     }
     ++with_header;
     ASSERT_GT(forms, 0) << row.lang << ": " << PluralsGettextError(forms) << " at " << at << ": " << header;
+    // Reading leaves the search for a rule to whoever asks for it.
+    EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_SEARCHED) << row.lang << ": " << header;
+    PluralsGettextFindRule(&g);
     if (g.rule_reason == PLURALS_RULE_FOUND) ++converted;
     if (g.served_by == PLURALS_BY_TABLE) ++tabled;
     // A rule found serves the header when no table does.

@@ -38,7 +38,7 @@ const Sweep kSweeps[] = {
     {"Slovenian", "nplurals=4; plural=(n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || n%100==4 ? 3 : 0);", Slovenian,
      PLURALS_BY_TABLE},
     {"Spanish, CLDR", "nplurals=3; plural=n == 1 ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", Million,
-     PLURALS_BY_RULE},
+     PLURALS_BY_TABLE},  // with its exception: n >= 10^6, n % 10^6 == 0
     {"Arabic", "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;",
      Arabic, PLURALS_BY_TABLE},
 };
@@ -53,6 +53,7 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
   PluralsGettext served;
   ASSERT_GT(PluralsReadGettext(&served, s.header, nullptr), 0) << s.header;
   ASSERT_EQ(served.served_by, s.served_by) << s.header;
+  PluralsGettextFindRule(&served);
   PluralsGettext expression = served, rule = served;
   expression.served_by = PLURALS_BY_EXPRESSION;
   // The rule proven equal, where there is one; else the expression again.

@@ -1,7 +1,15 @@
-// The generated CLDR table (generated/cldr_data.cpp, written by
+// The generated CLDR tables (generated/cldr_data.cpp, written by
 // tools/cldr-gen). Internal, not installed.
+//
+// Beside the public entries, the full rules (fractions and the compact
+// exponent included) and the plural ranges: each entry's rule set, an
+// index shared by the entries with the same rules, selects a case of
+// Select, whose comparisons the compiler turns into a few instructions
+// with constant moduli; the ranges are plain integers.
 #ifndef PLURALS_PLURALS_CLDR_DATA_H
 #define PLURALS_PLURALS_CLDR_DATA_H
+
+#include <cstdint>
 
 #include "plurals_cldr.h"
 
@@ -11,6 +19,21 @@ extern const char kVersion[];
 extern const PluralsCldr kCardinal[];  // sorted by locale, kCount entries
 extern const PluralsCldr kOrdinal[];   // the same locales, the same order
 extern const int kCount;
+
+// The category of a number under a rule set (an index into
+// kRuleSetCategories): the full rule, compiled into comparisons.
+PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept;
+
+// Each rule set's categories: bit c for category c.
+extern const uint8_t kRuleSetCategories[];
+
+extern const uint16_t kCardinalRules[];  // per entry of kCardinal: its rule set
+extern const uint16_t kOrdinalRules[];
+// The category of a range from a number of category s to one of category e
+// (PluralsCategory values) at [s * 6 + e], 0xff where s or e is no category
+// of the locale; per cardinal entry, an index into kRangeTables.
+extern const uint8_t kRangeTables[][36];
+extern const uint16_t kCardinalRanges[];
 
 }  // namespace plurals_cldr_data
 

@@ -397,7 +397,7 @@ bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
     }
   }
   for (uint32_t i = 0; i < g.terms; ++i) list.term_value[i] = static_cast<uint8_t>(g.term_value[i]);
-  st.u.list = list;
+  st.list = list;
   st.tests = static_cast<uint8_t>(kept);
   st.terms = static_cast<uint8_t>(g.terms);
   st.bases = static_cast<uint8_t>(g.bases);
@@ -415,7 +415,7 @@ int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_
   }
   plurals_record::State& st = plurals_record::StateOf(out);
   Emitter e{};
-  e.code = st.u.code;
+  e.code = st.code;
   e.nodes = p.nodes;
   e.n_register = -1;
   const int result = EmitNode(e, root);
@@ -428,13 +428,13 @@ int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_
   st.code_size = static_cast<uint8_t>(e.size);
   // A decision list has no divisions: one by a constant 0 stays with the
   // machine, which abandons the evaluation where it is reached.
-  if (!p.zero_division && BuildList(st, p.nodes, root)) st.code_size = 0;
+  // The program stays beside the list: the proof reads its shape from it.
+  if (!p.zero_division) BuildList(st, p.nodes, root);
   const Kind kind = static_cast<Kind>(p.nodes[root].kind);
   out.covered = (kind == kConstant || kind == kPeriodic) && !p.shape.overflow;
   st.cut_count = p.shape.overflow ? PLURALS_GETTEXT_MAX_CUTS + 1 : static_cast<uint32_t>(p.shape.cuts);
   for (int i = 0; i < p.shape.cuts; ++i) st.cuts[i] = p.shape.cut[i];
   st.period = p.shape.period;
-  st.beyond = p.shape.beyond;
   if (p.zero_division) {
     *error_at = p.zero_division_at;
     return PLURALS_GETTEXT_DIVISION_BY_ZERO;

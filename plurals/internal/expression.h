@@ -58,10 +58,9 @@ void ForEachSample(const plurals_period::Shape& s, Visit&& visit) {
     if (!around(x)) return;
 }
 
-// Counts the proof checks for a shape at reading time, at most: enough for
-// a period of a million (CLDR's rules for the Romance languages). The one
-// budget: the library, its tools, tests and fuzz targets all use it.
-constexpr uint64_t kWitnessBudget = uint64_t{1} << 20;
+// The proof's budget of candidates (period.h): the one budget, which the
+// library, its tools, tests and fuzz targets all use.
+constexpr uint64_t kWitnessBudget = plurals_period::kBudget;
 
 }  // namespace plurals_expression
 

@@ -1,20 +1,33 @@
-// Which counts decide a selection function over all of 0..2^32-1, and
-// when they decide it over all of 0..2^64-1 too. Internal, not installed.
+// Which counts decide a selection function over every 64-bit count (or
+// every count below a bound), found from the function's structure rather
+// than by enumerating a period. Internal, not installed.
 //
-// A rule record compares n itself only with constants (its ranges without
-// modulo, and n = 0), and otherwise looks at n mod m for its moduli m and
-// at n mod 100 for the teen flag. Between two neighbouring thresholds it
-// compares n with (the cuts), every such comparison has one outcome, so the
-// form is periodic there with period L = lcm of the moduli (and 100). The
-// first min(length, L) counts of each stretch therefore take every form the
-// stretch can take, and two functions of this kind agree everywhere when
-// they agree on those counts of their merged cuts and common period.
+// The functions here (a rule record, a gettext expression in which n
+// appears only compared with constants and as n % K) look at n in two ways:
+// n itself compared with constants, whose thresholds (the cuts) split the
+// counts into stretches, and n % K for a few moduli K, compared with
+// constants, whose thresholds (the points, in 0..K-1) split each period of
+// K into arcs; or n % K used in arithmetic, where every residue is a point
+// of its own. On a piece of counts where every cut and every arc is the
+// same, the function has one value.
 //
-// The witnesses are all below 2^32. They decide a function over every
-// 64-bit count too when nothing it compares n with lies at 2^32 or above,
-// no modulus is 2^32 or more (`beyond` is false), and the last stretch is
-// at least one period long below 2^32: from its start on, the function
-// repeats with its period up to 2^64 - 1, and the first period was checked.
+// The candidates are found piece by piece, largest modulus first: a
+// stretch is split where n mod K reaches a point of the largest modulus K;
+// each piece, on which that arc is fixed, depends on n only through the
+// smaller moduli, so only its first lcm(smaller moduli) counts matter, and
+// those are split by the next modulus in turn. The first count of each
+// final piece is a candidate: every piece of counts on which the function
+// is constant is represented, so two functions of this kind agree
+// everywhere iff they agree on the candidates of their merged shapes, and
+// the first count where they differ is a candidate. CLDR's n % 1000000
+// rules need a dozen candidates, not a million.
+//
+// A modulus far larger than the count range holds few periods and gives
+// few pieces (its points are cuts at jK + c); many large coprime moduli
+// give many, and past the budget nothing is claimed ("not proven"). The
+// last stretch runs to 2^64 - 1, so the candidates decide every 64-bit
+// count; a walk may stop at 2^32 - 1 instead, for the rule text, which
+// compares in 32 bits.
 #ifndef PLURALS_PLURALS_PERIOD_H
 #define PLURALS_PLURALS_PERIOD_H
 
@@ -24,46 +37,69 @@
 
 namespace plurals_period {
 
-constexpr uint64_t kAll = uint64_t{1} << 32;  // one past the largest count
+// The largest count the proof covers; the largest 32-bit count, and one
+// past it.
+constexpr uint64_t kLast = UINT64_MAX;
+constexpr uint64_t kLast32 = 0xFFFFFFFFu;
+constexpr uint64_t kAll = kLast32 + 1;
 
-// Cuts sorted and distinct, cut[0] == 0; `period` is capped at 2^32 (a
-// stretch is then checked whole). `overflow` says more cuts were asked for
-// than fit: nothing can be decided then. `beyond` says a cut at 2^32 or
-// above, or a modulus of 2^32 or more, was asked for: the witnesses decide
-// the function below 2^32 only.
+// The candidates one enumeration may visit, at most: the proof's one
+// budget. Real headers need a few dozen; the searches for a rule text add
+// every residue of a modulus up to 1000. Past it, nothing is decided. The
+// library, its tools, tests and fuzz targets all use this one (a few
+// thousand candidates keep every input fast under instrumentation too).
+constexpr uint64_t kBudget = uint64_t{1} << 12;
+
+// One modulus: its points in 0..k-1, sorted and distinct, point[0] == 0,
+// or every residue (`all`, also when more points were asked for than fit).
+struct Modulus {
+  static constexpr int kMaxPoints = 40;
+  uint64_t k;
+  bool all;
+  int points;
+  uint64_t point[kMaxPoints];
+};
+
+// Cuts sorted and distinct, cut[0] == 0; moduli by decreasing k, distinct.
+// `period` is the lcm of the moduli (UINT64_MAX when beyond 64 bits).
+// `overflow` says more cuts or moduli were asked for than fit: nothing can
+// be decided then. (`beyond` is kept for the parser, which notes a
+// threshold or modulus at 2^32 or more; the walk needs nothing of it.)
 struct Shape {
   static constexpr int kMaxCuts = 64;
-  uint32_t cut[kMaxCuts];
+  static constexpr int kMaxModuli = 8;
+  uint64_t cut[kMaxCuts];
   int cuts;
+  Modulus mod[kMaxModuli];
+  int moduli;
   uint64_t period;
   bool overflow;
   bool beyond;
 };
 
 inline Shape Flat() noexcept {
-  Shape s{};
+  Shape s;
   s.cut[0] = 0;
   s.cuts = 1;
+  s.moduli = 0;
   s.period = 1;
+  s.overflow = false;
+  s.beyond = false;
   return s;
 }
 
 // Adds a threshold: the function may change where n reaches `at`.
 inline void AddCut(Shape& s, uint64_t at) noexcept {
-  if (at >= kAll) {
-    s.beyond = true;
-    return;
-  }
-  const uint32_t c = static_cast<uint32_t>(at);
+  if (at > kAll - 1) s.beyond = true;
   int i = 0;
-  while (i < s.cuts && s.cut[i] < c) ++i;
-  if (i < s.cuts && s.cut[i] == c) return;
+  while (i < s.cuts && s.cut[i] < at) ++i;
+  if (i < s.cuts && s.cut[i] == at) return;
   if (s.cuts == Shape::kMaxCuts) {
     s.overflow = true;
     return;
   }
   for (int k = s.cuts; k > i; --k) s.cut[k] = s.cut[k - 1];
-  s.cut[i] = c;
+  s.cut[i] = at;
   ++s.cuts;
 }
 
@@ -76,101 +112,229 @@ inline uint64_t Gcd(uint64_t a, uint64_t b) noexcept {
   return a;
 }
 
-// The function also depends on n mod m (m > 0).
-inline void AddPeriod(Shape& s, uint64_t m) noexcept {
-  if (m >= kAll) s.beyond = true;
-  if (m == 0 || s.period >= kAll) return;
-  if (m >= kAll) {
-    s.period = kAll;
+// lcm(a, b), or UINT64_MAX when it does not fit (or either is).
+inline uint64_t Lcm(uint64_t a, uint64_t b) noexcept {
+  if (a == UINT64_MAX || b == UINT64_MAX) return UINT64_MAX;
+  const uint64_t q = a / Gcd(a, b);
+  return q > UINT64_MAX / b ? UINT64_MAX : q * b;
+}
+
+// The entry for modulus k (> 0), made when new; null when none fits.
+inline Modulus* ModulusOf(Shape& s, uint64_t k) noexcept {
+  int i = 0;
+  while (i < s.moduli && s.mod[i].k > k) ++i;
+  if (i < s.moduli && s.mod[i].k == k) return &s.mod[i];
+  if (s.moduli == Shape::kMaxModuli) {
+    s.overflow = true;
+    return nullptr;
+  }
+  for (int j = s.moduli; j > i; --j) s.mod[j] = s.mod[j - 1];
+  Modulus& m = s.mod[i];
+  m.k = k;
+  m.all = false;
+  m.points = 1;
+  m.point[0] = 0;
+  ++s.moduli;
+  s.period = Lcm(s.period, k);
+  return &m;
+}
+
+// The function may change where n % k reaches `at` (nothing when at >= k).
+inline void AddPoint(Shape& s, uint64_t k, uint64_t at) noexcept {
+  if (k == 0) return;
+  Modulus* m = ModulusOf(s, k);
+  if (m == nullptr || m->all || at >= k) return;
+  int i = 0;
+  while (i < m->points && m->point[i] < at) ++i;
+  if (i < m->points && m->point[i] == at) return;
+  if (m->points == Modulus::kMaxPoints) {
+    m->all = true;  // exact still, with more candidates
     return;
   }
-  const uint64_t l = s.period / Gcd(s.period, m) * m;  // both below 2^32: no overflow
-  s.period = l < kAll ? l : kAll;
+  for (int j = m->points; j > i; --j) m->point[j] = m->point[j - 1];
+  m->point[i] = at;
+  ++m->points;
+}
+
+// The function depends on n % k in any way (k > 0): every residue.
+inline void AddPeriod(Shape& s, uint64_t k) noexcept {
+  if (k == 0) return;
+  Modulus* m = ModulusOf(s, k);
+  if (m != nullptr) m->all = true;
 }
 
 inline void Merge(Shape& into, const Shape& other) noexcept {
-  for (int i = 0; i < other.cuts; ++i) AddCut(into, other.cut[i]);
-  AddPeriod(into, other.period);
-  into.overflow = into.overflow || other.overflow;
   into.beyond = into.beyond || other.beyond;
+  for (int i = 0; i < other.cuts; ++i) AddCut(into, other.cut[i]);
+  for (int i = 0; i < other.moduli; ++i) {
+    const Modulus& m = other.mod[i];
+    if (m.all) AddPeriod(into, m.k);
+    for (int j = 0; j < m.points && !m.all; ++j) AddPoint(into, m.k, m.point[j]);
+  }
+  into.overflow = into.overflow || other.overflow;
 }
 
-// The shape of PluralsGetForm on `p`: cuts at 0 and 1 (the zero rule), at
-// the start and one past the finish of every range without modulo (wrapped
-// or not), and the period of every modulo and of the teen flag. Beyond
-// 2^32 - 1 a record reads as plurals_select::FormWide does: a range without
-// modulo that reaches 2^32 - 1 goes on, so there is no cut at 2^32.
+// The shape of PluralsGetForm on `p` (plurals_select::FormWide beyond 32
+// bits): cuts at 0 and 1 (the zero rule), at the start and one past the
+// finish of every range without modulo (wrapped or not; a range that
+// reaches 2^32 - 1 goes on beyond it, so there is no cut at 2^32); for a
+// range n % m the same as points of m; the teen flag's points 10 and 20
+// of n % 100.
 inline Shape OfRecord(const Plurals& p) noexcept {
   Shape s = Flat();
   AddCut(s, 1);
   for (uint32_t i = 0; i < p.count && i < 3; ++i) {
     const PluralsForm& f = p.form[i];
+    const uint32_t start = static_cast<uint32_t>(f.start);
+    const uint32_t past = static_cast<uint32_t>(f.finish) + 1u;  // 0 when it wraps: no threshold
     if (f.modulo == 0) {
-      AddCut(s, static_cast<uint32_t>(f.start));
-      const uint32_t finish = static_cast<uint32_t>(f.finish);
-      if (finish != 0xFFFFFFFFu) AddCut(s, uint64_t{finish} + 1);
+      AddCut(s, start);
+      if (past != 0) AddCut(s, past);
     } else {
-      AddPeriod(s, static_cast<uint32_t>(f.modulo));
+      const uint32_t m = static_cast<uint32_t>(f.modulo);
+      AddPoint(s, m, start);
+      AddPoint(s, m, past);
     }
-    if (f.skip_teens != 0) AddPeriod(s, 100);
+    if (f.skip_teens != 0) {
+      AddPoint(s, 100, 10);
+      AddPoint(s, 100, 20);
+    }
   }
   return s;
 }
 
-// How many counts decide a function of this shape.
-inline uint64_t WitnessCount(const Shape& s) noexcept {
-  uint64_t total = 0;
-  for (int i = 0; i < s.cuts; ++i) {
-    const uint64_t end = i + 1 < s.cuts ? s.cut[i + 1] : kAll;
-    const uint64_t length = end - s.cut[i];
-    total += length < s.period ? length : s.period;
+namespace detail {
+
+// A walk over the pieces of a shape; see the top of this file. From the
+// bottom, each piece keeps its first lcm counts and a final piece is
+// represented by its first count: the first count of every class of
+// counts the shape cannot tell apart. From the top, the last ones and the
+// last count: the largest count of every class.
+template <typename Visit>
+struct Walk {
+  const Shape& s;
+  uint64_t budget;
+  Visit& visit;  // visit(lo, hi): a final piece, from lo to hi
+  bool top;
+  bool whole;  // every piece whole, none cut to its first lcm counts
+  uint64_t last;
+  uint64_t used = 0;
+  bool over = false;     // more candidates than the budget
+  bool stopped = false;  // the visitor asked to stop
+  uint64_t lcm[Shape::kMaxModuli + 1];  // of the moduli from level i on
+
+  Walk(const Shape& shape, uint64_t b, Visit& v, bool from_top, bool pieces, uint64_t up_to)
+      : s(shape), budget(b), visit(v), top(from_top), whole(pieces), last(up_to) {
+    lcm[s.moduli] = 1;
+    for (int i = s.moduli; i-- > 0;) lcm[i] = Lcm(lcm[i + 1], s.mod[i].k);
   }
-  return total;
+
+  bool Done() const { return over || stopped; }
+
+  // [lo, hi]: every cut and every arc of the moduli before `level` is the
+  // same on it, so only n mod lcm[level] matters.
+  void Piece(uint64_t lo, uint64_t hi, int level) {
+    const uint64_t l = lcm[level];
+    if (!whole && l != UINT64_MAX && hi - lo >= l) {
+      if (top) lo = hi - (l - 1);
+      else hi = lo + (l - 1);
+    }
+    if (level == s.moduli) {
+      if (++used > budget) over = true;
+      else if (!visit(lo, hi)) stopped = true;
+      return;
+    }
+    const Modulus& m = s.mod[level];
+    uint64_t x = lo;
+    while (!Done()) {
+      uint64_t end = x;
+      if (!m.all) {
+        const uint64_t r = x % m.k;
+        int i = 0;
+        while (i < m.points && m.point[i] <= r) ++i;
+        const uint64_t step = (i < m.points ? m.point[i] : m.k) - r;  // to the next point
+        end = step - 1 < hi - x ? x + (step - 1) : hi;
+      }
+      Piece(x, end, level + 1);
+      if (end == hi) break;
+      x = end + 1;
+    }
+  }
+
+  // Returns false when over the budget.
+  bool Run() {
+    for (int i = 0; i < s.cuts && !Done() && s.cut[i] <= last; ++i) {
+      const uint64_t hi = i + 1 < s.cuts && s.cut[i + 1] - 1 < last ? s.cut[i + 1] - 1 : last;
+      Piece(s.cut[i], hi, 0);
+    }
+    return !over;
+  }
+};
+
+template <typename Visit>
+inline bool Pieces(const Shape& s, uint64_t budget, Visit& visit, bool top, bool whole, uint64_t last) {
+  if (s.overflow) return false;
+  Walk<Visit> walk(s, budget, visit, top, whole, last);
+  return walk.Run();
 }
 
-// Whether the witnesses decide a function of this shape over every 64-bit
-// count (see above).
-inline bool CoversWide(const Shape& s) noexcept {
-  return !s.overflow && !s.beyond && s.period < kAll && kAll - s.cut[s.cuts - 1] >= s.period;
+template <typename Visit>
+inline bool Candidates(const Shape& s, uint64_t budget, Visit& visit, bool top, uint64_t last) {
+  auto one = [&](uint64_t lo, uint64_t hi) { return visit(top ? hi : lo); };
+  return Pieces(s, budget, one, top, false, last);
 }
 
-// Calls visit(n) for every count that decides the shape, in increasing
-// order, while it returns true. Returns false when the shape overflowed or
-// needs more than `budget` counts (nothing is visited then), else true.
+}  // namespace detail
+
+// Calls visit(n) for every candidate n of the shape up to `last`, in
+// increasing order, while it returns true: the first count of each class
+// of counts 0..last that the shape cannot tell apart (the function has one
+// value on each). Returns false when the shape overflowed or has more than
+// `budget` candidates; some candidates may have been visited then.
+template <typename Visit>
+inline bool ForEachWitnessUpTo(const Shape& s, uint64_t last, uint64_t budget, Visit&& visit) {
+  return detail::Candidates(s, budget, visit, false, last);
+}
+
+// The same with the last count of each class, for the largest count with
+// a property.
+template <typename Visit>
+inline bool ForEachLastWitnessUpTo(const Shape& s, uint64_t last, uint64_t budget, Visit&& visit) {
+  return detail::Candidates(s, budget, visit, true, last);
+}
+
+// The candidates of every 32-bit count (the rule text compares in 32 bits).
 template <typename Visit>
 inline bool ForEachWitness(const Shape& s, uint64_t budget, Visit&& visit) {
-  if (s.overflow || WitnessCount(s) > budget) return false;
-  for (int i = 0; i < s.cuts; ++i) {
-    const uint64_t end = i + 1 < s.cuts ? s.cut[i + 1] : kAll;
-    const uint64_t length = end - s.cut[i];
-    const uint64_t stop = s.cut[i] + (length < s.period ? length : s.period);
-    for (uint64_t n = s.cut[i]; n < stop; ++n)
-      if (!visit(static_cast<uint32_t>(n))) return true;
-  }
-  return true;
+  return ForEachWitnessUpTo(s, kLast32, budget, visit);
 }
 
-// The same over every 64-bit count: the last stretch runs to 2^64 - 1, so
-// a whole period of it is visited, past 2^32 where it is short below.
-// Returns false (nothing visited) when the shape overflowed, reaches
-// beyond 2^32 (`beyond`), has a period of 2^32 or more, or needs more than
-// `budget` counts; else true.
+// The candidates of every 64-bit count.
 template <typename Visit>
 inline bool ForEachWideWitness(const Shape& s, uint64_t budget, Visit&& visit) {
-  if (s.overflow || s.beyond || s.period >= kAll) return false;
-  uint64_t total = 0;
-  for (int i = 0; i < s.cuts; ++i) {
-    const uint64_t length = i + 1 < s.cuts ? s.cut[i + 1] - uint64_t{s.cut[i]} : s.period;
-    total += length < s.period ? length : s.period;
-  }
-  if (total > budget) return false;
-  for (int i = 0; i < s.cuts; ++i) {
-    const uint64_t length = i + 1 < s.cuts ? s.cut[i + 1] - uint64_t{s.cut[i]} : s.period;
-    const uint64_t stop = s.cut[i] + (length < s.period ? length : s.period);
-    for (uint64_t n = s.cut[i]; n < stop; ++n)
-      if (!visit(n)) return true;
-  }
-  return true;
+  return ForEachWitnessUpTo(s, kLast, budget, visit);
+}
+
+// Whether the candidates of every 64-bit count decide a function of this
+// shape (within the budget, which ForEachWideWitness says).
+inline bool CoversWide(const Shape& s) noexcept { return !s.overflow; }
+
+// Calls visit(lo, hi) for the pieces of 0..last, in increasing order, while
+// it returns true: the function is constant on each. (Whole pieces: for a
+// short range, such as the first 200 counts.) Returns false when the shape
+// overflowed or has more than `budget` pieces there.
+template <typename Visit>
+inline bool ForEachPiece(const Shape& s, uint64_t last, uint64_t budget, Visit&& visit) {
+  return detail::Pieces(s, budget, visit, false, true, last);
+}
+
+// How many candidates decide a function of this shape: at most kBudget + 1
+// ("more than the budget"); never more work than that.
+inline uint64_t WitnessCount(const Shape& s) noexcept {
+  if (s.overflow) return kBudget + 1;
+  uint64_t count = 0;
+  auto tally = [&](uint64_t) { return ++count, true; };
+  return detail::Candidates(s, kBudget, tally, false, kLast) ? count : kBudget + 1;
 }
 
 }  // namespace plurals_period

@@ -8,17 +8,97 @@
 #include "internal/table.h"
 
 namespace plurals_expression {
+
 namespace {
 
-// The last count of the stretch that repeats n (n + k * period), for
-// finding the largest count with a property from the first period.
-// `stretch` follows n upwards, since witnesses come in increasing order.
-uint32_t LastRepeat(const plurals_period::Shape& s, uint32_t n, int& stretch) {
-  while (stretch + 1 < s.cuts && s.cut[stretch + 1] <= n) ++stretch;
-  const uint64_t end = stretch + 1 < s.cuts ? s.cut[stretch + 1] : plurals_period::kAll;
-  if (s.period >= end - n) return n;
-  return static_cast<uint32_t>(n + (end - 1 - n) / s.period * s.period);
+// What the proof knows of a register's value as a function of n.
+enum RegisterKind : uint8_t {
+  kRegConstant,
+  kRegN,        // n itself
+  kRegResidue,  // n % k
+  kRegValue,    // constant on every piece of the shape
+  kRegOther     // outside the proof
+};
+
+struct ShapeReader {
+  plurals_period::Shape shape = plurals_period::Flat();
+  RegisterKind kind[PLURALS_GETTEXT_MAX_CODE] = {};
+  uint64_t k[PLURALS_GETTEXT_MAX_CODE] = {};  // the modulus of a residue
+
+  // The register's value may change where it reaches `at`.
+  RegisterKind Threshold(unsigned r, uint64_t at) {
+    if (kind[r] == kRegN) plurals_period::AddCut(shape, at);
+    if (kind[r] == kRegResidue) plurals_period::AddPoint(shape, k[r], at);
+    return kind[r] == kRegOther ? kRegOther : kRegValue;
+  }
+  RegisterKind Compared(unsigned r, uint64_t with) {
+    Threshold(r, with);
+    return with < UINT64_MAX ? Threshold(r, with + 1) : Threshold(r, with);
+  }
+  RegisterKind Truth(unsigned r) { return Compared(r, 0); }
+  // Used in arithmetic or as a value: every residue counts.
+  RegisterKind Used(unsigned r) {
+    if (kind[r] == kRegResidue) plurals_period::AddPeriod(shape, k[r]);
+    return kind[r] == kRegN || kind[r] == kRegOther ? kRegOther : kind[r] == kRegConstant ? kRegConstant : kRegValue;
+  }
+};
+
+RegisterKind Worst(RegisterKind a, RegisterKind b) { return a == kRegOther || b == kRegOther ? kRegOther : kRegValue; }
+
+}  // namespace
+
+plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
+  const plurals_record::State& st = plurals_record::StateOf(g);
+  ShapeReader s;
+  plurals_period::AddCut(s.shape, 1);
+  const uint32_t size = st.code_size <= PLURALS_GETTEXT_MAX_CODE ? st.code_size : 0;
+  constexpr unsigned kMask = PLURALS_GETTEXT_MAX_CODE - 1;
+  for (uint32_t i = 0; i < size; ++i) {
+    const plurals_record::Instruction& o = st.code[i];
+    const unsigned a = o.a & kMask, b = o.b & kMask, c = o.c & kMask;
+    RegisterKind result = kRegValue;
+    switch (o.op) {
+      case kOpN: result = kRegN; break;
+      case kOpK: result = kRegConstant; break;
+      case kOpNMod: result = kRegResidue, s.k[i] = o.k32; break;
+      case kOpNot: result = s.Truth(a); break;
+      case kOpAnd: case kOpOr: result = Worst(s.Truth(a), s.Truth(b)); break;
+      case kOpCond: result = Worst(s.Truth(a), Worst(s.Used(b), s.Used(c))); break;
+      case kOpCondK: result = Worst(s.Truth(a), s.Used(b)); break;
+      case kOpCondKK: result = s.Truth(a); break;
+      case kOpRange:
+        s.Threshold(a, o.k32);
+        result = s.Threshold(a, uint64_t{o.k32} + o.k + 1);
+        break;
+      case kOpLtN: case kOpGtN: case kOpLeN: case kOpGeN: case kOpEqN: case kOpNeN:
+        plurals_period::AddCut(s.shape, o.k);
+        if (o.k < UINT64_MAX) plurals_period::AddCut(s.shape, o.k + 1);
+        break;
+      case kOpLtK: case kOpGtK: case kOpLeK: case kOpGeK: case kOpEqK: case kOpNeK:
+        result = s.Compared(a, o.k);
+        break;
+      case kOpModK:
+        if (s.kind[a] == kRegN) {
+          result = kRegResidue;
+          s.k[i] = o.k;
+          break;
+        }
+        result = s.Used(a);
+        break;
+      case kOpMulK: case kOpDivK: case kOpAddK: case kOpSubK:
+        result = s.Used(a);
+        break;
+      default:  // a OP b
+        result = Worst(s.Used(a), s.Used(b));
+        break;
+    }
+    s.kind[i] = result;
+  }
+  if (size == 0 || s.Used((size - 1) & kMask) == kRegOther) s.shape.overflow = true;
+  return s.shape;
 }
+
+namespace {
 
 // Which counts the range `f` (as entry 0 of a record) takes.
 inline bool RangeTakesCount(const PluralsForm& f, uint32_t n) {
@@ -102,16 +182,17 @@ Extent ExtentOf(const RangeSearch& s, Need need, uint32_t m = 0) {
   Extent e{false, 0, 0};
   plurals_period::Shape shape = s.shape;
   plurals_period::AddPeriod(shape, m);
-  int stretch = 0;
-  plurals_period::ForEachWitness(shape, kWitnessBudget, [&](uint32_t n) {
-    if (NeedAt(s, n) != need) return true;
-    const uint32_t lo = m ? n % m : n;
-    const uint32_t hi = m ? n % m : LastRepeat(shape, n, stretch);
-    if (!e.any || lo < e.lo) e.lo = lo;
-    if (!e.any || hi > e.hi) e.hi = hi;
+  auto note = [&](uint64_t n) {
+    if (NeedAt(s, static_cast<uint32_t>(n)) != need) return true;
+    const uint32_t b = static_cast<uint32_t>(m ? n % m : n);
+    if (!e.any || b < e.lo) e.lo = b;
+    if (!e.any || b > e.hi) e.hi = b;
     e.any = true;
     return true;
-  });
+  };
+  plurals_period::ForEachWitness(shape, kWitnessBudget, note);
+  // The largest count of each class, for the largest count with the need.
+  if (m == 0) plurals_period::ForEachLastWitnessUpTo(shape, plurals_period::kLast32, kWitnessBudget, note);
   return e;
 }
 
@@ -229,7 +310,7 @@ bool FindRange(RangeSearch& s, PluralsForm& out) {
 
 // Decides whether a rule record equals the expression, and finds it.
 void FindRule(PluralsGettext& g) {
-  g.served_by = PLURALS_BY_EXPRESSION;
+  if (g.served_by == PLURALS_BY_RULE) g.served_by = PLURALS_BY_EXPRESSION;
   g.rule_reason = PLURALS_RULE_FOUND;
   g.reason_form = 0;
   g.reason_count = 0;
@@ -272,7 +353,7 @@ void FindRule(PluralsGettext& g) {
     // Each range was checked exactly against the counts it must take and
     // leave, so the record is equal to the expression for every count.
     g.rule = rule;
-    g.served_by = PLURALS_BY_RULE;
+    if (g.served_by == PLURALS_BY_EXPRESSION) g.served_by = PLURALS_BY_RULE;
     return;
   }
   g.rule_reason = PLURALS_RULE_NOT_ONE_RANGE;
@@ -285,12 +366,15 @@ void FindRule(PluralsGettext& g) {
 void BuildTable(PluralsGettext& g) {
   g.table_breaks_at = 0;
   if (!g.covered) return;
-  auto form = [&g](uint32_t n) {
-    return g.served_by == PLURALS_BY_RULE ? plurals_select::Form(g.rule, n) : static_cast<int>(FormOf(g, n));
+  // Every 64-bit count, as PluralsGettextForm would serve it without the
+  // table (a rule record beyond 32 bits as plurals_select::FormWide reads it).
+  auto form = [&g](uint64_t n) {
+    return g.served_by == PLURALS_BY_RULE ? plurals_select::FormWide(g.rule, n) : static_cast<int>(FormOf(g, n));
   };
   plurals_period::Shape shape = ShapeOf(g);
   if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
-  if (plurals_table::Build(shape, kWitnessBudget, form, plurals_record::StateOf(g).table, &g.table_breaks_at))
+  plurals_record::State& st = plurals_record::StateOf(g);
+  if (plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &st.table_exception))
     g.served_by = PLURALS_BY_TABLE;
 }
 

@@ -56,21 +56,24 @@ struct List {
 };
 
 struct State {
-  uint64_t period;                          // the proof's shape: period, cuts
+  // The cuts and period the parser noted (kept for the tests that hold the
+  // structural proof to the enumeration of one period from each cut).
+  uint64_t period;
   uint32_t cuts[PLURALS_GETTEXT_MAX_CUTS];
   uint32_t cut_count;                       // PLURALS_GETTEXT_MAX_CUTS + 1: overflowed
-  uint8_t beyond;                           // a threshold or modulus at 2^32 or above
-  uint8_t code_size;                        // instructions, when no list is kept
+  uint8_t code_size;                        // the machine's instructions
   uint8_t tests, terms, bases;              // the list's, when `terms` is not 0
   // When served by table: the form of each n below 100, then (at 100 + r)
   // of every n >= 100 with n % 100 = r.
   uint8_t table[200];
-  // The expression, as a decision list when it is one (every real header
-  // is), else as the machine's program: one or the other, never both.
-  union {
-    Instruction code[PLURALS_GETTEXT_MAX_CODE];
-    List list;
-  } u;
+  // With the table, when it serves: the counts it corrects (CLDR's
+  // n % 1000000 == 0 for n >= 1000000, where the table says n % 100 == 0).
+  PluralsTableException table_exception;
+  // The expression as the machine's program, always: the proof reads its
+  // shape from it (proof.cpp's ShapeOf); and as a decision list when it is
+  // one (every real header is), which selection then runs instead.
+  Instruction code[PLURALS_GETTEXT_MAX_CODE];
+  List list;
 };
 
 static_assert(sizeof(State) <= PLURALS_GETTEXT_PRIVATE_SIZE, "the private part outgrew PLURALS_GETTEXT_PRIVATE_SIZE");

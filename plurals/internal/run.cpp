@@ -41,7 +41,7 @@ inline int FirstSet(uint32_t x) {
 // Every test rules out the terms that need it the other way; the first
 // term left standing gives the value.
 inline uint64_t Decide(const plurals_record::State& st, uint64_t n) {
-  const plurals_record::List& l = st.u.list;
+  const plurals_record::List& l = st.list;
   uint64_t base[4];
   base[0] = n;
   const uint32_t bases = st.bases <= 3 ? st.bases : 3;
@@ -68,7 +68,7 @@ inline uint64_t Decide(const plurals_record::State& st, uint64_t n) {
 // (evaluated eagerly: whether it counts is Run's to decide).
 inline uint64_t Execute(const plurals_record::State& st, uint64_t n, uint64_t* r, bool& divided) {
   if (st.terms) return Decide(st, n);
-  const plurals_record::Instruction* code = st.u.code;
+  const plurals_record::Instruction* code = st.code;
   const uint32_t size = st.code_size <= PLURALS_GETTEXT_MAX_CODE ? st.code_size : 0;
   constexpr unsigned kMask = PLURALS_GETTEXT_MAX_CODE - 1;  // registers stay in the array
   for (uint32_t i = 0; i < size; ++i) {
@@ -138,7 +138,7 @@ uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept
   bool abandoned = false;
   for (uint32_t i = size; i-- > 0;) {
     if (!reached[i]) continue;
-    const plurals_record::Instruction& o = st.u.code[i];
+    const plurals_record::Instruction& o = st.code[i];
     const unsigned a = o.a % PLURALS_GETTEXT_MAX_CODE, b = o.b % PLURALS_GETTEXT_MAX_CODE,
                    c = o.c % PLURALS_GETTEXT_MAX_CODE;
     switch (o.op) {
@@ -166,17 +166,6 @@ uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept
   if (!abandoned) return value;
   if (divided_by_zero) *divided_by_zero = 1;
   return 0;
-}
-
-plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
-  const plurals_record::State& st = plurals_record::StateOf(g);
-  plurals_period::Shape s = plurals_period::Flat();
-  const uint32_t cuts = st.cut_count < PLURALS_GETTEXT_MAX_CUTS ? st.cut_count : PLURALS_GETTEXT_MAX_CUTS;
-  for (uint32_t i = 0; i < cuts; ++i) plurals_period::AddCut(s, st.cuts[i]);
-  plurals_period::AddPeriod(s, st.period);
-  s.overflow = st.cut_count > PLURALS_GETTEXT_MAX_CUTS;
-  s.beyond = st.beyond != 0;
-  return s;
 }
 
 }  // namespace plurals_expression

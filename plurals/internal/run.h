@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "plurals_gettext.h"
-#include "period.h"
 
 namespace plurals_expression {
 
@@ -17,10 +16,6 @@ namespace plurals_expression {
 // never computes does not count), which abandons it, as GNU libintl does;
 // then sets *divided_by_zero (when not null).
 uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept;
-
-// The cuts and period the record's expression is decided on (with
-// `beyond`: see period.h).
-plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept;
 
 // The form glibc's lookup gives: the value, or 0 at nplurals and beyond.
 inline uint32_t FormOf(const PluralsGettext& g, uint64_t n) {

@@ -4,10 +4,16 @@
 // categories whole numbers reach, in CLDR's order (zero one two few many
 // other), the last of them taking every count the others leave; as an equal
 // gettext expression, and as a rule text where one is equal (proven by the
-// library's own reader). The library itself never links ICU.
+// library's own reader). Beside them, the full rules (fractions and the
+// compact exponent included) as plain integer tables, and the category of
+// every plural range, asked of ICU's number range formatter (ICU 68 and
+// later). The library itself never links ICU.
 //
 //     plurals-cldr-gen > plurals/generated/cldr_data.cpp
+#include <unicode/fmtable.h>
 #include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/numberrangeformatter.h>
 #include <unicode/plurrule.h>
 #include <unicode/strenum.h>
 #include <unicode/ulocdata.h>
@@ -64,6 +70,7 @@ Entry Make(const char* locale, UPluralType type) {
   PluralsGettext g;
   const std::string header = plurals_header_text::Text(e.nplurals, e.plural);
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != e.nplurals) Die("the expression does not read: " + header);
+  PluralsGettextFindRule(&g);
   if (g.rule_reason == PLURALS_RULE_FOUND) {
     char cfg[PLURALS_WRITE_CFG_SIZE];
     if (PluralsWriteCfg(&g.rule, cfg, sizeof cfg) < 0) Die("no rule text for " + header);
@@ -80,6 +87,156 @@ void Table(const char* name, const std::vector<Entry>& entries) {
                 e.has_cfg ? ("\"" + e.cfg + "\"").c_str() : "nullptr", e.nplurals, e.plural.c_str(),
                 e.categories.c_str(), e.fraction_only.c_str());
   std::printf("};\n");
+}
+
+// The full rules of every entry, each distinct rule text once, as one case
+// of the generated selection each: every relation a comparison joined by
+// & and | (no branch on the number), the conditions from the last category
+// to the first, so that the first that holds is left.
+struct Pools {
+  std::vector<std::string> cases;       // the code of each rule set
+  std::vector<std::string> categories;  // each rule set's categories, as a bit set
+  std::map<std::string, int> by_text;
+
+  static std::string RelationCode(const cldr_rules::Relation& r, const std::string& locale, const std::string& text) {
+    if (r.modulo && 1000000000000000000ull % r.modulo != 0)
+      Die("a modulo that does not divide 10^18 in " + locale + ": " + text);
+    const std::string operand = r.operand == 'n' ? "i" : std::string(1, r.operand);
+    const std::string x = r.modulo ? operand + " % " + std::to_string(r.modulo) : operand;
+    std::string in;
+    for (const auto& range : r.ranges) {
+      const std::string one = range.first == range.second
+                                  ? "Eq(" + x + ", " + std::to_string(range.first) + ")"
+                                  : "In(" + x + ", " + std::to_string(range.first) + ", " + std::to_string(range.second) + ")";
+      in += (in.empty() ? "" : " | ") + one;
+    }
+    if (r.ranges.size() > 1) in = "(" + in + ")";
+    // A long operand without modulo is beyond every interval; n is i only
+    // when the fraction is zero.
+    if (!r.modulo && (r.operand == 'n' || r.operand == 'i')) in += " & i_small";
+    if (!r.modulo && (r.operand == 'f' || r.operand == 't')) in += " & f_small";
+    if (r.operand == 'n') in += " & n_whole";
+    if (r.negated) return "(1u ^ (" + in + "))";
+    return in.find(" & ") == std::string::npos ? in : "(" + in + ")";  // & inside | is parenthesised
+  }
+
+  int Add(const std::string& text, const std::string& locale) {
+    auto found = by_text.find(text);
+    if (found != by_text.end()) return found->second;
+    const cldr_rules::Full full = cldr_rules::ForDecimals(text);
+    if (!full.ok) Die("cannot read the rules of " + locale + " (" + full.why + "): " + text);
+    std::string shown;  // ICU's text, its doubled spaces made single
+    for (char c : text)
+      if (c != ' ' || shown.empty() || shown.back() != ' ') shown += c;
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    const int index = static_cast<int>(cases.size());
+    std::string code = "    case " + std::to_string(index) + ":  // " + shown + "\n";
+    static const char* const kValues[] = {"PLURALS_ZERO", "PLURALS_ONE", "PLURALS_TWO",
+                                          "PLURALS_FEW",  "PLURALS_MANY", "PLURALS_OTHER"};
+    for (auto c = full.conditions.rbegin(); c != full.conditions.rend(); ++c) {
+      std::string any;
+      for (const cldr_rules::Conjunction& conj : c->disjunction) {
+        std::string all;
+        for (const cldr_rules::Relation& r : conj) all += (all.empty() ? "" : " & ") + RelationCode(r, locale, text);
+        if (c->disjunction.size() > 1 && (conj.size() > 1 || all.front() != '(')) all = "(" + all + ")";
+        any += (any.empty() ? "" : " | ") + all;
+      }
+      code += "      k = " + any + " ? " + kValues[c->category] + " : k;\n";
+    }
+    code += "      break;\n";
+    cases.push_back(code);
+    unsigned set = 0;
+    for (int c : full.categories) set |= 1u << c;
+    categories.push_back(std::to_string(set) + "  // " + shown);
+    by_text.emplace(text, index);
+    return index;
+  }
+};
+
+std::string RulesText(const char* locale, UPluralType type) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(locale), type, status));
+  if (U_FAILURE(status)) Die(std::string("no rules for ") + locale);
+  std::string text;
+  rules->getRules().toUTF8String(text);
+  return text;
+}
+
+// A number with its visible fraction digits, as text ("1.50").
+struct Sample {
+  std::string text;
+  int digits;
+};
+
+icu::number::LocalizedNumberFormatter Fixed(int digits) {
+  return icu::number::NumberFormatter::withLocale(icu::Locale::getEnglish())
+      .precision(icu::number::Precision::minMaxFraction(digits, digits))
+      .grouping(UNUM_GROUPING_OFF);
+}
+
+// The category of a range of each two categories of a cardinal rule, as
+// ICU's select gives it on a formatted range of two numbers of those
+// categories; 0xff for pairs of which one is no category of the locale.
+std::vector<int> Ranges(const char* locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(locale), UPLURAL_TYPE_CARDINAL, status));
+  if (U_FAILURE(status)) Die(std::string("no rules for ") + locale);
+  std::vector<Sample> candidates;
+  for (int n = 0; n <= 200; ++n) candidates.push_back({std::to_string(n), 0});
+  candidates.push_back({"1000000", 0});
+  for (int n = 0; n <= 209; ++n) candidates.push_back({std::to_string(n / 10) + "." + std::to_string(n % 10), 1});
+  for (int n = 0; n <= 199; ++n)
+    candidates.push_back({std::to_string(n / 100) + "." + std::to_string(n / 10 % 10) + std::to_string(n % 10), 2});
+  // The first number of each category.
+  std::vector<const Sample*> of(cldr_rules::Order().size(), nullptr);
+  for (const Sample& c : candidates) {
+    icu::number::FormattedNumber f = Fixed(c.digits).formatDecimal(c.text.c_str(), status);
+    std::string keyword;
+    rules->select(f, status).toUTF8String(keyword);
+    if (U_FAILURE(status)) Die("cannot select " + c.text);
+    for (std::size_t k = 0; k < of.size(); ++k)
+      if (cldr_rules::Order()[k] == keyword && !of[k]) of[k] = &c;
+  }
+  std::unique_ptr<icu::StringEnumeration> keywords(rules->getKeywords(status));
+  std::vector<bool> present(of.size(), false);
+  while (const char* k = keywords->next(nullptr, status))
+    for (std::size_t i = 0; i < of.size(); ++i)
+      if (cldr_rules::Order()[i] == k) present[i] = true;
+  for (std::size_t k = 0; k < of.size(); ++k)
+    if (present[k] && !of[k]) Die(std::string("no number of category ") + cldr_rules::Order()[k] + " in " + locale);
+  std::vector<int> table(36, 0xff);
+  for (std::size_t s = 0; s < of.size(); ++s) {
+    for (std::size_t e = 0; e < of.size(); ++e) {
+      if (!present[s] || !present[e]) continue;
+      auto formatter = icu::number::NumberRangeFormatter::withLocale(icu::Locale::getEnglish())
+                           .numberFormatterFirst(icu::number::NumberFormatter::with()
+                               .precision(icu::number::Precision::minMaxFraction(of[s]->digits, of[s]->digits)))
+                           .numberFormatterSecond(icu::number::NumberFormatter::with()
+                               .precision(icu::number::Precision::minMaxFraction(of[e]->digits, of[e]->digits)))
+                           .identityFallback(UNUM_IDENTITY_FALLBACK_RANGE);
+      const icu::Formattable first(of[s]->text.c_str(), status), second(of[e]->text.c_str(), status);
+      icu::number::FormattedNumberRange range = formatter.formatFormattableRange(first, second, status);
+      std::string keyword;
+      rules->select(range, status).toUTF8String(keyword);
+      if (U_FAILURE(status)) Die(std::string("cannot select a range in ") + locale);
+      for (std::size_t k = 0; k < of.size(); ++k)
+        if (cldr_rules::Order()[k] == keyword) table[s * 6 + e] = static_cast<int>(k);
+      if (table[s * 6 + e] == 0xff) Die("no category for a range in " + std::string(locale));
+    }
+  }
+  return table;
+}
+
+template <typename T>
+void Array(const char* declaration, const std::vector<T>& items) {
+  std::printf("%s = {\n", declaration);
+  // An item's "  // comment" goes after its comma.
+  for (const T& item : items) {
+    const std::size_t comment = item.find("  // ");
+    if (comment == std::string::npos) std::printf("    %s,\n", item.c_str());
+    else std::printf("    %s,%s\n", item.substr(0, comment).c_str(), item.substr(comment).c_str());
+  }
+  std::printf("};\n\n");
 }
 
 }  // namespace
@@ -101,7 +258,8 @@ int main() {
   }
   std::printf("// Generated by tools/cldr-gen (plurals-cldr-gen) from the CLDR %d.%d data of ICU %s;\n"
               "// do not edit. The CLDR plural rules of every locale ICU has them for,\n"
-              "// restricted to whole numbers, cardinal and ordinal, sorted by locale.\n"
+              "// cardinal and ordinal, sorted by locale: restricted to whole numbers in\n"
+              "// the entries, in full in the tables after them; and the plural ranges.\n"
               "#include \"internal/cldr_data.h\"\n\n"
               "namespace plurals_cldr_data {\n\n"
               "const char kVersion[] = \"%d.%d\";\n\n",
@@ -109,6 +267,42 @@ int main() {
   Table("kCardinal", cardinal);
   std::printf("\n");
   Table("kOrdinal", ordinal);
-  std::printf("\nconst int kCount = %d;\n\n}  // namespace plurals_cldr_data\n", static_cast<int>(names.size()));
+  std::printf("\nconst int kCount = %d;\n\n", static_cast<int>(names.size()));
+
+  Pools pools;
+  std::vector<std::string> cardinal_rules, ordinal_rules, range_index, range_tables;
+  std::map<std::vector<int>, int> tables;
+  for (const std::string& name : names) {
+    cardinal_rules.push_back(std::to_string(pools.Add(RulesText(name.c_str(), UPLURAL_TYPE_CARDINAL), name)) + "  // " + name);
+    ordinal_rules.push_back(std::to_string(pools.Add(RulesText(name.c_str(), UPLURAL_TYPE_ORDINAL), name)) + "  // " + name);
+    const std::vector<int> table = Ranges(name.c_str());
+    auto [at, fresh] = tables.emplace(table, static_cast<int>(tables.size()));
+    if (fresh) {
+      std::string row = "{";
+      for (std::size_t k = 0; k < table.size(); ++k) row += (k ? ", " : "") + std::to_string(table[k]);
+      range_tables.push_back(row + "}");
+    }
+    range_index.push_back(std::to_string(at->second) + "  // " + name);
+  }
+  std::printf("// The full rules, fractions and the compact exponent included.\n\n");
+  Array("const uint8_t kRuleSetCategories[]", pools.categories);
+  std::printf("namespace {\n\n"
+              "inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }\n"
+              "inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }\n\n"
+              "}  // namespace\n\n"
+              "PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept {\n"
+              "  const uint64_t i = d.i, f = d.f, t = d.t, v = d.v, w = d.w, c = d.c;\n"
+              "  const unsigned i_small = !d.i_big, f_small = !d.f_big;\n"
+              "  const unsigned n_whole = d.t == 0 && !d.f_big;  // n is i\n"
+              "  PluralsCategory k = PLURALS_OTHER;\n"
+              "  switch (rule_set) {\n");
+  for (const std::string& code : pools.cases) std::printf("%s", code.c_str());
+  std::printf("    default:\n      break;\n  }\n  (void)f;\n  (void)t;\n  (void)v;\n  (void)w;\n  (void)c;\n  (void)f_small;\n  return k;\n}\n\n");
+  Array("const uint16_t kCardinalRules[]", cardinal_rules);
+  Array("const uint16_t kOrdinalRules[]", ordinal_rules);
+  std::printf("// Plural ranges, from ICU's number range formatter.\n\n");
+  Array("const uint8_t kRangeTables[][36]", range_tables);
+  Array("const uint16_t kCardinalRanges[]", range_index);
+  std::printf("}  // namespace plurals_cldr_data\n");
   return 0;
 }

@@ -215,6 +215,114 @@ inline Integers ForIntegers(const std::string& rules) {
   return out;
 }
 
+// The full rules, fractions and compact exponent included, as the library
+// evaluates them: for each category but `other`, in CLDR's order, a
+// disjunction of conjunctions of relations.
+struct Relation {
+  char operand = 'n';  // n i v w f t c (e is read as c)
+  uint32_t modulo = 0;  // 0: none
+  bool negated = false;
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+};
+using Conjunction = std::vector<Relation>;
+struct Condition {
+  int category = 0;  // index in Order()
+  std::vector<Conjunction> disjunction;
+};
+struct Full {
+  bool ok = false;
+  std::string why;                  // when not ok
+  std::vector<Condition> conditions;  // `other` is not listed: it takes the rest
+  std::vector<int> categories;      // every category of the rules, `other` included, in order
+};
+
+inline Full ForDecimals(const std::string& rules) {
+  Full out;
+  std::vector<Condition> by_category(Order().size());
+  std::vector<bool> present(Order().size(), false);
+  std::size_t at = 0;
+  while (at < rules.size()) {
+    std::size_t end = rules.find(';', at);
+    if (end == std::string::npos) end = rules.size();
+    const std::string part = rules.substr(at, end - at);
+    at = end + 1;
+    const std::size_t colon = part.find(':');
+    if (colon == std::string::npos) continue;
+    std::string keyword = part.substr(0, colon);
+    keyword.erase(0, keyword.find_first_not_of(' '));
+    std::size_t index = 0;
+    while (index < Order().size() && Order()[index] != keyword) ++index;
+    if (index == Order().size()) {
+      out.why = "unknown category " + keyword;
+      return out;
+    }
+    present[index] = true;
+    if (keyword == "other") continue;
+    std::vector<std::string> tokens;
+    std::string token;
+    for (char c : part.substr(colon + 1) + " ") {
+      if (c == ' ' || c == ',') {
+        if (!token.empty()) tokens.push_back(token);
+        token.clear();
+      } else {
+        token += c;
+      }
+    }
+    Condition cond;
+    cond.category = static_cast<int>(index);
+    Conjunction conj;
+    std::size_t t = 0;
+    auto eat = [&](const char* w) {
+      if (t < tokens.size() && tokens[t] == w) {
+        ++t;
+        return true;
+      }
+      return false;
+    };
+    while (t < tokens.size()) {
+      Relation r;
+      const std::string& op = tokens[t++];
+      if (op.size() != 1 || std::string("niwvftce").find(op[0]) == std::string::npos) {
+        out.why = "unknown operand " + op;
+        return out;
+      }
+      r.operand = op[0] == 'e' ? 'c' : op[0];
+      if (eat("mod") || eat("%")) {
+        if (t >= tokens.size()) return out;
+        r.modulo = static_cast<uint32_t>(std::stoul(tokens[t++]));
+      }
+      if (eat("not")) r.negated = true;
+      if (eat("!=")) r.negated = !r.negated;
+      else if (eat("within")) { out.why = "within"; return out; }
+      else if (!eat("in") && !eat("=") && !eat("is")) { out.why = "no relation"; return out; }
+      if (eat("not")) r.negated = !r.negated;
+      while (t < tokens.size() && tokens[t][0] >= '0' && tokens[t][0] <= '9') {
+        const std::string& rg = tokens[t++];
+        const std::size_t dots = rg.find("..");
+        const uint32_t lo = static_cast<uint32_t>(std::stoul(rg.substr(0, dots)));
+        const uint32_t hi = dots == std::string::npos ? lo : static_cast<uint32_t>(std::stoul(rg.substr(dots + 2)));
+        r.ranges.emplace_back(lo, hi);
+      }
+      if (r.ranges.empty()) { out.why = "no range"; return out; }
+      conj.push_back(r);
+      if (eat("and")) continue;
+      cond.disjunction.push_back(conj);
+      conj.clear();
+      if (eat("or")) continue;
+      if (t < tokens.size()) { out.why = "unexpected " + tokens[t]; return out; }
+    }
+    by_category[index] = cond;
+  }
+  present.back() = true;
+  for (std::size_t i = 0; i < Order().size(); ++i) {
+    if (!present[i]) continue;
+    out.categories.push_back(static_cast<int>(i));
+    if (i + 1 < Order().size()) out.conditions.push_back(by_category[i]);
+  }
+  out.ok = true;
+  return out;
+}
+
 }  // namespace cldr_rules
 
 #endif  // PLURALS_TOOLS_CLDR_RULES_H

@@ -8,6 +8,7 @@
 
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_languages.h>
 
 #include "internal/expected_forms.h"
 #include "internal/expression.h"
@@ -358,6 +359,32 @@ std::string CompareWithCldr(const PluralsGettext& g, const char* locale) {
   }
 }
 
+std::string CompareWithLanguage(const PluralsGettext& g, const char* locale) {
+  const PluralsLanguage* entry = PluralsFindAnyLanguage(locale);
+  PluralsGettext want;
+  if (!entry || !PluralsLanguageRule(locale, &want)) return "language: no built-in rule for " + Quote(locale);
+  const std::string whose = "the rule of " + std::string(entry->code) + " (nplurals=" +
+                            std::to_string(entry->nplurals) + "; plural=" + entry->plural + ")";
+  PluralsComparison v;
+  switch (PluralsGettextCompare(&g, &want, nullptr, &v)) {
+    case PLURALS_SAME:
+      return "language: the same as " + whose;
+    case PLURALS_RENUMBERED: {
+      std::string map;
+      for (uint32_t f = 0; f < g.nplurals; ++f)
+        if (v.mapping[f] >= 0)
+          map += (map.empty() ? "" : ", ") + std::string("form ") + Num(f) + " is its form " +
+                 std::to_string(v.mapping[f]);
+      return "language: the same split of counts as " + whose + ", numbered otherwise: " + map;
+    }
+    case PLURALS_DIFFERENT:
+      return "language: differs from " + whose + " at n = " + Num(v.count) + ": form " + std::to_string(v.form_a) +
+             " here, form " + std::to_string(v.form_b) + " there";
+    default:
+      return "language: not proven the same as " + whose;
+  }
+}
+
 int FormFromExpected(uint32_t n, const std::string& s) {
   if (s.empty()) return 0;
   return s[Position(n, s.size())] - '0';
@@ -387,6 +414,7 @@ namespace {
 
 // Explains the record in e.selector, read from `text`.
 void DescribeGettext(const char* text, Explanation& e) {
+  PluralsGettextFindRule(&e.selector);  // the tool shows the rule, where one is equal
   const PluralsGettext& g = e.selector;
   e.forms = static_cast<int>(g.nplurals);
   if (g.rule_reason == PLURALS_RULE_FOUND) {
@@ -600,6 +628,19 @@ std::vector<std::string> NumbersByForm(const Plurals& rules, int forms, uint32_t
   return NumbersByForm(g, forms, upto);
 }
 
+std::string SamplesText(const PluralsSamples& s) {
+  std::string out;
+  auto add = [&out](const std::string& item) { out += (out.empty() ? "" : ", ") + item; };
+  for (int k = 0; k < s.count; ++k) add(std::to_string(s.counts[k]));
+  if (s.endless) {
+    if (s.count == 0 || s.large != s.counts[s.count - 1]) add(std::to_string(s.large));
+    add("\u2026");
+  }
+  for (int k = 0; k < s.decimal_count; ++k) add(s.decimals[k]);
+  if (s.decimal_count > 0) add("\u2026");
+  return out;
+}
+
 std::string Report(const char* text, const Explanation& e, uint32_t upto,
                    const std::vector<uint64_t>& numbers) {
   std::string out = (e.gettext ? "gettext: " : "rule: ") + Quote(text) + "\n";
@@ -612,8 +653,11 @@ std::string Report(const char* text, const Explanation& e, uint32_t upto,
     out += "form " + std::to_string(i);
     if (i < e.categories.size()) out += " (" + e.categories[i] + ")";
     out += i < e.words.size() ? ": " + e.words[i] + "\n" : "\n";
+    if (i < e.samples.size() && !e.samples[i].empty()) out += "  samples: " + e.samples[i] + "\n";
   }
-  if (numbers.empty()) {
+  if (!e.number_lines.empty()) {
+    for (const std::string& line : e.number_lines) out += line + "\n";
+  } else if (numbers.empty()) {
     out += "counts 0.." + Num(upto) + " by form:\n";
     const std::vector<std::string> runs = NumbersByForm(e.selector, e.forms, upto);
     for (std::size_t i = 0; i < runs.size(); ++i)

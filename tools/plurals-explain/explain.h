@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <plurals/plurals.h>
+#include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_header.h>
 
@@ -35,6 +36,8 @@ struct Explanation {
   std::string rule_line;           // gettext: "rule: \"TEXT\"" (proven) or "rule: none (REASON)"
   std::string header;              // rule text: "nplurals=N; plural=EXPR;", ready for a catalog
   std::vector<std::string> categories;  // CLDR: each form's category name
+  std::vector<std::string> samples;     // CLDR: each form's samples line, "" for none
+  std::vector<std::string> number_lines;  // CLDR: "1.5: one" lines, shown instead of the counts by form
   std::vector<std::string> notes;       // lines after the rule's other ways of writing
 };
 
@@ -42,6 +45,16 @@ struct Explanation {
 // rule: the same, the same split numbered otherwise (with the re-indexing),
 // or different at a count, with the form each gives.
 std::string CompareWithCldr(const PluralsGettext& g, const char* locale);
+
+// "language: ..." the same for the language table's rule of `locale`: the
+// same, renumbered, or different at a count (with the form each gives), or
+// no rule for the locale.
+std::string CompareWithLanguage(const PluralsGettext& g, const char* locale);
+
+// Samples as CLDR writes them: "1, 21, 31, 1000001, …, 0.1, 1.0, …" (the
+// counts, the large one and "…" when they never end, then the decimals and
+// "…").
+std::string SamplesText(const PluralsSamples& s);
 
 // `s` as a C string literal shows it (the tools' one quoting, in
 // tools/common), so that nothing from the command line reaches the

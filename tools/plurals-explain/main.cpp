@@ -24,6 +24,7 @@ const char kUsage[] =
     "       plurals-explain [--upto N] [--numbers N...] --gettext TEXT --lang LOCALE\n"
     "       plurals-explain [--upto N] [--numbers N...] --header HEADER [--lang LOCALE]\n"
     "       plurals-explain [--upto N] [--numbers N...] --cldr LOCALE | --ordinal LOCALE\n"
+    "       plurals-explain --cldr LOCALE --range A B\n"
     "       plurals-explain -h | --help | --version\n";
 
 const char kHelp[] =
@@ -49,6 +50,11 @@ const char kHelp[] =
     "  --cldr LOCALE    the CLDR cardinal rule of a locale, each form named by\n"
     "                   its category\n"
     "  --ordinal LOCALE the CLDR ordinal rule of a locale (1st, 2nd, 3rd)\n"
+    "                   (both show each form's samples; their --numbers also\n"
+    "                   take decimals, \"1.5\", \"1.0\", \"-2.5\", \"1.2c6\", each\n"
+    "                   printed with its category: \"1.5: one\")\n"
+    "  --range A B      with --cldr: the category of the range from the\n"
+    "                   decimal A to the decimal B (\"1\u20132: other\")\n"
     "  --upto N         list the counts 0..N by form (default 120)\n"
     "  --numbers N...   print the form of each count N (0..18446744073709551615)\n"
     "                   instead; the list ends at the first argument that is\n"
@@ -68,6 +74,13 @@ const char kHelp[] =
     "ignored or is suspicious, 2 a usage error, a gettext text that glibc\n"
     "does not read or that is beyond this library's bounds, or an unknown\n"
     "language.\n";
+
+// Starts as a decimal number does ("1.5", "-2.5", "1.2c6"): what --numbers
+// takes for CLDR's rules, checked when read.
+bool LooksDecimal(const char* s) {
+  if (s[0] == '-') ++s;
+  return *s >= '0' && *s <= '9';
+}
 
 bool IsNumber(const char* s) {
   if (!*s) return false;
@@ -104,6 +117,8 @@ struct Options {
   int cldr_type = PLURALS_CARDINAL;
   uint64_t upto = 120;
   std::vector<uint64_t> numbers;
+  std::vector<std::string> texts;  // --numbers as given, decimals too (CLDR's rules take them)
+  const char* range[2] = {nullptr, nullptr};
 };
 
 // An exit status, or none yet: the run goes on.
@@ -140,6 +155,10 @@ int TakeOption(int argc, char** argv, int& i, bool& in_numbers, Options& o) {
     o.header_entry = argv[i];
   } else if (std::strcmp(arg, "--numbers") == 0) {
     in_numbers = true;
+  } else if (std::strcmp(arg, "--range") == 0) {
+    if (i + 2 >= argc) return Usage("--range takes two decimal numbers");
+    o.range[0] = argv[++i];
+    o.range[1] = argv[++i];
   } else if (std::strcmp(arg, "--") == 0) {
     if (i + 1 < argc) {
       if (o.rule) return Usage("give one rule");
@@ -160,7 +179,12 @@ int TakeOption(int argc, char** argv, int& i, bool& in_numbers, Options& o) {
 int ParseOptions(int argc, char** argv, Options& o) {
   bool in_numbers = false;  // after --numbers, until an argument that is no number
   for (int i = 1; i < argc; ++i) {
+    if (in_numbers && !IsNumber(argv[i]) && LooksDecimal(argv[i])) {
+      o.texts.push_back(argv[i]);  // a decimal: only CLDR's rules take it
+      continue;
+    }
     if (in_numbers && IsNumber(argv[i])) {
+      o.texts.push_back(argv[i]);
       uint64_t n = 0;
       if (!ParseCount(argv[i], n))
         return Usage((std::string("the count ") + argv[i] + " is outside 0..18446744073709551615").c_str());
@@ -182,6 +206,10 @@ int CheckSources(const Options& o) {
                       (o.header_entry != nullptr) + (o.cldr != nullptr);
   if (sources > 1 || (o.lang && TextGiven(o) && (o.rule || o.cldr)))
     return Usage("give one of a rule, --gettext, --header, --lang and --cldr or --ordinal");
+  if (o.range[0] && (!o.cldr || o.cldr_type != PLURALS_CARDINAL))
+    return Usage("--range takes --cldr LOCALE (CLDR's ranges are cardinal)");
+  if (!o.cldr && o.texts.size() != o.numbers.size())
+    return Usage("decimals in --numbers need --cldr or --ordinal; other rules take whole counts");
   return kGoOn;
 }
 
@@ -192,6 +220,8 @@ struct Subject {
   std::string header;                  // the Plural-Forms line to show
   const char* compare_with = nullptr;  // whose CLDR rule to hold the rule to
   std::vector<std::string> categories, notes;
+  std::vector<std::string> samples;       // CLDR: each form's samples
+  std::vector<std::string> number_lines;  // CLDR: each --numbers (and --range) line
 };
 
 std::string HeaderLine(uint32_t nplurals, const char* plural) { return plurals_header_text::Text(nplurals, plural); }
@@ -203,12 +233,54 @@ int LookUpCldr(const Options& o, Subject& s) {
     std::fprintf(stderr, "plurals-explain: no CLDR rule for the locale %s\n", explain::Quote(o.cldr).c_str());
     return 2;
   }
+  PluralsGettext rule;
+  if (PluralsCldrRule(o.cldr, o.cldr_type, &rule) != found->nplurals) return 2;
+  for (int f = 0; f < found->nplurals; ++f) {
+    PluralsSamples samples;
+    PluralsCldrSamples(found, PluralsCldrCategory(found, f), 6, &samples);
+    s.samples.push_back(explain::SamplesText(samples));
+  }
+  // The categories only fractions reach, with their samples; none, no line.
+  for (int c = 0; c < PLURALS_CATEGORY_COUNT; ++c) {
+    if (!(PluralsCldrCategories(found) >> c & 1)) continue;
+    bool whole = false;
+    for (int f = 0; f < found->nplurals; ++f) whole = whole || PluralsCldrCategory(found, f) == c;
+    if (whole) continue;
+    PluralsSamples samples;
+    PluralsCldrSamples(found, c, 6, &samples);
+    s.notes.push_back(std::string("fractions only: ") + PluralsCategoryName(c));
+    s.notes.push_back("  samples: " + explain::SamplesText(samples));
+  }
+  // Each --numbers in turn: a count by its form, as for every rule, a
+  // decimal by its category; checked before anything is printed.
+  auto category_of = [&](const char* text, int& category) {
+    size_t at = 0;
+    category = PluralsCldrSelectText(found, text, std::strlen(text), &at);
+    if (category >= 0) return true;
+    std::fprintf(stderr, "plurals-explain: %s is no decimal number: %s at byte %zu\n%s", explain::Quote(text).c_str(),
+                 PluralsDecimalError(category), at, kUsage);
+    return false;
+  };
+  std::size_t whole = 0;
+  for (const std::string& t : o.texts) {
+    int category = 0;
+    if (!category_of(t.c_str(), category)) return 2;
+    if (IsNumber(t.c_str()))
+      s.number_lines.push_back(t + ": form " + std::to_string(PluralsGettextForm(&rule, o.numbers[whole++])));
+    else
+      s.number_lines.push_back(t + ": " + PluralsCategoryName(category));
+  }
+  if (o.range[0]) {
+    int a = 0, b = 0;
+    if (!category_of(o.range[0], a) || !category_of(o.range[1], b)) return 2;
+    s.number_lines.push_back(std::string(o.range[0]) + "\u2013" + o.range[1] + ": " +
+                             PluralsCategoryName(PluralsCldrRange(found, a, b)));
+  }
   std::printf("cldr: %s %s (CLDR %s, for %s)\n", found->locale, o.cldr_type == PLURALS_ORDINAL ? "ordinal" : "cardinal",
               PluralsCldrVersion(), explain::Quote(o.cldr).c_str());
   s.header = HeaderLine(found->nplurals, found->plural);
   std::stringstream names(found->categories);
   for (std::string name; names >> name;) s.categories.push_back(name);
-  if (*found->fraction_only) s.notes.push_back(std::string("fractions only: ") + found->fraction_only);
   if (found->cfg) s.rule = found->cfg;
   else s.gettext_text = s.header;
   return kGoOn;
@@ -268,10 +340,22 @@ int ExplainSubject(const Options& o, const Subject& s, explain::Explanation& e, 
 int Print(const Options& o, const Subject& s, explain::Explanation& e, const std::string& text) {
   if (!s.header.empty()) e.header = s.header;
   e.categories = s.categories;
+  e.samples = s.samples;
+  e.number_lines = s.number_lines;
   e.notes.insert(e.notes.begin(), s.notes.begin(), s.notes.end());
   if (s.compare_with) e.notes.push_back(explain::CompareWithCldr(e.selector, s.compare_with));
+  // A header held to a language: a different rule is what was asked about.
+  bool differs = false;
+  if (o.lang && TextGiven(o)) {
+    const std::string verdict = explain::CompareWithLanguage(e.selector, o.lang);
+    differs = verdict.rfind("language: the same", 0) != 0;
+    e.notes.push_back(verdict);
+  }
   std::fputs(explain::Report(text.c_str(), e, o.upto, o.numbers).c_str(), stdout);
-  return e.warnings.empty() ? 0 : 1;
+  // The library's own rules explain themselves: their encodings (a range
+  // that wraps, a form kept for the catalogs' count) are no fault to exit on.
+  if (o.lang && !TextGiven(o)) return 0;
+  return differs || !e.warnings.empty() ? 1 : 0;
 }
 
 int Run(const Options& o) {

@@ -1,11 +1,18 @@
 // The checks of plurals-lint on one catalog, apart from reading files, so
-// that tests can hold them to a table of catalogs.
+// that tests can hold them to a table of catalogs. No hidden state: what is
+// worked out once (the known rules, each header's verdict) is held by the
+// caller and passed in.
 #ifndef PLURALS_TOOLS_LINT_LINT_H
 #define PLURALS_TOOLS_LINT_LINT_H
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 
 namespace lint {
 
@@ -15,6 +22,8 @@ struct Message {
   bool plural;                      // has msgid_plural
   bool fuzzy;
   std::vector<std::string> msgstr;  // translations, one a form
+  std::string msgid_plural;         // "" for a singular message
+  std::string format;               // the format flag set ("c-format", ...), "" when none
 };
 
 struct Catalog {
@@ -24,21 +33,79 @@ struct Catalog {
   std::vector<Message> messages;  // obsolete ones left out
 };
 
+enum class Severity { kWarning, kNote };
+
 struct Finding {
   std::string file;
   std::size_t line;
+  Severity severity;
   std::string name;     // stable: "different-rule", "plural-count", ...
   std::string message;  // one line
+  std::size_t affects;  // plural messages the finding bears on
 };
 
-// The language a catalog is for: its header's Language field, else the
-// file's name ("pl.po") or its LL/LC_MESSAGES/ folder; "" when none says.
-std::string LanguageOf(const Catalog& c, const std::string& path);
+// The value of the header line `name: value`, trimmed; "" when absent.
+std::string HeaderField(const std::string& header, const std::string& name);
+
+// The rule that serves a catalog, read from its header as glibc reads it
+// (PluralsReadHeader): the one place lint reads a header's rule.
+struct HeaderRule {
+  bool has_header;
+  PluralsHeader info;   // what glibc makes of the header, and where
+  std::string verdict;  // that in words, by whose rule each refusal is ("" when read)
+  PluralsGettext rule;  // what serves the catalog (glibc's n != 1 where glibc falls back)
+  int nplurals;         // the forms gettext takes for the messages
+};
+HeaderRule ReadHeaderRule(const Catalog& c);
+
+// The rules real catalogs carry (the catalog data built into the tool):
+// for each language directory its variants and how many catalogs it has.
+struct KnownRules {
+  struct Variant {
+    std::string plural, nplurals;
+    int files;
+  };
+  std::map<std::string, std::vector<Variant>> variants;
+  std::map<std::string, int> files;
+  std::map<std::string, int> files_with_rule;   // of those, the ones with a rule
+  std::map<std::string, std::string> names;  // a language's name, in lower case: its code
+};
+KnownRules BuiltInRules();
+
+// What one header says against its language, the same for every catalog
+// with the same header text, language and plural messages or not.
+struct RuleVerdict {
+  struct Item {
+    std::string name, message;
+  };
+  std::vector<Item> findings;
+  int nplurals = 2;
+  int language_forms = 0;             // the language's own number of forms (0: unknown)
+  std::vector<uint64_t> form_counts;  // counts each form takes (when proven)
+  bool proven_counts = false;
+};
+// What is worked out once a run: each header's verdict, each language's
+// advice (CLDR comparisons can take a million counts).
+struct VerdictCache {
+  std::map<std::string, RuleVerdict> verdicts;
+  std::map<std::string, std::string> advice;
+  std::map<std::string, std::vector<PluralsGettext>> variants;  // each language's, read once (n != 1 if not)
+};
+
+// The language a catalog is for: its header's Language field (a code, or
+// a name such as "Polish" or "polski"), else the file's name ("pl.po") or
+// its LL/LC_MESSAGES/ folder; "" when none says.
+std::string LanguageOf(const Catalog& c, const std::string& path, const KnownRules& known);
+
+// The ready-to-paste header line for a language ("Plural-Forms: ...;"),
+// the language table's rule, then CLDR's where it differs; "" when none.
+std::string AdviceFor(const std::string& language, VerdictCache& cache);
 
 // Every finding for one catalog read from `path`.
-std::vector<Finding> Lint(const Catalog& c, const std::string& path);
+std::vector<Finding> Lint(const Catalog& c, const std::string& path, const KnownRules& known, VerdictCache& cache);
 
-// "FILE:LINE: warning: NAME: message", or the same as a JSON object.
+// "FILE:LINE: warning: NAME: message", or the same as a JSON object
+// (fields documented in docs/lint.md).
 std::string Format(const Finding& f, bool json);
 
 }  // namespace lint

@@ -13,21 +13,25 @@
 
 #include <plurals/plurals.h>
 
+#include "catalog_file.h"
+#include "fix.h"
 #include "lint.h"
-#include "mo_reader.h"
-#include "po_reader.h"
+#include "text.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: plurals-lint [--format=text|json] FILE-OR-DIRECTORY...\n"
+    "       plurals-lint --fix [--to cldr|RULE] [--dry-run] FILE.po...\n"
+    "       plurals-lint --fix-header [--to cldr|RULE] [--dry-run] FILE.po...\n"
     "       plurals-lint -h | --help | --version\n";
 
 const char kHelp[] =
     "\n"
     "Reads each catalog's header and plural messages (.po through GNU gettext's\n"
     "libgettextpo; .mo and .gmo directly; directories are walked, .pot files\n"
-    "skipped) and reports, one line each, FILE:LINE: warning: NAME: message:\n"
+    "skipped) and reports, one line each, FILE:LINE: warning: NAME: message\n"
+    "(a note instead when the catalog has no plural message yet):\n"
     "\n"
     "  no-header, no-plural-forms, no-nplurals, unreadable-plural   the header\n"
     "      does not give a rule as glibc reads it (glibc's fallback: n != 1\n"
@@ -36,15 +40,25 @@ const char kHelp[] =
     "      own bounds (4,096 bytes, nesting, instructions, 255 forms)\n"
     "  nplurals-mismatch, unreachable-form, beyond-nplurals, division-by-zero\n"
     "      the rule's forms, decided for every count\n"
-    "  plural-count, empty-plural   plural messages and their translations\n"
+    "  plural-count, empty-plural, same-translations, missing-placeholder\n"
+    "      plural messages and their translations\n"
     "  renumbered-forms, rule-variant, different-rule, unknown-language\n"
     "      the rule against the language's (from the Language field, the\n"
     "      file's name or its LL/LC_MESSAGES folder); the same rule written\n"
     "      otherwise is no finding\n"
     "\n"
     "For a .mo file LINE is the message's number in the file (1: the header).\n"
-    "The last line sums up. Exit status: 0 clean, 1 findings, 2 unreadable input\n"
-    "or a usage error. Catalogs are only read, never written.\n";
+    "The last line sums up. Exit status: 0 clean (notes only), 1 warnings,\n"
+    "2 unreadable input or a usage error (whatever else was found).\n"
+    "\n"
+    "--fix moves a .po catalog to the language's rule (--to cldr: CLDR's;\n"
+    "--to 'nplurals=N; plural=E;': that one), re-indexing every plural entry's\n"
+    "msgstr[] by the proof of which counts each form takes under both rules;\n"
+    "entries whose new forms take counts of several old forms are marked\n"
+    "fuzzy. --fix-header changes only the header, for translations that\n"
+    "already follow the target. Only the Plural-Forms value, msgstr[k] lines\n"
+    "and fuzzy flags change; the file is replaced atomically. --dry-run\n"
+    "prints a unified diff instead. Manual: docs/lint.md.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "plurals-lint: %s\n%s", problem, kUsage);
@@ -60,33 +74,84 @@ bool IsCatalog(const std::string& path) {
   return EndsWith(path, ".po") || EndsWith(path, ".mo") || EndsWith(path, ".gmo");
 }
 
-bool Read(const std::string& path, lint::Catalog& c, std::string& error) {
-  if (EndsWith(path, ".po")) return lint::ReadPo(path, c, error);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open";
-    return false;
+// The files to check: those named, and the catalogs under the directories
+// named, sorted; a name that does not exist is an unreadable input.
+std::vector<std::pair<std::string, std::string>> Inputs(const std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::string>> files;  // path, error when not there
+  for (const std::string& input : names) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(input, ec)) {
+      std::vector<std::string> found;
+      for (auto it = std::filesystem::recursive_directory_iterator(
+               input, std::filesystem::directory_options::skip_permission_denied, ec);
+           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string path = it->path().string();
+        if (it->is_regular_file(ec) && IsCatalog(path)) found.push_back(path);
+      }
+      std::sort(found.begin(), found.end());
+      for (const std::string& f : found) files.emplace_back(f, "");
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(input, ec)) || ec) {
+      files.emplace_back(input, "");
+    } else {
+      files.emplace_back(input, "no such file or directory");
+    }
   }
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const lint::MoFile mo = lint::ReadMo(bytes.str());
-  if (!mo.ok) {
-    error = mo.error;
-    return false;
+  return files;
+}
+
+struct Totals {
+  int read = 0, unreadable = 0, warnings = 0, notes = 0;
+  std::map<std::string, int> by_name;
+};
+
+std::string Summary(const Totals& t, bool json) {
+  std::string names;
+  for (const auto& [name, count] : t.by_name)
+    names += (names.empty() ? "" : json ? "," : ", ") +
+             (json ? tool::QuoteJson(name) + ":" + std::to_string(count) : name + " " + std::to_string(count));
+  if (json)
+    return "{\"summary\":{\"files\":" + std::to_string(t.read) + ",\"unreadable\":" + std::to_string(t.unreadable) +
+           ",\"findings\":" + std::to_string(t.warnings) + ",\"notes\":" + std::to_string(t.notes) +
+           ",\"by_name\":{" + names + "}}}";
+  return "plurals-lint: " + std::to_string(t.read) + " files read" +
+         (t.unreadable ? ", " + std::to_string(t.unreadable) + " unreadable" : std::string()) + ", " +
+         std::to_string(t.warnings) + " findings" +
+         (t.notes ? ", " + std::to_string(t.notes) + " notes" : std::string()) +
+         (names.empty() ? "" : " (" + names + ")");
+}
+
+// Checks every input; the exit status: 2 when an input did not read
+// (whatever was found elsewhere), else 1 with warnings, else 0.
+int Check(const std::vector<std::string>& names, bool json) {
+  const lint::KnownRules known = lint::BuiltInRules();
+  lint::VerdictCache cache;
+  Totals t;
+  for (const auto& [path, missing] : Inputs(names)) {
+    lint::Catalog c;
+    std::string error = missing;
+    if (!error.empty() || !lint::ReadCatalog(path, c, error)) {
+      ++t.unreadable;
+      if (json)
+        std::printf("{\"file\":%s,\"error\":%s}\n", tool::QuoteJson(path).c_str(), tool::QuoteJson(error).c_str());
+      std::fprintf(stderr, "%s: error: %s\n", path.c_str(), error.c_str());
+      continue;
+    }
+    ++t.read;
+    for (const lint::Finding& f : lint::Lint(c, path, known, cache)) {
+      std::printf("%s\n", lint::Format(f, json).c_str());
+      ++t.by_name[f.name];
+      ++(f.severity == lint::Severity::kNote ? t.notes : t.warnings);
+    }
   }
-  c = lint::Catalog{};
-  c.has_header = mo.has_header;
-  c.header = mo.header;
-  c.header_line = 1;
-  for (const lint::MoMessage& m : mo.messages)
-    c.messages.push_back(lint::Message{m.number, !m.msgid_plural.empty(), false, m.msgstr});
-  return true;
+  std::printf("%s\n", Summary(t, json).c_str());
+  return t.unreadable ? 2 : t.warnings ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool json = false;
+  bool json = false, fix = false;
+  lint::FixOptions fixing;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -100,56 +165,22 @@ int main(int argc, char** argv) {
     }
     if (arg == "--format=json") json = true;
     else if (arg == "--format=text") json = false;
+    else if (arg == "--fix") fix = true;
+    else if (arg == "--fix-header") fix = fixing.header_only = true;
+    else if (arg == "--dry-run") fixing.dry_run = true;
+    else if (arg.rfind("--to=", 0) == 0) fixing.to = arg.substr(5);
+    else if (arg == "--to" && i + 1 < argc) fixing.to = argv[++i];
+    else if (arg == "--to") return Usage("--to needs a rule: cldr, or 'nplurals=N; plural=EXPRESSION;'");
     else if (arg.rfind("--", 0) == 0) return Usage(("unknown option " + arg).c_str());
     else inputs.push_back(arg);
   }
   if (inputs.empty()) return Usage("no catalog given");
-  std::vector<std::string> files;
-  bool unreadable = false;
-  for (const std::string& input : inputs) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(input, ec)) {
-      std::vector<std::string> found;
-      for (auto it = std::filesystem::recursive_directory_iterator(
-               input, std::filesystem::directory_options::skip_permission_denied, ec);
-           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string path = it->path().string();
-        if (it->is_regular_file(ec) && IsCatalog(path)) found.push_back(path);
-      }
-      std::sort(found.begin(), found.end());
-      files.insert(files.end(), found.begin(), found.end());
-    } else if (std::filesystem::exists(input, ec)) {
-      files.push_back(input);
-    } else {
-      std::fprintf(stderr, "plurals-lint: %s: no such file or directory\n", input.c_str());
-      unreadable = true;
-    }
+  if (!fix) {
+    if (fixing.dry_run || !fixing.to.empty()) return Usage("--to and --dry-run go with --fix or --fix-header");
+    return Check(inputs, json);
   }
-  std::map<std::string, int> by_name;
-  int read = 0, findings = 0;
-  for (const std::string& path : files) {
-    lint::Catalog c;
-    std::string error;
-    if (!Read(path, c, error)) {
-      std::fprintf(stderr, "%s: error: %s\n", path.c_str(), error.c_str());
-      unreadable = true;
-      continue;
-    }
-    ++read;
-    for (const lint::Finding& f : lint::Lint(c, path)) {
-      std::printf("%s\n", lint::Format(f, json).c_str());
-      ++by_name[f.name];
-      ++findings;
-    }
-  }
-  std::string names;
-  for (const auto& [name, count] : by_name)
-    names += (names.empty() ? "" : json ? "," : ", ") +
-             (json ? "\"" + name + "\":" + std::to_string(count) : name + " " + std::to_string(count));
-  if (json)
-    std::printf("{\"summary\":{\"files\":%d,\"findings\":%d,\"by_name\":{%s}}}\n", read, findings, names.c_str());
-  else
-    std::printf("plurals-lint: %d files read, %d findings%s\n", read, findings,
-                names.empty() ? "" : (" (" + names + ")").c_str());
-  return unreadable ? 2 : findings ? 1 : 0;
+  if (json) return Usage("--fix writes text, not JSON");
+  int status = 0;
+  for (const std::string& path : inputs) status = std::max(status, lint::Fix(path, fixing));
+  return status;
 }

@@ -1,11 +1,13 @@
-// Compiled gettext catalogs (.mo, .gmo), read with every offset and length
-// checked against the file, in either byte order: a truncated or hostile
-// file gives an error, never a crash or a read outside it.
+// Compiled gettext catalogs (.mo, .gmo), read through the catalog runtime,
+// which checks every offset and length against the file, in either byte
+// order: a truncated or hostile file gives an error, never a crash or a
+// read outside it.
 #ifndef PLURALS_TOOLS_LINT_MO_READER_H
 #define PLURALS_TOOLS_LINT_MO_READER_H
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lint {
@@ -25,8 +27,9 @@ struct MoFile {
   std::vector<MoMessage> messages;  // every message but the header
 };
 
-// Reads the bytes of a .mo file.
-MoFile ReadMo(const std::string& bytes);
+// Reads the bytes of a .mo file (system-dependent strings expanded for
+// this platform, after the others).
+MoFile ReadMo(std::string_view bytes);
 
 }  // namespace lint
 

@@ -96,6 +96,12 @@ bool ReadPo(const std::string& path, Catalog& out, std::string& error) {
     msg.line = line;
     msg.plural = po_message_msgid_plural(m) != nullptr;
     msg.fuzzy = po_message_is_fuzzy(m) != 0;
+    if (msg.plural) msg.msgid_plural = po_message_msgid_plural(m);
+    for (const char* const* format = po_format_list(); *format; ++format)
+      if (po_message_is_format(m, *format)) {
+        msg.format = *format;
+        break;
+      }
     if (msg.plural) {
       for (int k = 0; const char* s = po_message_msgstr_plural(m, k); ++k) msg.msgstr.emplace_back(s);
     } else {

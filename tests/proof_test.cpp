@@ -1,0 +1,287 @@
+// The structural proof held to brute force: the candidates of a shape
+// represent every class of counts it cannot tell apart; verdicts on random
+// expressions agree with every count checked one by one and with the
+// enumeration of one period from each cut where that decided; crafted
+// headers are refused or decided within the budget of candidates.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <plurals/plurals_gettext.h>
+
+#include "expression_generator.h"
+#include "internal/period.h"
+#include "internal/proof.h"
+#include "internal/record.h"
+
+namespace {
+
+using plurals_period::Shape;
+
+// What the shape can tell of n: its stretch and the arc of n % k for each
+// modulus (every residue its own arc where `all`).
+// As one number: the stretch, then each arc in mixed radix (at most 7
+// cuts, 3 moduli of up to 10^6 residues: below 2^64).
+uint64_t ClassOf(const Shape& s, uint64_t n) {
+  int stretch = 0;
+  while (stretch + 1 < s.cuts && s.cut[stretch + 1] <= n) ++stretch;
+  uint64_t key = static_cast<uint64_t>(stretch);
+  for (int i = 0; i < s.moduli; ++i) {
+    const plurals_period::Modulus& m = s.mod[i];
+    const uint64_t r = n % m.k;
+    if (m.all) {
+      key = key * m.k + r;
+      continue;
+    }
+    int arc = 0;
+    while (arc + 1 < m.points && m.point[arc + 1] <= r) ++arc;
+    key = key * static_cast<uint64_t>(m.points) + static_cast<uint64_t>(arc);
+  }
+  return key;
+}
+
+Shape RandomShape(std::mt19937& rng) {
+  auto pick = [&](uint64_t lo, uint64_t hi) { return std::uniform_int_distribution<uint64_t>(lo, hi)(rng); };
+  Shape s = plurals_period::Flat();
+  for (uint64_t i = pick(0, 6); i > 0; --i) plurals_period::AddCut(s, pick(0, 1) ? pick(0, 300) : pick(0, 70000));
+  const uint64_t moduli[] = {2, 3, 7, 10, 12, 25, 100, 101, 1000, 4096, 30000, 1000000};
+  for (uint64_t i = pick(0, 3); i > 0; --i) {
+    const uint64_t k = moduli[pick(0, 11)];
+    if (pick(0, 9) == 0) {
+      plurals_period::AddPeriod(s, k);
+      continue;
+    }
+    for (uint64_t j = pick(1, 5); j > 0; --j) plurals_period::AddPoint(s, k, pick(0, k));
+  }
+  return s;
+}
+
+TEST(StructuralProof, CandidatesRepresentEveryClass) {
+  std::mt19937 rng(2026);
+  constexpr uint64_t kLast = 60000;
+  int decided = 0;
+  for (int round = 0; round < 200; ++round) {
+    const Shape s = RandomShape(rng);
+    std::unordered_map<uint64_t, uint64_t> first, last;
+    uint64_t previous = 0;
+    bool ordered = true;
+    const bool within = plurals_period::ForEachWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
+      ordered = ordered && (first.empty() || n > previous);
+      previous = n;
+      first.emplace(ClassOf(s, n), n);
+      return true;
+    });
+    if (!within) continue;
+    ++decided;
+    EXPECT_TRUE(ordered) << "round " << round;
+    plurals_period::ForEachLastWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
+      const uint64_t key = ClassOf(s, n);
+      if (!last.count(key) || n > last[key]) last[key] = n;
+      return true;
+    });
+    // Every count's class has a candidate, the first candidate of a class
+    // is its first count, and the last walk finds its last count.
+    std::unordered_map<uint64_t, uint64_t> seen_first, seen_last;
+    for (uint64_t n = 0; n <= kLast; ++n) {
+      const auto key = ClassOf(s, n);
+      seen_first.emplace(key, n);
+      seen_last[key] = n;
+    }
+    for (const auto& seen : seen_first) {
+      const uint64_t key = seen.first, n = seen.second;
+      ASSERT_TRUE(first.count(key)) << "round " << round << ": no candidate for the class of " << n;
+      EXPECT_EQ(first[key], n) << "round " << round;
+      EXPECT_EQ(last[key], seen_last[key]) << "round " << round;
+    }
+  }
+  EXPECT_GT(decided, 160);
+}
+
+// The form as the expression gives it, whatever serves the record.
+int ExpressionForm(const PluralsGettext& g, uint64_t n) {
+  PluralsGettext e = g;
+  e.served_by = PLURALS_BY_EXPRESSION;
+  return PluralsGettextForm(&e, n);
+}
+
+std::vector<uint64_t> BruteCounts() {
+  std::vector<uint64_t> counts;
+  for (uint64_t n = 0; n <= 100000; ++n) counts.push_back(n);
+  const uint64_t edges[] = {uint64_t{1} << 31, uint64_t{1} << 32, uint64_t{1} << 33, 1000000000000u,
+                            uint64_t{1} << 63, UINT64_MAX - 300};
+  for (uint64_t x : edges)
+    for (uint64_t d = 0; d <= 600; ++d) counts.push_back(x - 300 + d);
+  for (uint64_t k = 1; k <= 20; ++k) counts.push_back(k * 1000000), counts.push_back(k * 1000000 + 1);
+  return counts;
+}
+
+// The old proof: one period (the lcm of every modulus) from each cut, the
+// cuts and period the parser noted, below 2^32; decided when that is at
+// most `limit` counts.
+template <typename Visit>
+bool OldEnumeration(const PluralsGettext& ga, const PluralsGettext& gb, uint64_t limit, Visit&& visit) {
+  const plurals_record::State& a = plurals_record::StateOf(ga);
+  const plurals_record::State& b = plurals_record::StateOf(gb);
+  if (!ga.covered || !gb.covered || a.cut_count > PLURALS_GETTEXT_MAX_CUTS || b.cut_count > PLURALS_GETTEXT_MAX_CUTS)
+    return false;
+  std::set<uint64_t> cuts;
+  for (uint32_t i = 0; i < a.cut_count; ++i) cuts.insert(a.cuts[i]);
+  for (uint32_t i = 0; i < b.cut_count; ++i) cuts.insert(b.cuts[i]);
+  cuts.insert(0);
+  const uint64_t period = plurals_period::Lcm(a.period ? a.period : 1, b.period ? b.period : 1);
+  std::vector<uint64_t> c(cuts.begin(), cuts.end());
+  uint64_t total = 0;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c[i] > 0xFFFFFFFFu) break;
+    const uint64_t end = i + 1 < c.size() && c[i + 1] <= 0xFFFFFFFFu ? c[i + 1] : uint64_t{1} << 32;
+    total += end - c[i] < period ? end - c[i] : period;
+  }
+  if (total > limit) return false;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c[i] > 0xFFFFFFFFu) break;
+    const uint64_t end = i + 1 < c.size() && c[i + 1] <= 0xFFFFFFFFu ? c[i + 1] : uint64_t{1} << 32;
+    const uint64_t stop = c[i] + (end - c[i] < period ? end - c[i] : period);
+    for (uint64_t n = c[i]; n < stop; ++n)
+      if (!visit(n)) return true;
+  }
+  return true;
+}
+
+TEST(StructuralProof, VerdictsAgreeWithBruteForceAndTheOldEnumeration) {
+  const std::vector<uint64_t> counts = BruteCounts();
+  int same = 0, different = 0, not_proven = 0, old_decided = 0, over_budget = 0;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    ExpressionGenerator gen(seed, true);
+    for (int i = 0; i < 120; ++i) {
+      const std::string e = gen.Next(4);
+      const std::string forms = std::to_string(gen.Forms() + 1);
+      // The same expression written otherwise, and another that may differ.
+      const std::string a_text = "nplurals=" + forms + "; plural=" + e + ";";
+      const std::string b_text = "nplurals=" + forms + "; plural=" + (i % 2 ? "0 + (" + e + ")" : gen.Next(3)) + ";";
+      PluralsGettext a, b;
+      if (PluralsReadGettext(&a, a_text.c_str(), nullptr) < 0 || PluralsReadGettext(&b, b_text.c_str(), nullptr) < 0)
+        continue;
+      PluralsComparison c;
+      const int verdict = PluralsGettextCompare(&a, &b, nullptr, &c);
+      uint64_t first_brute = UINT64_MAX;
+      for (uint64_t n : counts)
+        if (PluralsGettextForm(&a, n) != PluralsGettextForm(&b, n)) {
+          first_brute = n;
+          break;
+        }
+      if (verdict == PLURALS_SAME || verdict == PLURALS_RENUMBERED) {
+        ++same;
+        if (verdict == PLURALS_SAME) {
+          EXPECT_EQ(first_brute, UINT64_MAX) << a_text << " vs " << b_text;
+        }
+      } else if (verdict == PLURALS_DIFFERENT) {
+        ++different;
+        EXPECT_NE(PluralsGettextForm(&a, c.count), PluralsGettextForm(&b, c.count)) << a_text << " vs " << b_text;
+        // The first count that differs, when the brute force reaches it.
+        if (c.count <= 100000 || first_brute <= 100000) {
+          EXPECT_EQ(c.count, first_brute) << a_text << " vs " << b_text;
+        }
+      } else {
+        ++not_proven;
+      }
+      // Where the old enumeration decided below 2^32, the same answer.
+      if (i % 2 == 1 || verdict == PLURALS_NOT_PROVEN) {
+        uint64_t old_first = UINT64_MAX;
+        const bool decided = OldEnumeration(a, b, 50000, [&](uint64_t n) {
+          if (ExpressionForm(a, n) == ExpressionForm(b, n)) return true;
+          old_first = n;
+          return false;
+        });
+        if (!decided) continue;
+        ++old_decided;
+        if (verdict == PLURALS_NOT_PROVEN) {
+          // Only where the candidates are more than the budget: n % K in
+          // arithmetic makes every residue a class, and several such
+          // moduli multiply (the old proof enumerated up to 2^20 counts).
+          plurals_period::Shape both = plurals_expression::ShapeOf(a);
+          plurals_period::Merge(both, plurals_expression::ShapeOf(b));
+          EXPECT_GT(plurals_period::WitnessCount(both), plurals_period::kBudget)
+              << "the old proof decided " << a_text << " vs " << b_text;
+          ++over_budget;
+          continue;
+        }
+        if (old_first != UINT64_MAX) {
+          EXPECT_EQ(verdict, PLURALS_DIFFERENT) << a_text << " vs " << b_text;
+          EXPECT_EQ(c.count, old_first) << a_text << " vs " << b_text;
+        } else if (verdict == PLURALS_DIFFERENT) {
+          EXPECT_GT(c.count, 0xFFFFFFFFu) << "same below 2^32 for the old proof: " << a_text << " vs " << b_text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(same, 60);
+  EXPECT_GT(different, 40);
+  EXPECT_GT(old_decided, 40);
+  EXPECT_LT(over_budget * 10, old_decided) << "the budget refuses what the old proof decided";
+  RecordProperty("not_proven", not_proven);
+}
+
+TEST(StructuralProof, TablesHeldToBruteForce) {
+  const std::vector<uint64_t> counts = BruteCounts();
+  int tabled = 0, excepted = 0;
+  for (uint32_t seed = 11; seed <= 14; ++seed) {
+    ExpressionGenerator gen(seed, true);
+    for (int i = 0; i < 200; ++i) {
+      std::string e = gen.Next(4);
+      if (i % 3 == 0) e = "n != 0 && n % 1000000 == " + std::to_string(i % 5) + " ? 5 : (" + e + ")";
+      const std::string text = "nplurals=6; plural=" + e + ";";
+      PluralsGettext g;
+      if (PluralsReadGettext(&g, text.c_str(), nullptr) < 0 || g.served_by != PLURALS_BY_TABLE) continue;
+      ++tabled;
+      if (plurals_record::StateOf(g).table_exception.active) ++excepted;
+      int wrong = 0;
+      for (uint64_t n : counts)
+        if (PluralsGettextForm(&g, n) != ExpressionForm(g, n) && ++wrong <= 3)
+          ADD_FAILURE() << text << ": the table gives " << PluralsGettextForm(&g, n) << " at " << n
+                        << ", the expression " << ExpressionForm(g, n);
+    }
+  }
+  EXPECT_GT(tabled, 100);
+  EXPECT_GT(excepted, 10);
+}
+
+// Headers made to be slow: many large moduli, many thresholds, every
+// residue of large moduli. Each reads, and the proof visits no more
+// candidates than its budget (counted, not timed).
+TEST(StructuralProof, CraftedHeadersStayWithinTheBudget) {
+  std::vector<std::string> headers;
+  std::string large = "nplurals=2; plural=";
+  const unsigned primes[] = {1048573, 1048571, 1048559, 1048549, 1048517, 1048507, 1048447, 1048433};
+  for (int i = 0; i < 8; ++i) large += (i ? " || " : "") + std::string("n%") + std::to_string(primes[i]) + "==" + std::to_string(i);
+  headers.push_back(large + ";");
+  std::string all = "nplurals=9; plural=";
+  for (int i = 0; i < 8; ++i)
+    all += "n%" + std::to_string(1000000 + 100 * i) + "%100==" + std::to_string(i) + " ? " + std::to_string(i) + " : ";
+  headers.push_back(all + "8;");
+  std::string thresholds = "nplurals=2; plural=";
+  for (int i = 0; i < 25; ++i) thresholds += "n==" + std::to_string(999983 * (i + 1)) + " || ";
+  headers.push_back(thresholds + "n%999979==11;");
+  headers.push_back("nplurals=2; plural=(n%997 + n%991 + n%983 + n%977) % 3 == 0;");
+  for (const std::string& h : headers) {
+    PluralsGettext g;
+    ASSERT_GT(PluralsReadGettext(&g, h.c_str(), nullptr), 0) << h;
+    uint64_t visited = 0;
+    const bool decided = plurals_period::ForEachWideWitness(plurals_expression::ShapeOf(g), plurals_period::kBudget,
+                                                             [&](uint64_t) { return ++visited, true; });
+    EXPECT_LE(visited, plurals_period::kBudget) << h;
+    EXPECT_EQ(decided, plurals_period::WitnessCount(plurals_expression::ShapeOf(g)) <= plurals_period::kBudget) << h;
+    // Whatever the proof decided, the forms are the expression's.
+    for (uint64_t n : {uint64_t{0}, uint64_t{11}, uint64_t{1048573}, uint64_t{999979 + 11}, uint64_t{5000000000}})
+      EXPECT_EQ(PluralsGettextForm(&g, n), ExpressionForm(g, n)) << h << " at " << n;
+    PluralsGettextFindRule(&g);  // the search stays within the budget too
+    EXPECT_NE(g.rule_reason, PLURALS_RULE_NOT_SEARCHED) << h;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// plurals-gettext: GNU's gettext and ngettext programs, on the catalog
+// runtime. The same arguments, environment and output:
+//
+//   plurals-gettext [-d DOMAIN] [-c CONTEXT] [-e|-E] [-n] [[DOMAIN] MSGID]
+//   plurals-gettext [-d DOMAIN] [-c CONTEXT] [-e|-E] [-n] -s [MSGID]...
+//   plurals-gettext [-d DOMAIN] [-c CONTEXT] [-e|-E] [DOMAIN] MSGID MSGID-PLURAL COUNT
+//
+// Three or four arguments (or the name "ngettext") mean ngettext. DOMAIN
+// defaults to $TEXTDOMAIN, the folder to $TEXTDOMAINDIR, else
+// /usr/share/locale; the locale is LANGUAGE / LC_ALL / LC_MESSAGES / LANG
+// as gettext takes them. --catalog FILE.mo (repeatable) names catalogs
+// directly, searched in order, instead of the domain's files.
+#include <getopt.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <plurals/plurals_catalog.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* program = "plurals-gettext";
+
+// gettext's -e: \a \b \c \f \n \r \t \v \\ and \NNN octal; \c drops the
+// trailing newline (and itself); anything else stays as written.
+std::string Expand(const char* s, bool& no_newline) {
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (*p != '\\' || p[1] == '\0') {
+      out += *p;
+      continue;
+    }
+    const char c = *++p;
+    switch (c) {
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'c': no_newline = true; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'v': out += '\v'; break;
+      case '\\': out += '\\'; break;
+      default:
+        if (c >= '0' && c <= '7') {
+          int v = 0, digits = 0;
+          while (digits < 3 && *p >= '0' && *p <= '7') v = v * 8 + (*p++ - '0'), ++digits;
+          --p;
+          out += static_cast<char>(v);
+        } else {
+          out += '\\';
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+void Usage(FILE* to, bool ngettext) {
+  if (ngettext)
+    std::fprintf(to, "Usage: %s [OPTION] [TEXTDOMAIN] MSGID MSGID-PLURAL COUNT\n", program);
+  else
+    std::fprintf(to, "Usage: %s [OPTION] [[TEXTDOMAIN] MSGID]\nor:    %s [OPTION] -s [MSGID]...\n", program, program);
+  std::fprintf(to,
+               "Prints the translation of MSGID (of MSGID or MSGID-PLURAL for COUNT) from\n"
+               "DOMAIN's catalog for the messages locale, as GNU gettext/ngettext do.\n\n"
+               "  -d, --domain=TEXTDOMAIN   the text domain (default $TEXTDOMAIN)\n"
+               "  -c, --context=CONTEXT     the message context (msgctxt)\n"
+               "  -e                        expand C escapes in MSGID\n"
+               "  -E                        do not (the default)\n"
+               "  -n                        no trailing newline (-s)\n"
+               "  -s                        behave like echo: each MSGID translated\n"
+               "      --catalog=FILE.mo     look up in FILE.mo (repeatable, searched in order)\n"
+               "  -h, --help                this text\n"
+               "  -V, --version             the version\n\n"
+               "Catalogs: $TEXTDOMAINDIR (else /usr/share/locale)/LOCALE/LC_MESSAGES/DOMAIN.mo,\n"
+               "LOCALE from LANGUAGE, LC_ALL, LC_MESSAGES, LANG as gettext takes them.\n");
+}
+
+// Converts what a catalog stores to the locale's charset, as libintl does.
+class Converter {
+ public:
+  Converter() = default;
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  void Set(const PluralsCatalog* c) {
+    PluralsCatalogInfo info;
+    PluralsCatalogGetInfo(c, &info);
+    if (info.charset == nullptr) return;
+    const std::string from(info.charset, info.charset_length);
+    const char* to = nl_langinfo(CODESET);
+    if (to == nullptr || from.empty() || from == "CHARSET" || strcasecmp(from.c_str(), to) == 0) return;
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    cd_ = iconv_open(to, from.c_str());
+  }
+  std::string operator()(const char* s) const {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return s;
+    std::string in = s, out(in.size() * 4 + 16, '\0');
+    char* ip = &in[0];
+    char* op = &out[0];
+    size_t il = in.size(), ol = out.size();
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) return s;
+    out.resize(out.size() - ol);
+    return out;
+  }
+
+ private:
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* base = std::strrchr(argv[0], '/');
+  base = base ? base + 1 : argv[0];
+  bool ngettext_mode = std::strcmp(base, "ngettext") == 0;
+  if (ngettext_mode || std::strcmp(base, "gettext") == 0) program = base;
+
+  // As the GNU programs: the environment's locale, so that an unknown
+  // locale is C and the output charset is the locale's.
+  std::setlocale(LC_ALL, "");
+  const char* domain = std::getenv("TEXTDOMAIN");
+  const char* dir = std::getenv("TEXTDOMAINDIR");
+  const char* context = nullptr;
+  bool expand = false, no_newline = false, shell = false;
+  std::vector<std::string> files;
+
+  static const option longs[] = {{"domain", required_argument, nullptr, 'd'},
+                                 {"context", required_argument, nullptr, 'c'},
+                                 {"help", no_argument, nullptr, 'h'},
+                                 {"version", no_argument, nullptr, 'V'},
+                                 {"catalog", required_argument, nullptr, 'C'},
+                                 {nullptr, 0, nullptr, 0}};
+  // "+": options end at the first argument, as GNU's programs parse them.
+  const char* shorts = ngettext_mode ? "+c:d:eEhV" : "+c:d:eEhnsV";
+  int opt;
+  while ((opt = getopt_long(argc, argv, shorts, longs, nullptr)) != -1) {
+    switch (opt) {
+      case 'd': domain = optarg; break;
+      case 'c': context = optarg; break;
+      case 'e': expand = true; break;
+      case 'E': expand = false; break;
+      case 'n': no_newline = true; break;
+      case 's': shell = true; break;
+      case 'C': files.push_back(optarg); break;
+      case 'h': Usage(stdout, ngettext_mode); return 0;
+      case 'V': std::printf("%s (plurals) %d.%d.%d\n", program, PLURALS_VERSION_MAJOR, PLURALS_VERSION_MINOR,
+                            PLURALS_VERSION_PATCH);
+        return 0;
+      default:
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
+        return 1;
+    }
+  }
+  const int rest = argc - optind;
+  if (!ngettext_mode && !shell && (rest == 3 || rest == 4) && program == std::string("plurals-gettext"))
+    ngettext_mode = true;
+  if (rest < (ngettext_mode ? 3 : shell ? 0 : 1)) {
+    std::fprintf(stderr, "%s: missing arguments\n", program);
+    return 1;
+  }
+  if (rest > (ngettext_mode ? 4 : shell ? argc : 2)) {
+    std::fprintf(stderr, "%s: too many arguments\n", program);
+    return 1;
+  }
+  if (!shell && rest == (ngettext_mode ? 4 : 2)) domain = argv[optind++];
+
+  // The catalogs: named, or the domain's for the messages locale (C:
+  // none). setlocale above has turned an unknown locale into C.
+  std::vector<PluralsCatalog*> opened;
+  for (const std::string& f : files) {
+    PluralsCatalog* c = nullptr;
+    PluralsCatalogStatus st;
+    if (PluralsCatalogOpenFile(&c, f.c_str(), &st) != 0) {
+      std::fprintf(stderr, "%s: %s: %s at byte %llu\n", program, f.c_str(), PluralsCatalogErrorText(st.error),
+                   static_cast<unsigned long long>(st.offset));
+      return 1;
+    }
+    opened.push_back(c);
+  }
+  if (files.empty() && domain != nullptr && domain[0] != '\0') {
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    const char* locales = PluralsMessagesLocaleOf(std::getenv("LANGUAGE"), messages ? messages : "C", nullptr, nullptr);
+    PluralsCatalog* found[64];
+    const size_t n = PluralsCatalogOpenDomain(found, 64, dir && dir[0] ? dir : "/usr/share/locale", locales, domain,
+                                              nullptr);
+    opened.assign(found, found + n);
+  }
+  const PluralsCatalog* const* list = opened.data();
+  Converter convert;
+
+  auto translate = [&](const char* msgid, const char* plural, uint64_t n) {
+    // The catalog that serves it decides the conversion.
+    const std::string key = context ? std::string(context) + '\4' + msgid : std::string(msgid);
+    for (const PluralsCatalog* c : opened)
+      if (PluralsCatalogFind(c, key.data(), key.size(), nullptr)) {
+        convert.Set(c);
+        break;
+      }
+    const char* r = plural ? (context ? PluralsCatalogsNpgettext(list, opened.size(), context, msgid, plural, n)
+                                      : PluralsCatalogsNgettext(list, opened.size(), msgid, plural, n))
+                           : (context ? PluralsCatalogsPgettext(list, opened.size(), context, msgid)
+                                      : PluralsCatalogsGettext(list, opened.size(), msgid));
+    return (r == msgid || r == plural) ? std::string(r) : convert(r);
+  };
+
+  std::string out;
+  if (ngettext_mode) {
+    std::string msgid = argv[optind], plural = argv[optind + 1];
+    const char* count = argv[optind + 2];
+    bool ignored = false;
+    if (expand) {
+      msgid = Expand(msgid.c_str(), ignored);
+      plural = Expand(plural.c_str(), ignored);
+    }
+    // strtoul's reading; anything else counts as 99, as ngettext does.
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(count, &end, 10);
+    const uint64_t n = (errno == 0 && count[0] != '\0' && *end == '\0') ? v : 99;
+    out = translate(msgid.c_str(), plural.c_str(), n);
+  } else if (!shell) {
+    std::string msgid = argv[optind];
+    bool ignored = false;
+    if (expand) msgid = Expand(msgid.c_str(), ignored);
+    out = translate(msgid.c_str(), nullptr, 0);
+  } else {
+    for (int i = optind; i < argc; ++i) {
+      std::string msgid = argv[i];
+      if (expand) msgid = Expand(msgid.c_str(), no_newline);
+      out += translate(msgid.c_str(), nullptr, 0);
+      if (i + 1 < argc) out += ' ';
+    }
+    if (!no_newline) out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  for (PluralsCatalog* c : opened) PluralsCatalogClose(c);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
