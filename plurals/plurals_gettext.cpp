@@ -89,7 +89,11 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at, bo
     }
   }
   if (nplurals) {
-    out.nplurals = static_cast<uint32_t>(forms < 0xFFFFFFFFu ? forms : 0xFFFFFFFFu);
+    // Above the bound, the bound: each count takes its value below it, else
+    // form 0 (glibc would show msgstr[value] up to the header's nplurals,
+    // which no catalog has); every record keeps at most
+    // PLURALS_GETTEXT_MAX_FORMS forms, as PluralsReadHeader's do.
+    out.nplurals = static_cast<uint32_t>(forms < PLURALS_GETTEXT_MAX_FORMS ? forms : PLURALS_GETTEXT_MAX_FORMS);
   } else if (error) {
     return error;  // a bare expression is no header: nothing to serve
   } else {

@@ -180,9 +180,10 @@ typedef struct PluralsGettext {
  *   answer; glibc raises SIGFPE on every such call); BAD_NPLURALS for
  *   nplurals=0: form 0 for every count (glibc shows msgstr[0] for every
  *   count), with nplurals 1; BAD_NPLURALS for nplurals above
- *   PLURALS_GETTEXT_MAX_FORMS: the expression with that nplurals (at most
- *   2^32 - 1), its forms as glibc's lookup gives them, beyond this
- *   library's table and rule (served by the expression);
+ *   PLURALS_GETTEXT_MAX_FORMS: the expression with nplurals
+ *   PLURALS_GETTEXT_MAX_FORMS, each count taking its value below that and
+ *   form 0 above it (glibc shows msgstr[value] up to the header's
+ *   nplurals); PluralsReadHeader serves it alike;
  * - any other failure: "n != 1" with 2 forms, glibc's fallback where it
  *   cannot read the header (and this library's fallback where the header
  *   is beyond its own bounds of length, nesting and instructions, which

@@ -27,32 +27,19 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The most that is handed to PluralsReadGettext: "nplurals=N; plural=",
-// the expression, and for each division by a constant zero the 6 bytes that
-// make its divisor one known only at run time.
-constexpr std::size_t kPrefix = 20;
-constexpr int kMaxRewrites = 8;
-constexpr char kRunTimeZero[] = "(n-n)+";
+// The most that is handed to PluralsReadGettext before the expression:
+// "nplurals=N; plural=" with N of up to 3 digits (its bound).
+constexpr std::size_t kPrefix = 21;
 
 struct Handed {
   char text[PLURALS_GETTEXT_MAX_TEXT + 1];
   std::size_t size;
-  std::size_t expression;              // where the expression starts in `text`
-  std::size_t inserted[kMaxRewrites];  // offsets (in the expression as written) of each insertion
-  int rewrites;
+  std::size_t expression;  // where the expression starts in `text`
 };
 
 // The offset in the header of byte `at` of the handed text.
 std::size_t HeaderOffset(const Handed& h, std::size_t plural_at, std::size_t at) {
-  if (at < h.expression) return plural_at;
-  std::size_t in_expression = at - h.expression;
-  // Walk the insertions in the order made: each moved what followed it.
-  for (int i = h.rewrites - 1; i >= 0; --i) {
-    const std::size_t ins = h.inserted[i];
-    if (in_expression >= ins + sizeof kRunTimeZero - 1) in_expression -= sizeof kRunTimeZero - 1;
-    else if (in_expression > ins) in_expression = ins;
-  }
-  return plural_at + in_expression;
+  return at < h.expression ? plural_at : plural_at + (at - h.expression);
 }
 
 // Writes "nplurals=N; plural=" and the expression into `h`. A number too
@@ -75,7 +62,6 @@ void Hand(Handed& h, uint64_t nplurals, const char* expression, std::size_t leng
   std::memcpy(h.text + p, expression, length);
   h.size = p + length;
   h.text[h.size] = '\0';
-  h.rewrites = 0;
   for (std::size_t i = p; i < h.size;) {
     if (!(h.text[i] >= '0' && h.text[i] <= '9')) {
       ++i;
@@ -96,22 +82,6 @@ void Hand(Handed& h, uint64_t nplurals, const char* expression, std::size_t leng
       }
     i = end;
   }
-}
-
-// Makes the divisor at `op` (the offset of a "/" or "%" in the handed
-// text, whose right operand is a constant 0) a zero known only at run
-// time: "A / 0" becomes "A / (n-n)+0", whose division is reached exactly
-// when the original's is, and whose value the evaluation then abandons.
-bool MakeRunTimeZero(Handed& h, std::size_t op) {
-  const std::size_t add = sizeof kRunTimeZero - 1;
-  if (h.rewrites == kMaxRewrites || h.size + add > PLURALS_GETTEXT_MAX_TEXT || op >= h.size ||
-      (h.text[op] != '/' && h.text[op] != '%'))
-    return false;
-  std::memmove(h.text + op + 1 + add, h.text + op + 1, h.size - op);  // with the NUL
-  std::memcpy(h.text + op + 1, kRunTimeZero, add);
-  h.size += add;
-  h.inserted[h.rewrites++] = op + 1 - h.expression;
-  return true;
 }
 
 void Fallback(PluralsGettext* out) {
@@ -179,31 +149,26 @@ int PluralsReadHeader(PluralsGettext* out, const char* header, std::size_t lengt
     return finish(PLURALS_HEADER_BEYOND, PLURALS_GETTEXT_TOO_LONG, r.plural_at + PLURALS_HEADER_MAX_EXPRESSION);
   }
   // What the expression is read with: the header's nplurals within bounds;
-  // 1 for nplurals = 0 (served as form 0 below), the bound for more.
+  // 1 for nplurals = 0 (served as form 0 below), the bound for more (as
+  // PluralsReadGettext serves nplurals above it).
   const bool above = r.nplurals > PLURALS_GETTEXT_MAX_FORMS;
   const uint64_t forms = r.nplurals == 0 ? 1 : above ? PLURALS_GETTEXT_MAX_FORMS : r.nplurals;
   static_assert(PLURALS_HEADER_MAX_EXPRESSION + kPrefix <= PLURALS_GETTEXT_MAX_TEXT, "the handed text fits");
   Handed h;
   Hand(h, forms, header + r.plural_at, r.plural_length);
   std::size_t at = 0;
-  int read = PluralsReadGettext(out, h.text, &at);
-  bool traps = false;
-  while (read == PLURALS_GETTEXT_DIVISION_BY_ZERO && MakeRunTimeZero(h, at)) {
-    traps = true;
-    read = PluralsReadGettext(out, h.text, &at);
-  }
-  if (read < 0) {
+  const int read = PluralsReadGettext(out, h.text, &at);
+  // A division by a constant zero: PluralsReadGettext refuses it but serves
+  // the expression, form 0 wherever the division is reached (GNU libintl's
+  // answer; glibc traps there).
+  const bool traps = read == PLURALS_GETTEXT_DIVISION_BY_ZERO;
+  const std::size_t where = HeaderOffset(h, r.plural_at, at);
+  if (read < 0 && !traps) {
     Fallback(out);
-    const std::size_t where = HeaderOffset(h, r.plural_at, at);
-    if (read == PLURALS_GETTEXT_SYNTAX_ERROR) return finish(PLURALS_HEADER_FALLBACK, read, where);
-    // A division by zero left over (more than the rewrites allow) still
-    // traps in glibc; the rest are this library's bounds.
-    return finish(read == PLURALS_GETTEXT_DIVISION_BY_ZERO ? PLURALS_HEADER_TRAPS : PLURALS_HEADER_BEYOND, read,
-                  where);
+    return finish(read == PLURALS_GETTEXT_SYNTAX_ERROR ? PLURALS_HEADER_FALLBACK : PLURALS_HEADER_BEYOND, read, where);
   }
   if (r.nplurals == 0) PluralsReadGettext(out, "nplurals=1; plural=0;", nullptr);
-  if (traps)
-    return finish(PLURALS_HEADER_TRAPS, PLURALS_GETTEXT_DIVISION_BY_ZERO, r.plural_at + h.inserted[0] - 1);
+  if (traps) return finish(PLURALS_HEADER_TRAPS, PLURALS_GETTEXT_DIVISION_BY_ZERO, where);
   if (above) return finish(PLURALS_HEADER_BEYOND, PLURALS_GETTEXT_BAD_NPLURALS, r.nplurals_at + 9);
   return finish(PLURALS_HEADER_READ, 0, r.plural_at);
 }

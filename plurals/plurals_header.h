@@ -86,13 +86,14 @@ typedef struct PluralsHeader {
  *     msgstr[0] for every count, is served as form 0 for every count, with
  *     1 form (`info->nplurals` says 0).
  *   ABSENT, FALLBACK: "n != 1" with 2 forms, as glibc.
- *   TRAPS: the header's rule, where each division by the constant zero
- *     gives what PluralsGettextForm gives for a division by zero at run
- *     time (form 0, as GNU libintl).
+ *   TRAPS: the header's rule, as PluralsReadGettext serves it: form 0
+ *     wherever the evaluation reaches the division by the constant zero
+ *     (GNU libintl's answer; glibc raises SIGFPE there).
  *   BEYOND: for nplurals above PLURALS_GETTEXT_MAX_FORMS with an
- *     expression within bounds, the expression with that many forms (the
- *     same form as glibc for every count whose value is below it; glibc
- *     shows msgstr[value] for a larger value below nplurals, *out form 0);
+ *     expression within bounds, as PluralsReadGettext serves it: the
+ *     expression with PLURALS_GETTEXT_MAX_FORMS forms (the same form as
+ *     glibc for every count whose value is below it; glibc shows
+ *     msgstr[value] for a larger value below nplurals, *out form 0);
  *     otherwise "n != 1" with 2 forms, which is not what glibc serves.
  * `info` may be NULL. A header with no entry at all (`length` 0) is
  * ABSENT. Never allocates, never reads past `length` bytes or the NUL,

@@ -129,14 +129,18 @@ struct ServedCase {
 
 const ServedCase kServedCases[] = {
     {"nplurals=0; plural=n != 1;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 1, {{0, 0}, {1, 0}, {2, 0}, {5000000000u, 0}}},
-    {"nplurals=300; plural=n % 300;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 300,
-     {{0, 0}, {1, 1}, {256, 256}, {299, 299}, {300, 0}, {4294967296u, 196}}},
-    {"nplurals=256; plural=n == 1 ? 255 : 7;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 256, {{1, 255}, {2, 7}}},
+    // nplurals above the bound: that many forms, each count its value below
+    // it, form 0 above (as PluralsReadHeader serves it).
+    {"nplurals=300; plural=n % 300;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 255,
+     {{0, 0}, {1, 1}, {254, 254}, {255, 0}, {256, 0}, {299, 0}, {300, 0}, {4294967296u, 196}}},
+    {"nplurals=256; plural=n == 1 ? 255 : 7;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 255, {{1, 0}, {2, 7}}},
     {"nplurals=2; plural=n / 0;", PLURALS_GETTEXT_DIVISION_BY_ZERO, 21, 2, {{0, 0}, {1, 0}, {2, 0}}},
     {"nplurals=2; plural=n == 5 ? n % 0 : 1;", PLURALS_GETTEXT_DIVISION_BY_ZERO, 30, 2, {{4, 1}, {5, 0}, {6, 1}}},
     {"nplurals=3; plural=(n != 1) + 1 / (2 - 2);", PLURALS_GETTEXT_DIVISION_BY_ZERO, 32, 3, {{1, 0}, {2, 0}}},
     {"nplurals=2; plural=n != 1 || 1 / 0;", PLURALS_GETTEXT_DIVISION_BY_ZERO, 31, 2, {{0, 1}, {1, 0}, {2, 1}}},
-    {"nplurals=300; plural=n / 0;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 300, {{0, 0}, {7, 0}}},
+    {"nplurals=300; plural=n / 0;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 255, {{0, 0}, {7, 0}}},
+    {"nplurals=99999999999999999999999; plural=n;", PLURALS_GETTEXT_BAD_NPLURALS, 9, 255,
+     {{5, 5}, {254, 254}, {255, 0}, {4294967296u, 0}}},
 };
 
 TEST(GettextReader, RefusedButServedAsGettextServes) {

@@ -82,4 +82,26 @@ TEST(HeaderReaderGlibc, EveryRowAsGlibcReadsIt) {
   }
 }
 
+// The counts where glibc traps on a row's rule: it does, where GNU libintl
+// and this library give form 0.
+TEST(HeaderReaderGlibc, TrapCountsTrapInGlibc) {
+  if (!header_catalog::UseCatalogLocale()) {
+    if (std::getenv("CI")) FAIL() << "the C.UTF-8 locale is missing";
+    GTEST_SKIP() << "the C.UTF-8 locale is missing";
+  }
+  const std::string root = std::string(TEMP_DIR) + "/header_test_catalogs";
+  int index = 0;
+  for (const header_rows::TrapCount& t : header_rows::TrapCounts()) {
+    const Row* row = nullptr;
+    for (const Row& r : Rows())
+      if (std::string(r.name) == t.row) row = &r;
+    ASSERT_NE(row, nullptr) << t.row;
+    const std::string domain = "header-trap" + std::to_string(index++);
+    ASSERT_TRUE(header_catalog::WriteCatalog(root, domain, row->header, 3)) << t.row;
+    const header_catalog::Answer before = header_catalog::AskGlibc(domain, {t.count - 1});
+    EXPECT_EQ(before.trapped, row->status == PLURALS_HEADER_TRAPS) << t.row << " at " << t.count - 1;
+    EXPECT_TRUE(header_catalog::AskGlibc(domain, {t.count}).trapped) << t.row << " at " << t.count;
+  }
+}
+
 }  // namespace

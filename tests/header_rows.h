@@ -121,6 +121,10 @@ inline const std::vector<Row>& Rows() {
       {"constant-division", Pf("nplurals=2; plural=n/0;"), PLURALS_HEADER_TRAPS, "00000000", true},
       {"constant-modulo", Pf("nplurals=2; plural=n%(1-1);"), PLURALS_HEADER_TRAPS, "00000000", true},
       {"division-in-a-branch", Pf("nplurals=2; plural=n==1 ? n/0 : 1;"), PLURALS_HEADER_TRAPS, "10111111", true},
+      {"division-then-sum", Pf("nplurals=2; plural=n/0 + 1;"), PLURALS_HEADER_TRAPS, "00000000", true},
+      // A division by zero at run time, at one count: glibc reads it and traps
+      // there only (see TrapCounts), GNU libintl gives form 0 there
+      {"gnu-division-at-1666", Pf("nplurals=3; plural=(n!=1)+1/(n!=1666);"), PLURALS_HEADER_READ, "21222222", true},
       // Fields found wherever they are, the first of each
       {"duplicate-fields", Pf("nplurals=3; plural=n%3;") + "Plural-Forms: nplurals=2; plural=n>1;\n",
        PLURALS_HEADER_READ, "01222011", true},
@@ -138,6 +142,21 @@ inline const std::vector<Row>& Rows() {
       {"too-deep", Pf("nplurals=2; plural=" + Deep(40) + ";"), PLURALS_HEADER_BEYOND, "10111111", false},
   };
   return rows;
+}
+
+// Counts beyond kCounts where glibc traps on a row's rule (SIGFPE) and GNU
+// libintl, and this library, give form 0: {row, count}.
+struct TrapCount {
+  const char* row;
+  uint64_t count;
+};
+
+inline const std::vector<TrapCount>& TrapCounts() {
+  static const std::vector<TrapCount> counts = {
+      {"gnu-division-at-1666", 1666},
+      {"division-then-sum", 1666},
+  };
+  return counts;
 }
 
 }  // namespace header_rows

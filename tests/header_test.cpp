@@ -36,6 +36,29 @@ TEST(HeaderReader, TableRows) {
   }
 }
 
+// Where glibc traps at run time, GNU's answer: form 0, and the counts
+// around it as ever.
+TEST(HeaderReader, RunTimeDivisionByZeroGivesFormZero) {
+  for (const header_rows::TrapCount& t : header_rows::TrapCounts()) {
+    const Row* row = nullptr;
+    for (const Row& r : Rows())
+      if (std::string(r.name) == t.row) row = &r;
+    ASSERT_NE(row, nullptr) << t.row;
+    PluralsGettext g;
+    PluralsReadHeader(&g, row->header.data(), row->header.size(), nullptr);
+    EXPECT_EQ(header_rows::FormOf(g, t.count), 0) << t.row << " at " << t.count;
+    int divided = 0;
+    EXPECT_EQ(PluralsGettextValue(&g, t.count, &divided), 0u) << t.row;
+    EXPECT_EQ(divided, 1) << t.row << " at " << t.count;
+  }
+  PluralsGettext g;
+  const std::string h = Pf("nplurals=3; plural=(n!=1)+1/(n!=1666);");
+  PluralsReadHeader(&g, h.data(), h.size(), nullptr);
+  EXPECT_EQ(header_rows::FormOf(g, 1665), 2);
+  EXPECT_EQ(header_rows::FormOf(g, 1667), 2);
+  EXPECT_EQ(header_rows::FormOf(g, 1), 1);
+}
+
 // What the result says beyond its status: the code and byte of the fault,
 // nplurals as glibc reads it, where the fields are.
 struct Detail {
@@ -63,6 +86,8 @@ TEST(HeaderReader, CodesOffsetsAndNplurals) {
        PLURALS_GETTEXT_MAX_FORMS},
       {"nplurals saturates", Pf("nplurals=99999999999999999999999; plural=n>1;"), PLURALS_GETTEXT_BAD_NPLURALS, v + 9,
        UINT64_MAX, PLURALS_GETTEXT_MAX_FORMS},
+      {"nplurals 300 and n/0: the division", Pf("nplurals=300; plural=n/0;"), PLURALS_GETTEXT_DIVISION_BY_ZERO, v + 22,
+       300, PLURALS_GETTEXT_MAX_FORMS},
       {"n/0: the division", Pf("nplurals=2; plural=n/0;"), PLURALS_GETTEXT_DIVISION_BY_ZERO, v + 20, 2, 2},
       {"second n/0: the first division", Pf("nplurals=3; plural=n/0 + n%0;"), PLURALS_GETTEXT_DIVISION_BY_ZERO,
        v + 20, 3, 3},
@@ -80,6 +105,38 @@ TEST(HeaderReader, CodesOffsetsAndNplurals) {
     }
     EXPECT_LT(info.at, d.header.size()) << d.name;
     EXPECT_EQ(info.nplurals, d.nplurals) << d.name;
+  }
+}
+
+// nplurals above the bound: the header reader serves what the gettext
+// reader serves for the same value, the expression with the bound's forms
+// (each count its value below it, else 0).
+TEST(HeaderReader, NpluralsAboveTheBoundServedAsTheGettextReaderServesIt) {
+  const char* const values[] = {
+      "nplurals=256; plural=n == 1 ? 255 : 7;",
+      "nplurals=300; plural=n % 300;",
+      "nplurals=300; plural=n == 5 ? 254 : n == 6 ? 300 : n;",
+      "nplurals=4294967295; plural=n;",
+      "nplurals=99999999999999999999999; plural=n % 1000;",
+  };
+  const uint64_t counts[] = {0, 1, 2, 5, 6, 7, 254, 255, 256, 299, 300, 301, 999, 4294967295u, 4294967296u,
+                             UINT64_MAX};
+  for (const char* value : values) {
+    PluralsGettext by_header, by_gettext;
+    PluralsHeader info;
+    const std::string header = Pf(value);
+    EXPECT_EQ(PluralsReadHeader(&by_header, header.data(), header.size(), &info), PLURALS_GETTEXT_MAX_FORMS) << value;
+    EXPECT_EQ(info.status, PLURALS_HEADER_BEYOND) << value;
+    EXPECT_EQ(info.code, PLURALS_GETTEXT_BAD_NPLURALS) << value;
+    EXPECT_EQ(PluralsReadGettext(&by_gettext, value, nullptr), PLURALS_GETTEXT_BAD_NPLURALS) << value;
+    EXPECT_EQ(by_header.nplurals, by_gettext.nplurals) << value;
+    EXPECT_EQ(by_gettext.nplurals, static_cast<uint32_t>(PLURALS_GETTEXT_MAX_FORMS)) << value;
+    for (uint64_t n : counts) {
+      const uint64_t v = PluralsGettextValue(&by_gettext, n, nullptr);
+      EXPECT_EQ(PluralsGettextForm(&by_header, n), PluralsGettextForm(&by_gettext, n)) << value << " at " << n;
+      EXPECT_EQ(static_cast<uint64_t>(PluralsGettextForm(&by_header, n)), v < PLURALS_GETTEXT_MAX_FORMS ? v : 0)
+          << value << " at " << n;
+    }
   }
 }
 

@@ -71,9 +71,18 @@ TEST(HeaderTools, ExplainAndLintAgreeOnEveryHeader) {
       EXPECT_NE(lint.out.find(verdict), std::string::npos) << row.name << "\n" << lint.out;
       EXPECT_NE(explain.out.find(verdict), std::string::npos) << row.name << "\n" << explain.out;
     }
-    // Where glibc reads the rule, neither tool says it does not.
+    // Where glibc reads the rule, neither tool says it does not (a division
+    // by zero at run time, at some count, is said as such: glibc traps there).
     if (row.status == PLURALS_HEADER_READ || row.status == PLURALS_HEADER_ABSENT) {
+      PluralsGettextFacts facts;
+      PluralsGettextAnalyze(&g, &facts);
+      if (facts.divides_by_zero) {
+        EXPECT_NE(lint.out.find(": warning: division-by-zero: count " + std::to_string(facts.first_division_by_zero)),
+                  std::string::npos)
+            << row.name << "\n" << lint.out;
+      }
       for (const char* refusal : {"glibc's fallback", "SIGFPE", "this library's own bound"}) {
+        if (facts.divides_by_zero && std::string(refusal) == "SIGFPE") continue;
         EXPECT_EQ(lint.out.find(refusal), std::string::npos) << row.name << "\n" << lint.out;
         EXPECT_EQ(explain.out.find(refusal), std::string::npos) << row.name << "\n" << explain.out;
       }
