@@ -15,6 +15,7 @@
 #include <plurals/plurals_languages.h>
 
 #include "catalog_file.h"
+#include "internal/header_text.h"
 #include "lint.h"
 #include "text.h"
 
@@ -286,7 +287,7 @@ bool Target(const FixOptions& o, const std::string& language, PluralsGettext& ou
               tool::QuoteC(language);
       return false;
     }
-    text = "nplurals=" + Num(static_cast<uint64_t>(forms)) + "; plural=" + plural + ";";
+    text = plurals_header_text::Text(static_cast<uint64_t>(forms), plural);
     return true;
   }
   std::size_t at = 0;
