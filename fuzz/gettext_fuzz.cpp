@@ -5,7 +5,7 @@
 // the expression at counts drawn here, independently of the counts the
 // library's own proof visits: around every literal of the text, its
 // multiples, and seeded random counts; when it does not read, the record
-// serves n != 1, as glibc does.
+// serves what gettext serves: n != 1 where glibc falls back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               2147483648u, 4294967295u, derived, derived % 1000, static_cast<uint32_t>(len)};
   if (forms < 0) {
     if (at > len) Fail("error offset past the end", text.get(), 0);
-    for (uint32_t n : numbers)
-      if (PluralsGettextForm(&g, n) != (n != 1)) Fail("fallback is not n != 1", text.get(), n);
+    // A header glibc reads is served as gettext serves it: a division by a
+    // constant 0 (form 0 where it is reached), nplurals 0 (one form) or
+    // above the bound (the bound's forms); any other refusal falls back.
+    const bool served = forms == PLURALS_GETTEXT_DIVISION_BY_ZERO ||
+                        (forms == PLURALS_GETTEXT_BAD_NPLURALS &&
+                         (g.nplurals == 1 || g.nplurals == PLURALS_GETTEXT_MAX_FORMS));
+    if (g.nplurals < 1 || g.nplurals > PLURALS_GETTEXT_MAX_FORMS) Fail("served nplurals", text.get(), 0);
+    for (uint32_t n : numbers) {
+      const int form = PluralsGettextForm(&g, n);
+      if (served ? form < 0 || static_cast<uint32_t>(form) >= g.nplurals : form != (n != 1))
+        Fail(served ? "a served form beyond nplurals" : "fallback is not n != 1", text.get(), n);
+    }
     return 0;
   }
   if (static_cast<uint32_t>(forms) != g.nplurals || forms > PLURALS_GETTEXT_MAX_FORMS) Fail("result", text.get(), 0);
