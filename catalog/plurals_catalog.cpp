@@ -146,10 +146,12 @@ struct PluralsCatalog {
   // table, native order, with the expanded strings added.
   std::vector<uint32_t> hash_copy;
   std::vector<Sysdep> sysdep;
-  // The lookup index: a slot is (hash >> 32) << 32 | (entry + 1), by
-  // linear probing; it holds the entries glibc's lookup finds.
-  std::vector<uint64_t> slots;
+  // The lookup index: a slot is entry + 1 in its low bits, bits of the
+  // hash above them, by linear probing; it holds the entries glibc's
+  // lookup finds.
+  std::vector<uint32_t> slots;
   uint64_t slot_mask = 0;
+  uint32_t entry_mask = 0;  // of a slot, the bits of entry + 1; the others check the hash
   bool full_hash = false;  // the index hashes every byte of a key
   int lookup = PLURALS_CATALOG_BY_SORTED;
 
@@ -349,12 +351,12 @@ int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
 // The entry for the key, or -1, through the index.
 int64_t Find(const PluralsCatalog* c, const Key& k) {
   const uint64_t h = c->full_hash ? FullHash(k) : SampleHash(k);
-  const uint64_t check = h >> 32;
+  const uint32_t check = static_cast<uint32_t>(h >> 32) & ~c->entry_mask;
   for (uint64_t at = h & c->slot_mask;; at = (at + 1) & c->slot_mask) {
-    const uint64_t slot = c->slots[at];
+    const uint32_t slot = c->slots[at];
     if (slot == 0) return -1;
-    if ((slot >> 32) != check) continue;
-    const uint32_t entry = static_cast<uint32_t>(slot) - 1;
+    if ((slot & ~c->entry_mask) != check) continue;
+    const uint32_t entry = (slot & c->entry_mask) - 1;
     size_t length;
     const char* s = c->Str(c->orig, entry, &length);
     if (Matches(s, length, k)) return entry;
@@ -381,6 +383,9 @@ void BuildIndex(PluralsCatalog* c, bool hashed) {
   while (size < uint64_t{count} + count / 2) size *= 2;
   c->slots.assign(size, 0);
   c->slot_mask = size - 1;
+  // As few bits as the entries need (13 for 5,785 messages); a catalog
+  // of 2^31 entries or more has none left to check with, and compares.
+  while (c->entry_mask < total) c->entry_mask = c->entry_mask << 1 | 1;
   // Chains far longer than a good hash makes: keys alike where SampleHash
   // looks (a hostile file); every byte counts then, in bounded time.
   const uint64_t most = 16 * uint64_t{count} + 1024;
@@ -391,11 +396,11 @@ void BuildIndex(PluralsCatalog* c, bool hashed) {
     const char* s = c->Str(c->orig, e, &length);
     const Key k{nullptr, 0, s, std::strlen(s)};
     const uint64_t h = c->full_hash ? FullHash(k) : SampleHash(k);
-    const uint64_t check = h >> 32;
+    const uint32_t check = static_cast<uint32_t>(h >> 32) & ~c->entry_mask;
     for (uint64_t at = h & c->slot_mask;; at = (at + 1) & c->slot_mask) {
-      const uint64_t slot = c->slots[at];
+      const uint32_t slot = c->slots[at];
       if (slot == 0) {
-        c->slots[at] = check << 32 | (uint64_t{e} + 1);
+        c->slots[at] = check | (e + 1);
         break;
       }
       if (++steps > most && !c->full_hash) {
@@ -405,13 +410,13 @@ void BuildIndex(PluralsCatalog* c, bool hashed) {
         break;
       }
       size_t other_length;
-      const char* other = c->Str(c->orig, static_cast<uint32_t>(slot) - 1, &other_length);
-      if ((slot >> 32) == check && Matches(other, other_length, k)) {
+      const char* other = c->Str(c->orig, (slot & c->entry_mask) - 1, &other_length);
+      if ((slot & ~c->entry_mask) == check && Matches(other, other_length, k)) {
         // Equal keys: the one glibc's search finds (an unsorted catalog
         // without a hash table keeps the first).
         if (c->lookup != PLURALS_CATALOG_BY_INDEX) {
           const int64_t winner = FormatFind(c, k);
-          if (winner >= 0) c->slots[at] = check << 32 | (static_cast<uint64_t>(winner) + 1);
+          if (winner >= 0) c->slots[at] = check | (static_cast<uint32_t>(winner) + 1);
         }
         break;
       }

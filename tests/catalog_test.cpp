@@ -317,6 +317,18 @@ TEST(CatalogOpen, HashProbingEndsOnEveryTable) {
   }
 }
 
+// Of two equal keys in a hash table, the one glibc's probing reaches
+// first; the key's hash carries out of bit 31 at one byte, which glibc's
+// hash drops ("second" is what glibc's dcgettext gives for this file).
+TEST(CatalogLookup, EqualKeysAsGlibcsProbingFindsThem) {
+  std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                            {"dwyhybokos", "first"},
+                            {"dwyhybokos", "second"}};
+  Opened o(WriteMo(e, {false, true, false, 5}));
+  ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error);
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, "dwyhybokos"), "second");
+}
+
 std::string TempPath(const std::string& name) { return std::string(TEMP_DIR) + "/catalog_test_" + name; }
 
 // Files: mapped and read; directories, devices and FIFOs refused unread.
