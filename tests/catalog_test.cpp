@@ -319,7 +319,9 @@ TEST(CatalogOpen, HashProbingEndsOnEveryTable) {
 
 // Of two equal keys in a hash table, the one glibc's probing reaches
 // first; the key's hash carries out of bit 31 at one byte, which glibc's
-// hash drops ("second" is what glibc's dcgettext gives for this file).
+// hash drops ("second" is what glibc's dcgettext gives for this file,
+// whose table WriteMo lays out with MoHash, which keeps that carry: the
+// two equal keys land where glibc's probing meets the second first).
 TEST(CatalogLookup, EqualKeysAsGlibcsProbingFindsThem) {
   std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"},
                             {"dwyhybokos", "first"},
