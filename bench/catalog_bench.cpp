@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <plurals/plurals_catalog.h>
+#include <plurals/plurals_compiled.h>
 
 namespace {
 
@@ -190,6 +191,19 @@ void BM_OpenMemory(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
+// Of opening, the part that is the engine's: reading the header's
+// Plural-Forms with its proof, and compiling the selector.
+void BM_HeaderRule(benchmark::State& state) {
+  PluralsCatalogInfo info;
+  PluralsCatalogGetInfo(catalog, &info);
+  for (auto _ : state) {
+    PluralsGettext rule;
+    PluralsHeader how;
+    PluralsCompiled compiled;
+    benchmark::DoNotOptimize(PluralsReadHeader(&rule, info.header ? info.header : "", info.header_length, &how));
+    benchmark::DoNotOptimize(PluralsCompileGettext(&compiled, &rule));
+  }
+}
 // The floor: open(2), read(2) of every byte into a buffer, close(2).
 void BM_ReadBytes(benchmark::State& state) {
   std::vector<char> bytes(fs::file_size(path));
@@ -239,6 +253,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Open/PluralsCatalogOpenFile", BM_OpenFile);
   benchmark::RegisterBenchmark("Open/PluralsCatalogOpenMemory", BM_OpenMemory);
   benchmark::RegisterBenchmark("Open/read the bytes", BM_ReadBytes);
+  benchmark::RegisterBenchmark("Open/of it, the header's rule (engine)", BM_HeaderRule);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -33,43 +33,44 @@ uint32_t Swap(uint32_t w) {
   return (w >> 24) | ((w >> 8) & 0xff00u) | ((w << 8) & 0xff0000u) | (w << 24);
 }
 
-// The hash function of the format (gettext's hash-string.c), in the width
-// of glibc's unsigned long: the bits from 28 up fold back in after every
-// byte (a carry out of bit 31 counts, as it does in glibc on 64-bit).
-inline unsigned long HashStep(unsigned long h, unsigned char c) {
-  h = (h << 4) + c;
-  const unsigned long g = h & (~0ul << 28);
-  return h ^ (g >> 24) ^ g;
+// The hash function of the format (gettext's hash-string.c). glibc's
+// runs in unsigned long but folds only bits 28..31 back in and keeps the
+// low 32 bits, so a carry out of bit 31 is lost, in 32 bits as in 64.
+// Branch-free: glibc's `if (g != 0)` is a coin toss a byte.
+inline uint32_t HashStep(uint32_t h, unsigned char c) {
+  const uint32_t t = h * 16 + c;
+  return (t & 0x0fffffffu) ^ ((t >> 24) & 0xf0u);
 }
 
-// The hash of the lookup index: eight bytes a step, for speed (the
-// format's hash takes a dependent chain of four operations a byte, as long
-// as glibc's whole lookup on a long msgid). Little-endian words on every
-// machine, so that a key hashed in pieces hashes as it does whole.
+// The hash of the lookup index: 32 bytes a step in four independent
+// lanes (the format's hash is a dependent chain of four operations a byte,
+// as long as glibc's whole lookup on a long msgid). Little-endian words on
+// every machine, so that a key hashed in pieces hashes as it does whole.
 class FastHash {
  public:
   void Feed(const char* p, size_t n) {
     total_ += n;
-    while (fill_ != 0 && n != 0) {
-      Byte(static_cast<unsigned char>(*p++));
-      --n;
+    if (fill_ != 0) {
+      const size_t m = n < 32 - fill_ ? n : 32 - fill_;
+      std::memcpy(buf_ + fill_, p, m);
+      fill_ += m;
+      p += m;
+      n -= m;
+      if (fill_ < 32) return;
+      Block(buf_);
+      fill_ = 0;
     }
-    for (; n >= 8; p += 8, n -= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-      w = __builtin_bswap64(w);
-#endif
-      Mix(w);
-    }
-    while (n != 0) {
-      Byte(static_cast<unsigned char>(*p++));
-      --n;
-    }
+    for (; n >= 32; p += 32, n -= 32) Block(p);
+    std::memcpy(buf_, p, n);
+    fill_ = n;
   }
   uint64_t Done() {
-    if (fill_ != 0) Mix(buf_);
-    uint64_t h = h_ ^ total_;
+    if (fill_ != 0) {
+      std::memset(buf_ + fill_, 0, 32 - fill_);
+      Block(buf_);
+    }
+    uint64_t h = lane_[0] ^ ((lane_[1] << 17) | (lane_[1] >> 47)) ^ ((lane_[2] << 31) | (lane_[2] >> 33)) ^
+                 ((lane_[3] << 47) | (lane_[3] >> 17)) ^ total_;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
@@ -77,17 +78,20 @@ class FastHash {
   }
 
  private:
-  void Byte(unsigned char b) {
-    buf_ |= uint64_t{b} << (8 * fill_);
-    if (++fill_ == 8) {
-      Mix(buf_);
-      buf_ = 0;
-      fill_ = 0;
+  void Block(const char* p) {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t w;
+      std::memcpy(&w, p + 8 * i, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      w = __builtin_bswap64(w);
+#endif
+      lane_[i] = (((lane_[i] << 5) | (lane_[i] >> 59)) ^ w) * 0x9e3779b97f4a7c15ull;
     }
   }
-  void Mix(uint64_t w) { h_ = (((h_ << 5) | (h_ >> 59)) ^ w) * 0x9e3779b97f4a7c15ull; }
-  uint64_t h_ = 0, buf_ = 0, total_ = 0;
-  unsigned fill_ = 0;
+  uint64_t lane_[4] = {0, 1, 2, 3};
+  uint64_t total_ = 0;
+  size_t fill_ = 0;
+  char buf_[32];
 };
 
 struct Sysdep {
@@ -142,10 +146,13 @@ struct PluralsCatalog {
   // table, native order, with the expanded strings added.
   std::vector<uint32_t> hash_copy;
   std::vector<Sysdep> sysdep;
-  // The lookup index: a slot is (hash >> 32) << 32 | (entry + 1), by
-  // linear probing; it holds the entries glibc's lookup finds.
-  std::vector<uint64_t> slots;
+  // The lookup index: a slot is entry + 1 in its low bits, bits of the
+  // hash above them, by linear probing; it holds the entries glibc's
+  // lookup finds.
+  std::vector<uint32_t> slots;
   uint64_t slot_mask = 0;
+  uint32_t entry_mask = 0;  // of a slot, the bits of entry + 1; the others check the hash
+  bool full_hash = false;  // the index hashes every byte of a key
   int lookup = PLURALS_CATALOG_BY_SORTED;
 
   const char* header = nullptr;
@@ -187,16 +194,78 @@ struct Key {
 };
 
 uint32_t HashKey(const Key& k) {
-  unsigned long h = 0;
+  uint32_t h = 0;
   if (k.context) {
     for (size_t i = 0; i < k.context_length; ++i) h = HashStep(h, static_cast<unsigned char>(k.context[i]));
     h = HashStep(h, 4);
   }
   for (size_t i = 0; i < k.id_length; ++i) h = HashStep(h, static_cast<unsigned char>(k.id[i]));
-  return static_cast<uint32_t>(h);
+  return h;
 }
 
-uint64_t IndexHash(const Key& k) {
+// The key's bytes [from, from + n) (context, EOT, msgid as one text) into
+// `out`.
+void CopyKey(const Key& k, size_t from, size_t n, unsigned char* out) {
+  if (!k.context) {
+    std::memcpy(out, k.id + from, n);
+    return;
+  }
+  for (; n != 0; --n, ++from, ++out)
+    *out = static_cast<unsigned char>(from < k.context_length    ? k.context[from]
+                                      : from == k.context_length ? '\4'
+                                                                 : k.id[from - k.context_length - 1]);
+}
+
+inline uint64_t Load64(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  w = __builtin_bswap64(w);
+#endif
+  return w;
+}
+
+// The hash of the lookup index: the key's length and six words of it
+// (little-endian): at 0, 8, the middle and the end, overlapping in a short
+// key, which is whole from 16 bytes down; a key under 16 bytes is two
+// zero-padded words. Hashing every byte of every original would be most
+// of what opening costs. Keys alike in all of these share a chain;
+// BuildIndex notices a file made of such keys and takes FullHash instead.
+uint64_t SampleHash(const Key& k) {
+  const size_t length = k.Length();
+  uint64_t w[6] = {};
+  if (length < 16) {
+    char b[16] = {};
+    CopyKey(k, 0, length, reinterpret_cast<unsigned char*>(b));
+    w[0] = Load64(b);
+    w[1] = Load64(b + 8);
+  } else {
+    const size_t at[6] = {0, 8, length / 2 - 8, length / 2, length - 16, length - 8};
+    if (!k.context) {
+      for (int i = 0; i < 6; ++i) w[i] = Load64(k.id + at[i]);
+    } else {
+      for (int i = 0; i < 6; ++i) {
+        char b[8];
+        CopyKey(k, at[i], 8, reinterpret_cast<unsigned char*>(b));
+        w[i] = Load64(b);
+      }
+    }
+  }
+  uint64_t x = 0x9e3779b97f4a7c15ull ^ length, y = 0xc2b2ae3d27d4eb4full, z = 0x165667b19e3779f9ull;
+  x = (x ^ w[0]) * 0xff51afd7ed558ccdull;
+  y = (y ^ w[1]) * 0xc4ceb9fe1a85ec53ull;
+  z = (z ^ w[2]) * 0x9e3779b97f4a7c15ull;
+  x = (((x << 29) | (x >> 35)) ^ w[3]) * 0xc4ceb9fe1a85ec53ull;
+  y = (((y << 29) | (y >> 35)) ^ w[4]) * 0x9e3779b97f4a7c15ull;
+  z = (((z << 29) | (z >> 35)) ^ w[5]) * 0xff51afd7ed558ccdull;
+  uint64_t h = x ^ ((y << 21) | (y >> 43)) ^ ((z << 42) | (z >> 22));
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+uint64_t FullHash(const Key& k) {
   FastHash h;
   if (k.context) {
     h.Feed(k.context, k.context_length);
@@ -215,14 +284,18 @@ inline bool Matches(const char* s, size_t length, const Key& k) {
          std::memcmp(s + k.context_length + 1, k.id, k.id_length) == 0 && s[total] == '\0';
 }
 
-// strcmp(key, s) for a NUL-terminated stored string s.
-int Compare(const Key& k, const char* s) {
-  auto part = [&s](const char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i, ++s) {
-      const unsigned char a = static_cast<unsigned char>(p[i]), b = static_cast<unsigned char>(*s);
-      if (a != b) return a < b ? -1 : 1;  // b == 0 included: the key is longer
-    }
-    return 0;
+// strcmp(key, s) for a stored string s, NUL-terminated after `length`
+// bytes (it may hold NULs before). memcmp orders bytes as strcmp does, and
+// stops no later than strcmp would: the key holds no NUL, so s's first NUL
+// differs from the key's byte there.
+int Compare(const Key& k, const char* s, size_t length) {
+  size_t room = length + 1;  // with the NUL
+  auto part = [&s, &room](const char* p, size_t n) {
+    const size_t m = n < room ? n : room;
+    const int c = std::memcmp(p, s, m);
+    s += m;
+    room -= m;
+    return c != 0 ? c : m < n ? 1 : 0;  // m < n: s ended (its NUL against a key byte)
   };
   int c = 0;
   if (k.context) {
@@ -244,11 +317,11 @@ int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
     const uint32_t size = c->hash_size;
     uint32_t idx = h % size;
     const uint32_t incr = 1 + h % (size - 2);
-    const bool own = !c->hash_copy.empty();
+    const uint32_t* own = c->hash_copy.empty() ? nullptr : c->hash_copy.data();
     // A free slot exists (checked at open); the bound covers tables whose
     // step does not reach it, where glibc would search forever.
     for (uint32_t probes = 0; probes < size; ++probes) {
-      uint32_t nstr = own ? c->hash_copy[idx] : c->Word(uint64_t{c->hash_offset} + uint64_t{idx} * 4);
+      uint32_t nstr = own ? own[idx] : c->Word(uint64_t{c->hash_offset} + uint64_t{idx} * 4);
       if (nstr == 0) return -1;
       --nstr;
       if (nstr < total) {
@@ -260,28 +333,30 @@ int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
     }
     return -1;
   }
-  size_t bottom = 0, top = c->nstrings;
-  while (bottom < top) {
-    const size_t act = (bottom + top) / 2;
-    const uint32_t i = static_cast<uint32_t>(act);
-    size_t length;
-    const int cmp = Compare(k, c->Str(c->orig, i, &length));
-    if (cmp < 0) top = act;
-    else if (cmp > 0) bottom = act + 1;
-    else return i;
+  {
+    size_t bottom = 0, top = c->nstrings;
+    while (bottom < top) {
+      const size_t act = (bottom + top) / 2;
+      size_t length;
+      const char* s = c->Str(c->orig, static_cast<uint32_t>(act), &length);
+      const int cmp = Compare(k, s, length);
+      if (cmp < 0) top = act;
+      else if (cmp > 0) bottom = act + 1;
+      else return static_cast<int64_t>(act);
+    }
+    return -1;
   }
-  return -1;
 }
 
 // The entry for the key, or -1, through the index.
 int64_t Find(const PluralsCatalog* c, const Key& k) {
-  const uint64_t h = IndexHash(k);
-  const uint64_t check = h >> 32;
+  const uint64_t h = c->full_hash ? FullHash(k) : SampleHash(k);
+  const uint32_t check = static_cast<uint32_t>(h >> 32) & ~c->entry_mask;
   for (uint64_t at = h & c->slot_mask;; at = (at + 1) & c->slot_mask) {
-    const uint64_t slot = c->slots[at];
+    const uint32_t slot = c->slots[at];
     if (slot == 0) return -1;
-    if ((slot >> 32) != check) continue;
-    const uint32_t entry = static_cast<uint32_t>(slot) - 1;
+    if ((slot & ~c->entry_mask) != check) continue;
+    const uint32_t entry = (slot & c->entry_mask) - 1;
     size_t length;
     const char* s = c->Str(c->orig, entry, &length);
     if (Matches(s, length, k)) return entry;
@@ -308,28 +383,40 @@ void BuildIndex(PluralsCatalog* c, bool hashed) {
   while (size < uint64_t{count} + count / 2) size *= 2;
   c->slots.assign(size, 0);
   c->slot_mask = size - 1;
+  // As few bits as the entries need (13 for 5,785 messages); a catalog
+  // of 2^31 entries or more has none left to check with, and compares.
+  while (c->entry_mask < total) c->entry_mask = c->entry_mask << 1 | 1;
+  // Chains far longer than a good hash makes: keys alike where SampleHash
+  // looks (a hostile file); every byte counts then, in bounded time.
+  const uint64_t most = 16 * uint64_t{count} + 1024;
+  uint64_t steps = 0;
   for (uint32_t e = 0; e < total; ++e) {
     if (!named[e]) continue;
     size_t length;
     const char* s = c->Str(c->orig, e, &length);
     const Key k{nullptr, 0, s, std::strlen(s)};
-    const uint64_t h = IndexHash(k);
-    const uint64_t check = h >> 32;
-    uint64_t at = h & c->slot_mask;
-    for (;; at = (at + 1) & c->slot_mask) {
-      const uint64_t slot = c->slots[at];
+    const uint64_t h = c->full_hash ? FullHash(k) : SampleHash(k);
+    const uint32_t check = static_cast<uint32_t>(h >> 32) & ~c->entry_mask;
+    for (uint64_t at = h & c->slot_mask;; at = (at + 1) & c->slot_mask) {
+      const uint32_t slot = c->slots[at];
       if (slot == 0) {
-        c->slots[at] = check << 32 | (uint64_t{e} + 1);
+        c->slots[at] = check | (e + 1);
+        break;
+      }
+      if (++steps > most && !c->full_hash) {
+        c->full_hash = true;
+        std::fill(c->slots.begin(), c->slots.end(), 0);
+        e = UINT32_MAX;  // again from the first entry (the loop's ++e wraps it to 0)
         break;
       }
       size_t other_length;
-      const char* other = c->Str(c->orig, static_cast<uint32_t>(slot) - 1, &other_length);
-      if ((slot >> 32) == check && Matches(other, other_length, k)) {
+      const char* other = c->Str(c->orig, (slot & c->entry_mask) - 1, &other_length);
+      if ((slot & ~c->entry_mask) == check && Matches(other, other_length, k)) {
         // Equal keys: the one glibc's search finds (an unsorted catalog
         // without a hash table keeps the first).
         if (c->lookup != PLURALS_CATALOG_BY_INDEX) {
           const int64_t winner = FormatFind(c, k);
-          if (winner >= 0) c->slots[at] = check << 32 | (static_cast<uint64_t>(winner) + 1);
+          if (winner >= 0) c->slots[at] = check | (static_cast<uint32_t>(winner) + 1);
         }
         break;
       }
@@ -427,6 +514,48 @@ bool ExpandSysdep(const PluralsCatalog* c, uint64_t ref_at, uint64_t at, const s
   return true;
 }
 
+template <bool kSwap>
+inline uint32_t Load(const unsigned char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return kSwap ? Swap(w) : w;
+}
+
+// Whether every string of both tables (n entries each, inside the file)
+// lies inside the file with its NUL, and all of them add up to no more
+// than `budget` bytes. No branch on the data: a file it refuses is
+// walked again by the careful loop, which says where.
+template <bool kSwap>
+bool StringsFit(const unsigned char* data, uint64_t size, uint32_t orig, uint32_t trans, uint64_t n,
+                uint64_t budget) {
+  uint64_t bad = 0, spent = 0;
+  for (const uint32_t table : {orig, trans}) {
+    const unsigned char* p = data + table;
+    for (uint64_t i = 0; i < n; ++i, p += 8) {
+      const uint64_t length = Load<kSwap>(p), end = Load<kSwap>(p + 4) + length;  // the NUL's offset
+      const uint64_t outside = end >= size;
+      bad |= outside | data[outside ? 0 : end];  // data[0] is the magic: never 0
+      spent += length + 1;
+    }
+  }
+  return bad == 0 && spent <= budget;
+}
+
+// Whether every slot of the hash table names an entry (1..total) or none
+// (0), and one at least is free.
+template <bool kSwap>
+bool SlotsFit(const unsigned char* data, uint32_t offset, uint32_t slots, uint64_t total) {
+  uint32_t top = 0;
+  uint64_t free_slots = 0;
+  const unsigned char* p = data + offset;
+  for (uint32_t i = 0; i < slots; ++i, p += 4) {
+    const uint32_t e = Load<kSwap>(p);
+    top = e > top ? e : top;
+    free_slots += e == 0;
+  }
+  return top <= total && free_slots != 0;
+}
+
 int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
   const uint64_t size = c->size;
   if (size < 4) return Fail(status, PLURALS_CATALOG_TRUNCATED, size);
@@ -446,18 +575,22 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
   if (c->orig > size || (size - c->orig) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 12);
   if (c->trans > size || (size - c->trans) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 16);
   // Strings may share bytes, but not so much that reading them all once
-  // (to index them) costs more than a few times the file: bounded time.
+  // costs more than a few times the file: bounded time. A branch-free pass
+  // first; only a file it refuses is walked again, to say where and why.
   const uint64_t budget = 2 * size + 4096;
-  uint64_t spent = 0;
-  for (uint32_t table : {c->orig, c->trans})
-    for (uint64_t i = 0; i < n; ++i) {
-      const uint64_t entry = uint64_t{table} + i * 8;
-      const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
-      if (offset > size || size - offset < length + 1) return Fail(status, PLURALS_CATALOG_STRING_OUTSIDE, entry);
-      if (c->data[offset + length] != '\0') return Fail(status, PLURALS_CATALOG_NOT_TERMINATED, offset + length);
-      spent += length + 1;
-      if (spent > budget) return Fail(status, PLURALS_CATALOG_OVERLAPPING, entry);
-    }
+  if (!(c->swap ? StringsFit<true>(c->data, size, c->orig, c->trans, n, budget)
+                : StringsFit<false>(c->data, size, c->orig, c->trans, n, budget))) {
+    uint64_t spent = 0;
+    for (uint32_t table : {c->orig, c->trans})
+      for (uint64_t i = 0; i < n; ++i) {
+        const uint64_t entry = uint64_t{table} + i * 8;
+        const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
+        if (offset > size || size - offset < length + 1) return Fail(status, PLURALS_CATALOG_STRING_OUTSIDE, entry);
+        if (c->data[offset + length] != '\0') return Fail(status, PLURALS_CATALOG_NOT_TERMINATED, offset + length);
+        spent += length + 1;
+        if (spent > budget) return Fail(status, PLURALS_CATALOG_OVERLAPPING, entry);
+      }
+  }
   // glibc uses the hash table when it has more than 2 slots.
   const bool hashed = c->hash_size > 2;
   if (hashed && (c->hash_offset > size || (size - c->hash_offset) / 4 < c->hash_size))
@@ -499,13 +632,16 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
 
   if (hashed) {
     const uint64_t total = n + nsysdep;
-    bool free_slot = false;
-    for (uint64_t i = 0; i < c->hash_size; ++i) {
-      const uint32_t e = c->Word(c->hash_offset + i * 4);
-      if (e == 0) free_slot = true;
-      else if (e > total) return Fail(status, PLURALS_CATALOG_BAD_HASH_ENTRY, c->hash_offset + i * 4);
+    if (!(c->swap ? SlotsFit<true>(c->data, c->hash_offset, c->hash_size, total)
+                  : SlotsFit<false>(c->data, c->hash_offset, c->hash_size, total))) {
+      bool free_slot = false;
+      for (uint64_t i = 0; i < c->hash_size; ++i) {
+        const uint32_t e = c->Word(c->hash_offset + i * 4);
+        if (e == 0) free_slot = true;
+        else if (e > total) return Fail(status, PLURALS_CATALOG_BAD_HASH_ENTRY, c->hash_offset + i * 4);
+      }
+      if (!free_slot) return Fail(status, PLURALS_CATALOG_HASH_FULL, 24);
     }
-    if (!free_slot) return Fail(status, PLURALS_CATALOG_HASH_FULL, 24);
     c->lookup = PLURALS_CATALOG_BY_HASH;
     if (nsysdep > 0) {
       // As glibc: a native copy, each usable expanded string put in the
@@ -514,12 +650,11 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
       for (uint32_t i = 0; i < c->hash_size; ++i) c->hash_copy[i] = c->Word(c->hash_offset + uint64_t{i} * 4);
       const uint32_t hs = c->hash_size;
       for (size_t k = 0; k < c->sysdep.size(); ++k) {
-        unsigned long wide = 0;
+        uint32_t h = 0;
         for (unsigned char ch : c->sysdep[k].original) {
           if (ch == 0) break;
-          wide = HashStep(wide, ch);
+          h = HashStep(h, ch);
         }
-        const uint32_t h = static_cast<uint32_t>(wide);
         uint32_t idx = h % hs;
         const uint32_t incr = 1 + h % (hs - 2);
         uint32_t probes = 0;

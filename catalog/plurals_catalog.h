@@ -20,8 +20,9 @@
  * through the file's own hash table (the format's hash function and
  * probing) or, without one, its binary search over the sorted originals,
  * and an unsorted catalog's entries too; they go through an index built
- * when the catalog is opened, with a hash eight times faster than the
- * format's (which alone costs as much as glibc's whole lookup); a
+ * when the catalog is opened, on a hash of a key's length and six words of
+ * it (the format's hash takes a dependent chain of operations a byte and
+ * alone costs as much as glibc's whole lookup); a
  * miss returns the caller's msgid, or for a plural lookup msgid when n is
  * 1 and msgid_plural otherwise; a context is msgctxt EOT msgid, as msgfmt
  * writes it; a form beyond an entry's translations gives its first
@@ -92,8 +93,8 @@ typedef struct PluralsCatalog PluralsCatalog;
  * must stay unchanged until the catalog is closed. Returns 0 and sets
  * *out, or a negative PLURALS_CATALOG_... code (also in *status, which may
  * be NULL) and sets *out to NULL. Allocates the catalog (about 5 KB), the
- * expanded system-dependent strings, and a lookup index of 12 to 24 bytes
- * a message (8 bytes a slot, 1.5 to 3 slots a message). Time in proportion
+ * expanded system-dependent strings, and a lookup index of 6 to 12 bytes
+ * a message (4 bytes a slot, 1.5 to 3 slots a message). Time in proportion
  * to the file's size. */
 PLURALS_API int PluralsCatalogOpenMemory(PluralsCatalog** out, const void* bytes, size_t size,
                                          PluralsCatalogStatus* status) PLURALS_NOEXCEPT;

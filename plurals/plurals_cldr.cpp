@@ -54,9 +54,12 @@ constexpr uint64_t kPow10[19] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000u
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-inline PluralsCategory Select(int rule_set, const PluralsDecimal& d) {
-  return rule_set < 0 ? PLURALS_OTHER : data::Select(rule_set, d);
-}
+PluralsCategory SelectOther(const PluralsDecimal&) noexcept { return PLURALS_OTHER; }
+
+// The selection function of a rule set; for -1 (no entry) one that says "other".
+inline data::SelectFunction SelectOf(int rule_set) { return rule_set < 0 ? SelectOther : data::kSelect[rule_set]; }
+
+inline PluralsCategory Select(int rule_set, const PluralsDecimal& d) { return SelectOf(rule_set)(d); }
 
 int ReadAnyDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) {
   size_t at = 0;
@@ -561,9 +564,11 @@ PluralsCategory PluralsCldrSelectCount(const PluralsCldr* entry, uint64_t n) noe
 }
 
 int PluralsCldrSelectText(const PluralsCldr* entry, const char* text, size_t length, size_t* error_at) noexcept {
+  // The function first: its load overlaps the reading.
+  const data::SelectFunction select = SelectOf(RuleSet(entry));
   PluralsDecimal d;
   const int read = PluralsReadDecimal(&d, text, length, error_at);
-  return read < 0 ? read : Select(RuleSet(entry), d);
+  return read < 0 ? read : select(d);
 }
 
 int PluralsCldrRange(const PluralsCldr* entry, int start, int end) noexcept {

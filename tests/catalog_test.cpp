@@ -317,6 +317,44 @@ TEST(CatalogOpen, HashProbingEndsOnEveryTable) {
   }
 }
 
+// Of two equal keys in a hash table, the one glibc's probing reaches
+// first; the key's hash carries out of bit 31 at one byte, which glibc's
+// hash drops ("second" is what glibc's dcgettext gives for this file,
+// whose table WriteMo lays out with MoHash, which keeps that carry: the
+// two equal keys land where glibc's probing meets the second first).
+TEST(CatalogLookup, EqualKeysAsGlibcsProbingFindsThem) {
+  std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                            {"dwyhybokos", "first"},
+                            {"dwyhybokos", "second"}};
+  Opened o(WriteMo(e, {false, true, false, 5}));
+  ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error);
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, "dwyhybokos"), "second");
+}
+
+// Keys alike at the start, middle and end, where the index's hash looks
+// first (a hostile file): every one is still found, every other key
+// missed, in every mode.
+TEST(CatalogLookup, KeysAlikeWhereTheIndexLooks) {
+  auto key = [](int i) {
+    char middle[9];
+    std::snprintf(middle, sizeof middle, "%08d", i);
+    // 64 bytes: 16 fixed, 8 that differ, 16 fixed, 8 that differ, 16 fixed.
+    return std::string(16, 'a') + middle + std::string(16, 'b') + middle + std::string(16, 'c');
+  };
+  std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"}};
+  for (int i = 0; i < 3000; ++i) e.push_back({key(i), "t" + std::to_string(i)});
+  for (const Mode& mode : kModes) {
+    Opened o(WriteMo(e, mode.options));
+    ASSERT_NE(o.c, nullptr) << mode.name << ": " << PluralsCatalogErrorText(o.status.error);
+    for (int i = 0; i < 3000; i += 7) {
+      const std::string k = key(i);
+      EXPECT_EQ(std::string(PluralsCatalogGettext(o.c, k.c_str())), "t" + std::to_string(i)) << mode.name << " " << i;
+    }
+    const std::string absent = key(3001);
+    EXPECT_EQ(PluralsCatalogGettext(o.c, absent.c_str()), absent.c_str()) << mode.name;
+  }
+}
+
 std::string TempPath(const std::string& name) { return std::string(TEMP_DIR) + "/catalog_test_" + name; }
 
 // Files: mapped and read; directories, devices and FIFOs refused unread.

@@ -270,7 +270,8 @@ TEST(Explain, GettextWarnings) {
 TEST(ExplainTool, EveryLanguage) {
   for (const PluralsLanguage* lang : AllLanguages()) {
     const Outcome run = RunProgram(kTool + " --upto 3 --lang " + lang->code);
-    EXPECT_LE(run.exit_code, 1) << lang->code << ": " << run.err;
+    // The library's own rules are sound: nothing to warn about.
+    EXPECT_EQ(run.exit_code, 0) << lang->code << ": " << run.out << run.err;
     EXPECT_EQ(run.out.rfind(std::string("language: ") + lang->code + " (for \"" + lang->code + "\")\n", 0), 0u)
         << run.out;
     EXPECT_NE(run.out.find("forms: " + std::to_string(lang->nplurals) + "\n"), std::string::npos) << run.out;

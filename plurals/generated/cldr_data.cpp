@@ -524,288 +524,736 @@ namespace {
 
 inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }
 inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }
+// `category` where `holds`, else k: a mask, which the compiler keeps
+// (a condition it may turn into a branch, mispredicted on a mix).
+inline unsigned Pick(unsigned holds, unsigned category, unsigned k) {
+  return k ^ ((k ^ category) & (0u - holds));
+}
+
+// one: n in 1..1; other:
+PluralsCategory Select0(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// other:
+PluralsCategory Select1(const PluralsDecimal& d) noexcept {
+  (void)d;
+  unsigned k = PLURALS_OTHER;
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n in 0..1; other:
+PluralsCategory Select2(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((In(i, 0, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: i in 0..0 or n in 1..1; other:
+PluralsCategory Select3(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 0) & i_small) | (Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 100 in 3..10; many: n mod 100 in 11..99; one: n in 1..1; two: n in 2..2; zero: n in 0..0; other:
+PluralsCategory Select4(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((In(i % 100, 11, 99) & n_whole), PLURALS_MANY, k);
+  k = Pick((In(i % 100, 3, 10) & n_whole), PLURALS_FEW, k);
+  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 4..4; many: n in 6..6; one: n in 1..1, 5..5, 7..7, 8..8, 9..9, 10..10; two: n in 2..2, 3..3; other:
+PluralsCategory Select5(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
+  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick(((Eq(i, 1) | Eq(i, 5) | Eq(i, 7) | Eq(i, 8) | Eq(i, 9) | Eq(i, 10)) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: i in 1..1 and v in 0..0; other:
+PluralsCategory Select6(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: i mod 10 in 3..3, 4..4 or i mod 1000 in 100..100, 200..200, 300..300, 400..400, 500..500, 600..600, 700..700, 800..800, 900..900; many: i in 0..0 or i mod 10 in 6..6 or i mod 100 in 40..40, 60..60, 90..90; one: i mod 10 in 1..1, 2..2, 5..5, 7..7, 8..8 or i mod 100 in 20..20, 50..50, 70..70, 80..80; other:
+PluralsCategory Select7(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 0) & i_small) | (Eq(i % 10, 6)) | (Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 90)), PLURALS_MANY, k);
+  k = Pick((Eq(i % 10, 3) | Eq(i % 10, 4)) | (Eq(i % 1000, 100) | Eq(i % 1000, 200) | Eq(i % 1000, 300) | Eq(i % 1000, 400) | Eq(i % 1000, 500) | Eq(i % 1000, 600) | Eq(i % 1000, 700) | Eq(i % 1000, 800) | Eq(i % 1000, 900)), PLURALS_FEW, k);
+  k = Pick((Eq(i % 10, 1) | Eq(i % 10, 2) | Eq(i % 10, 5) | Eq(i % 10, 7) | Eq(i % 10, 8)) | (Eq(i % 100, 20) | Eq(i % 100, 50) | Eq(i % 100, 70) | Eq(i % 100, 80)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 10 in 2..4 and n mod 100 not in 12..14; many: n mod 10 in 0..0 or n mod 10 in 5..9 or n mod 100 in 11..14; one: n mod 10 in 1..1 and n mod 100 not in 11..11; other:
+PluralsCategory Select8(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i % 10, 0) & n_whole) | (In(i % 10, 5, 9) & n_whole) | (In(i % 100, 11, 14) & n_whole), PLURALS_MANY, k);
+  k = Pick((In(i % 10, 2, 4) & n_whole) & (1u ^ (In(i % 100, 12, 14) & n_whole)), PLURALS_FEW, k);
+  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 10 in 2..2, 3..3 and n mod 100 not in 12..12, 13..13; other:
+PluralsCategory Select9(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i % 10, 2) | Eq(i % 10, 3)) & n_whole) & (1u ^ ((Eq(i % 100, 12) | Eq(i % 100, 13)) & n_whole)), PLURALS_FEW, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 10 in 3..4, 9..9 and n mod 100 not in 10..19, 70..79, 90..99; many: n not in 0..0 and n mod 1000000 in 0..0; one: n mod 10 in 1..1 and n mod 100 not in 11..11, 71..71, 91..91; two: n mod 10 in 2..2 and n mod 100 not in 12..12, 72..72, 92..92; other:
+PluralsCategory Select10(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((1u ^ (Eq(i, 0) & i_small & n_whole)) & (Eq(i % 1000000, 0) & n_whole), PLURALS_MANY, k);
+  k = Pick(((In(i % 10, 3, 4) | Eq(i % 10, 9)) & n_whole) & (1u ^ ((In(i % 100, 10, 19) | In(i % 100, 70, 79) | In(i % 100, 90, 99)) & n_whole)), PLURALS_FEW, k);
+  k = Pick((Eq(i % 10, 2) & n_whole) & (1u ^ ((Eq(i % 100, 12) | Eq(i % 100, 72) | Eq(i % 100, 92)) & n_whole)), PLURALS_TWO, k);
+  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ ((Eq(i % 100, 11) | Eq(i % 100, 71) | Eq(i % 100, 91)) & n_whole)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14 or f mod 10 in 2..4 and f mod 100 not in 12..14; one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or f mod 10 in 1..1 and f mod 100 not in 11..11; other:
+PluralsCategory Select11(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, f = d.f, v = d.v;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14)))) | (In(f % 10, 2, 4) & (1u ^ (In(f % 100, 12, 14)))), PLURALS_FEW, k);
+  k = Pick((Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(f % 10, 1) & (1u ^ (Eq(f % 100, 11)))), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: i in 1..1 and v in 0..0; other:
+PluralsCategory Select12(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v, c = d.c;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(c, 0) & (1u ^ (Eq(i, 0) & i_small)) & Eq(i % 1000000, 0) & Eq(v, 0)) | (1u ^ (In(c, 0, 5))), PLURALS_MANY, k);
+  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 4..4; one: n in 1..1, 3..3; two: n in 2..2; other:
+PluralsCategory Select13(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick(((Eq(i, 1) | Eq(i, 3)) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: v in 0..0 and i in 1..1, 2..2, 3..3 or v in 0..0 and i mod 10 not in 4..4, 6..6, 9..9 or v not in 0..0 and f mod 10 not in 4..4, 6..6, 9..9; other:
+PluralsCategory Select14(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, f = d.f, v = d.v;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(v, 0) & ((Eq(i, 1) | Eq(i, 2) | Eq(i, 3)) & i_small)) | (Eq(v, 0) & (1u ^ ((Eq(i % 10, 4) | Eq(i % 10, 6) | Eq(i % 10, 9))))) | ((1u ^ (Eq(v, 0))) & (1u ^ ((Eq(f % 10, 4) | Eq(f % 10, 6) | Eq(f % 10, 9))))), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: i in 2..4 and v in 0..0; many: v not in 0..0; one: i in 1..1 and v in 0..0; other:
+PluralsCategory Select15(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((1u ^ (Eq(v, 0))), PLURALS_MANY, k);
+  k = Pick((In(i, 2, 4) & i_small) & Eq(v, 0), PLURALS_FEW, k);
+  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 3..3; many: n in 6..6; one: n in 1..1; two: n in 2..2; zero: n in 0..0; other:
+PluralsCategory Select16(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
+  k = Pick((Eq(i, 3) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 3..3, 4..4; many: n in 5..5, 6..6; one: n in 1..1; two: n in 2..2; zero: n in 0..0, 7..7, 8..8, 9..9; other:
+PluralsCategory Select17(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i, 5) | Eq(i, 6)) & i_small & n_whole), PLURALS_MANY, k);
+  k = Pick(((Eq(i, 3) | Eq(i, 4)) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  k = Pick(((Eq(i, 0) | Eq(i, 7) | Eq(i, 8) | Eq(i, 9)) & i_small & n_whole), PLURALS_ZERO, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n in 1..1 or t not in 0..0 and i in 0..0, 1..1; other:
+PluralsCategory Select18(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, t = d.t;
+  const unsigned i_small = !d.i_big;
+  const unsigned f_small = !d.f_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 1) & i_small & n_whole) | ((1u ^ (Eq(t, 0) & f_small)) & ((Eq(i, 0) | Eq(i, 1)) & i_small)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: v in 0..0 and i mod 100 in 3..4 or f mod 100 in 3..4; one: v in 0..0 and i mod 100 in 1..1 or f mod 100 in 1..1; two: v in 0..0 and i mod 100 in 2..2 or f mod 100 in 2..2; other:
+PluralsCategory Select19(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, f = d.f, v = d.v;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(v, 0) & In(i % 100, 3, 4)) | (In(f % 100, 3, 4)), PLURALS_FEW, k);
+  k = Pick((Eq(v, 0) & Eq(i % 100, 2)) | (Eq(f % 100, 2)), PLURALS_TWO, k);
+  k = Pick((Eq(v, 0) & Eq(i % 100, 1)) | (Eq(f % 100, 1)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 10 in 3..3 and n mod 100 not in 13..13; one: n mod 10 in 1..1 and n mod 100 not in 11..11; two: n mod 10 in 2..2 and n mod 100 not in 12..12; other:
+PluralsCategory Select20(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i % 10, 3) & n_whole) & (1u ^ (Eq(i % 100, 13) & n_whole)), PLURALS_FEW, k);
+  k = Pick((Eq(i % 10, 2) & n_whole) & (1u ^ (Eq(i % 100, 12) & n_whole)), PLURALS_TWO, k);
+  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: n in 1..1; other:
+PluralsCategory Select21(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v, c = d.c;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(c, 0) & (1u ^ (Eq(i, 0) & i_small)) & Eq(i % 1000000, 0) & Eq(v, 0)) | (1u ^ (In(c, 0, 5))), PLURALS_MANY, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: i in 0..0, 1..1; other:
+PluralsCategory Select22(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i, 0) | Eq(i, 1)) & i_small), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: i in 0..0, 1..1; other:
+PluralsCategory Select23(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v, c = d.c;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(c, 0) & (1u ^ (Eq(i, 0) & i_small)) & Eq(i % 1000000, 0) & Eq(v, 0)) | (1u ^ (In(c, 0, 5))), PLURALS_MANY, k);
+  k = Pick(((Eq(i, 0) | Eq(i, 1)) & i_small), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 3..6; many: n in 7..10; one: n in 1..1; two: n in 2..2; other:
+PluralsCategory Select24(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((In(i, 7, 10) & i_small & n_whole), PLURALS_MANY, k);
+  k = Pick((In(i, 3, 6) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 3..10, 13..19; one: n in 1..1, 11..11; two: n in 2..2, 12..12; other:
+PluralsCategory Select25(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((In(i, 3, 10) | In(i, 13, 19)) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick(((Eq(i, 2) | Eq(i, 12)) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick(((Eq(i, 1) | Eq(i, 11)) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 3..3, 13..13; one: n in 1..1, 11..11; two: n in 2..2, 12..12; other:
+PluralsCategory Select26(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i, 3) | Eq(i, 13)) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick(((Eq(i, 2) | Eq(i, 12)) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick(((Eq(i, 1) | Eq(i, 11)) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 4..4; many: n in 6..6; one: n in 1..1; two: n in 2..2, 3..3; other:
+PluralsCategory Select27(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
+  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: v in 0..0 and i mod 100 in 0..0, 20..20, 40..40, 60..60, 80..80; many: v not in 0..0; one: v in 0..0 and i mod 10 in 1..1; two: v in 0..0 and i mod 10 in 2..2; other:
+PluralsCategory Select28(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((1u ^ (Eq(v, 0))), PLURALS_MANY, k);
+  k = Pick(Eq(v, 0) & (Eq(i % 100, 0) | Eq(i % 100, 20) | Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 80)), PLURALS_FEW, k);
+  k = Pick(Eq(v, 0) & Eq(i % 10, 2), PLURALS_TWO, k);
+  k = Pick(Eq(v, 0) & Eq(i % 10, 1), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: i in 1..1 and v in 0..0 or i in 0..0 and v not in 0..0; two: i in 2..2 and v in 0..0; other:
+PluralsCategory Select29(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 2) & i_small) & Eq(v, 0), PLURALS_TWO, k);
+  k = Pick(((Eq(i, 1) & i_small) & Eq(v, 0)) | ((Eq(i, 0) & i_small) & (1u ^ (Eq(v, 0)))), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n in 1..1, 5..5; other:
+PluralsCategory Select30(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i, 1) | Eq(i, 5)) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: t in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or t mod 10 in 1..1 and t mod 100 not in 11..11; other:
+PluralsCategory Select31(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, t = d.t;
+  const unsigned f_small = !d.f_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(t, 0) & f_small) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(t % 10, 1) & (1u ^ (Eq(t % 100, 11)))), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: n in 11..11, 8..8, 80..80, 800..800; other:
+PluralsCategory Select32(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i, 11) | Eq(i, 8) | Eq(i, 80) | Eq(i, 800)) & i_small & n_whole), PLURALS_MANY, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n in 1..1; two: n in 2..2; other:
+PluralsCategory Select33(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: i in 0..0 or i mod 100 in 2..20, 40..40, 60..60, 80..80; one: i in 1..1; other:
+PluralsCategory Select34(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 0) & i_small) | (In(i % 100, 2, 20) | Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 80)), PLURALS_MANY, k);
+  k = Pick((Eq(i, 1) & i_small), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: n mod 10 in 6..6 or n mod 10 in 9..9 or n mod 10 in 0..0 and n not in 0..0; other:
+PluralsCategory Select35(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i % 10, 6) & n_whole) | (Eq(i % 10, 9) & n_whole) | ((Eq(i % 10, 0) & n_whole) & (1u ^ (Eq(i, 0) & i_small & n_whole))), PLURALS_MANY, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n in 1..1; zero: n in 0..0; other:
+PluralsCategory Select36(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 100 in 3..3, 23..23, 43..43, 63..63, 83..83; many: n not in 1..1 and n mod 100 in 1..1, 21..21, 41..41, 61..61, 81..81; one: n in 1..1; two: n mod 100 in 2..2, 22..22, 42..42, 62..62, 82..82 or n mod 1000 in 0..0 and n mod 100000 in 1000..20000, 40000..40000, 60000..60000, 80000..80000 or n not in 0..0 and n mod 1000000 in 100000..100000; zero: n in 0..0; other:
+PluralsCategory Select37(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((1u ^ (Eq(i, 1) & i_small & n_whole)) & ((Eq(i % 100, 1) | Eq(i % 100, 21) | Eq(i % 100, 41) | Eq(i % 100, 61) | Eq(i % 100, 81)) & n_whole), PLURALS_MANY, k);
+  k = Pick(((Eq(i % 100, 3) | Eq(i % 100, 23) | Eq(i % 100, 43) | Eq(i % 100, 63) | Eq(i % 100, 83)) & n_whole), PLURALS_FEW, k);
+  k = Pick(((Eq(i % 100, 2) | Eq(i % 100, 22) | Eq(i % 100, 42) | Eq(i % 100, 62) | Eq(i % 100, 82)) & n_whole) | ((Eq(i % 1000, 0) & n_whole) & ((In(i % 100000, 1000, 20000) | Eq(i % 100000, 40000) | Eq(i % 100000, 60000) | Eq(i % 100000, 80000)) & n_whole)) | ((1u ^ (Eq(i, 0) & i_small & n_whole)) & (Eq(i % 1000000, 100000) & n_whole)), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: n in 5..5 or n mod 100 in 5..5; one: n in 1..4 or n mod 100 in 1..4, 21..24, 41..44, 61..64, 81..84; other:
+PluralsCategory Select38(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 5) & i_small & n_whole) | (Eq(i % 100, 5) & n_whole), PLURALS_MANY, k);
+  k = Pick((In(i, 1, 4) & i_small & n_whole) | ((In(i % 100, 1, 4) | In(i % 100, 21, 24) | In(i % 100, 41, 44) | In(i % 100, 61, 64) | In(i % 100, 81, 84)) & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: i in 0..0, 1..1 and n not in 0..0; zero: n in 0..0; other:
+PluralsCategory Select39(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i, 0) | Eq(i, 1)) & i_small) & (1u ^ (Eq(i, 0) & i_small & n_whole)), PLURALS_ONE, k);
+  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: n in 11..11, 8..8, 80..89, 800..899; other:
+PluralsCategory Select40(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i, 11) | Eq(i, 8) | In(i, 80, 89) | In(i, 800, 899)) & i_small & n_whole), PLURALS_MANY, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 10 in 2..9 and n mod 100 not in 11..19; many: f not in 0..0; one: n mod 10 in 1..1 and n mod 100 not in 11..19; other:
+PluralsCategory Select41(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, f = d.f;
+  const unsigned f_small = !d.f_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((1u ^ (Eq(f, 0) & f_small)), PLURALS_MANY, k);
+  k = Pick((In(i % 10, 2, 9) & n_whole) & (1u ^ (In(i % 100, 11, 19) & n_whole)), PLURALS_FEW, k);
+  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (In(i % 100, 11, 19) & n_whole)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n mod 10 in 1..1 and n mod 100 not in 11..11 or v in 2..2 and f mod 10 in 1..1 and f mod 100 not in 11..11 or v not in 2..2 and f mod 10 in 1..1; zero: n mod 10 in 0..0 or n mod 100 in 11..19 or v in 2..2 and f mod 100 in 11..19; other:
+PluralsCategory Select42(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, f = d.f, v = d.v;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole))) | (Eq(v, 2) & Eq(f % 10, 1) & (1u ^ (Eq(f % 100, 11)))) | ((1u ^ (Eq(v, 2))) & Eq(f % 10, 1)), PLURALS_ONE, k);
+  k = Pick((Eq(i % 10, 0) & n_whole) | (In(i % 100, 11, 19) & n_whole) | (Eq(v, 2) & In(f % 100, 11, 19)), PLURALS_ZERO, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or f mod 10 in 1..1 and f mod 100 not in 11..11; other:
+PluralsCategory Select43(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, f = d.f, v = d.v;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(f % 10, 1) & (1u ^ (Eq(f % 100, 11)))), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: i mod 10 in 7..7, 8..8 and i mod 100 not in 17..17, 18..18; one: i mod 10 in 1..1 and i mod 100 not in 11..11; two: i mod 10 in 2..2 and i mod 100 not in 12..12; other:
+PluralsCategory Select44(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i % 10, 7) | Eq(i % 10, 8)) & (1u ^ ((Eq(i % 100, 17) | Eq(i % 100, 18)))), PLURALS_MANY, k);
+  k = Pick(Eq(i % 10, 2) & (1u ^ (Eq(i % 100, 12))), PLURALS_TWO, k);
+  k = Pick(Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11))), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: v not in 0..0 or n in 0..0 or n not in 1..1 and n mod 100 in 1..19; one: i in 1..1 and v in 0..0; other:
+PluralsCategory Select45(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((1u ^ (Eq(v, 0))) | (Eq(i, 0) & i_small & n_whole) | ((1u ^ (Eq(i, 1) & i_small & n_whole)) & (In(i % 100, 1, 19) & n_whole)), PLURALS_FEW, k);
+  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 4..4; one: n in 1..1; two: n in 2..2, 3..3; other:
+PluralsCategory Select46(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 0..0 or n mod 100 in 3..10; many: n mod 100 in 11..19; one: n in 1..1; two: n in 2..2; other:
+PluralsCategory Select47(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((In(i % 100, 11, 19) & n_whole), PLURALS_MANY, k);
+  k = Pick((Eq(i, 0) & i_small & n_whole) | (In(i % 100, 3, 10) & n_whole), PLURALS_FEW, k);
+  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n in 1..4; other:
+PluralsCategory Select48(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((In(i, 1, 4) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 4..4; many: n in 6..6; one: n in 1..1, 5..5, 7..9; two: n in 2..2, 3..3; other:
+PluralsCategory Select49(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
+  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
+  k = Pick(((Eq(i, 1) | Eq(i, 5) | In(i, 7, 9)) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v in 0..0 and i not in 1..1 and i mod 10 in 0..1 or v in 0..0 and i mod 10 in 5..9 or v in 0..0 and i mod 100 in 12..14; one: i in 1..1 and v in 0..0; other:
+PluralsCategory Select50(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(v, 0) & (1u ^ (Eq(i, 1) & i_small)) & In(i % 10, 0, 1)) | (Eq(v, 0) & In(i % 10, 5, 9)) | (Eq(v, 0) & In(i % 100, 12, 14)), PLURALS_MANY, k);
+  k = Pick(Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14))), PLURALS_FEW, k);
+  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: i in 0..1; other:
+PluralsCategory Select51(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v, c = d.c;
+  const unsigned i_small = !d.i_big;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(c, 0) & (1u ^ (Eq(i, 0) & i_small)) & Eq(i % 1000000, 0) & Eq(v, 0)) | (1u ^ (In(c, 0, 5))), PLURALS_MANY, k);
+  k = Pick((In(i, 0, 1) & i_small), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v in 0..0 and i mod 10 in 0..0 or v in 0..0 and i mod 10 in 5..9 or v in 0..0 and i mod 100 in 11..14; one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11; other:
+PluralsCategory Select52(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(v, 0) & Eq(i % 10, 0)) | (Eq(v, 0) & In(i % 10, 5, 9)) | (Eq(v, 0) & In(i % 100, 11, 14)), PLURALS_MANY, k);
+  k = Pick(Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14))), PLURALS_FEW, k);
+  k = Pick(Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11))), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n in 2..10; one: i in 0..0 or n in 1..1; other:
+PluralsCategory Select53(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((In(i, 2, 10) & i_small & n_whole), PLURALS_FEW, k);
+  k = Pick((Eq(i, 0) & i_small) | (Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n in 0..0, 1..1 or i in 0..0 and f in 1..1; other:
+PluralsCategory Select54(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, f = d.f;
+  const unsigned i_small = !d.i_big;
+  const unsigned f_small = !d.f_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i, 0) | Eq(i, 1)) & i_small & n_whole) | ((Eq(i, 0) & i_small) & (Eq(f, 1) & f_small)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: v in 0..0 and i mod 100 in 3..4 or v not in 0..0; one: v in 0..0 and i mod 100 in 1..1; two: v in 0..0 and i mod 100 in 2..2; other:
+PluralsCategory Select55(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i, v = d.v;
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(v, 0) & In(i % 100, 3, 4)) | (1u ^ (Eq(v, 0))), PLURALS_FEW, k);
+  k = Pick(Eq(v, 0) & Eq(i % 100, 2), PLURALS_TWO, k);
+  k = Pick(Eq(v, 0) & Eq(i % 100, 1), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// many: n mod 10 in 4..4 and n mod 100 not in 14..14; one: n in 1..1; other:
+PluralsCategory Select56(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i % 10, 4) & n_whole) & (1u ^ (Eq(i % 100, 14) & n_whole)), PLURALS_MANY, k);
+  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n mod 10 in 1..1, 2..2 and n mod 100 not in 11..11, 12..12; other:
+PluralsCategory Select57(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i % 10, 1) | Eq(i % 10, 2)) & n_whole) & (1u ^ ((Eq(i % 100, 11) | Eq(i % 100, 12)) & n_whole)), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 10 in 6..6, 9..9 or n in 10..10; other:
+PluralsCategory Select58(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick(((Eq(i % 10, 6) | Eq(i % 10, 9)) & n_whole) | (Eq(i, 10) & i_small & n_whole), PLURALS_FEW, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// one: n in 0..1 or n in 11..99; other:
+PluralsCategory Select59(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned i_small = !d.i_big;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((In(i, 0, 1) & i_small & n_whole) | (In(i, 11, 99) & i_small & n_whole), PLURALS_ONE, k);
+  return static_cast<PluralsCategory>(k);
+}
+
+// few: n mod 10 in 3..3 and n mod 100 not in 13..13; other:
+PluralsCategory Select60(const PluralsDecimal& d) noexcept {
+  const uint64_t i = d.i;
+  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
+  unsigned k = PLURALS_OTHER;
+  k = Pick((Eq(i % 10, 3) & n_whole) & (1u ^ (Eq(i % 100, 13) & n_whole)), PLURALS_FEW, k);
+  return static_cast<PluralsCategory>(k);
+}
 
 }  // namespace
 
-PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept {
-  const uint64_t i = d.i, f = d.f, t = d.t, v = d.v, w = d.w, c = d.c;
-  const unsigned i_small = !d.i_big, f_small = !d.f_big;
-  const unsigned n_whole = d.t == 0 && !d.f_big;  // n is i
-  PluralsCategory k = PLURALS_OTHER;
-  switch (rule_set) {
-    case 0:  // one: n in 1..1; other:
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 1:  // other:
-      break;
-    case 2:  // one: n in 0..1; other:
-      k = (In(i, 0, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 3:  // one: i in 0..0 or n in 1..1; other:
-      k = (Eq(i, 0) & i_small) | (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 4:  // few: n mod 100 in 3..10; many: n mod 100 in 11..99; one: n in 1..1; two: n in 2..2; zero: n in 0..0; other:
-      k = (In(i % 100, 11, 99) & n_whole) ? PLURALS_MANY : k;
-      k = (In(i % 100, 3, 10) & n_whole) ? PLURALS_FEW : k;
-      k = (Eq(i, 2) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      k = (Eq(i, 0) & i_small & n_whole) ? PLURALS_ZERO : k;
-      break;
-    case 5:  // few: n in 4..4; many: n in 6..6; one: n in 1..1, 5..5, 7..7, 8..8, 9..9, 10..10; two: n in 2..2, 3..3; other:
-      k = (Eq(i, 6) & i_small & n_whole) ? PLURALS_MANY : k;
-      k = (Eq(i, 4) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = ((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = ((Eq(i, 1) | Eq(i, 5) | Eq(i, 7) | Eq(i, 8) | Eq(i, 9) | Eq(i, 10)) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 6:  // one: i in 1..1 and v in 0..0; other:
-      k = (Eq(i, 1) & i_small) & Eq(v, 0) ? PLURALS_ONE : k;
-      break;
-    case 7:  // few: i mod 10 in 3..3, 4..4 or i mod 1000 in 100..100, 200..200, 300..300, 400..400, 500..500, 600..600, 700..700, 800..800, 900..900; many: i in 0..0 or i mod 10 in 6..6 or i mod 100 in 40..40, 60..60, 90..90; one: i mod 10 in 1..1, 2..2, 5..5, 7..7, 8..8 or i mod 100 in 20..20, 50..50, 70..70, 80..80; other:
-      k = (Eq(i, 0) & i_small) | (Eq(i % 10, 6)) | (Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 90)) ? PLURALS_MANY : k;
-      k = (Eq(i % 10, 3) | Eq(i % 10, 4)) | (Eq(i % 1000, 100) | Eq(i % 1000, 200) | Eq(i % 1000, 300) | Eq(i % 1000, 400) | Eq(i % 1000, 500) | Eq(i % 1000, 600) | Eq(i % 1000, 700) | Eq(i % 1000, 800) | Eq(i % 1000, 900)) ? PLURALS_FEW : k;
-      k = (Eq(i % 10, 1) | Eq(i % 10, 2) | Eq(i % 10, 5) | Eq(i % 10, 7) | Eq(i % 10, 8)) | (Eq(i % 100, 20) | Eq(i % 100, 50) | Eq(i % 100, 70) | Eq(i % 100, 80)) ? PLURALS_ONE : k;
-      break;
-    case 8:  // few: n mod 10 in 2..4 and n mod 100 not in 12..14; many: n mod 10 in 0..0 or n mod 10 in 5..9 or n mod 100 in 11..14; one: n mod 10 in 1..1 and n mod 100 not in 11..11; other:
-      k = (Eq(i % 10, 0) & n_whole) | (In(i % 10, 5, 9) & n_whole) | (In(i % 100, 11, 14) & n_whole) ? PLURALS_MANY : k;
-      k = (In(i % 10, 2, 4) & n_whole) & (1u ^ (In(i % 100, 12, 14) & n_whole)) ? PLURALS_FEW : k;
-      k = (Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole)) ? PLURALS_ONE : k;
-      break;
-    case 9:  // few: n mod 10 in 2..2, 3..3 and n mod 100 not in 12..12, 13..13; other:
-      k = ((Eq(i % 10, 2) | Eq(i % 10, 3)) & n_whole) & (1u ^ ((Eq(i % 100, 12) | Eq(i % 100, 13)) & n_whole)) ? PLURALS_FEW : k;
-      break;
-    case 10:  // few: n mod 10 in 3..4, 9..9 and n mod 100 not in 10..19, 70..79, 90..99; many: n not in 0..0 and n mod 1000000 in 0..0; one: n mod 10 in 1..1 and n mod 100 not in 11..11, 71..71, 91..91; two: n mod 10 in 2..2 and n mod 100 not in 12..12, 72..72, 92..92; other:
-      k = (1u ^ (Eq(i, 0) & i_small & n_whole)) & (Eq(i % 1000000, 0) & n_whole) ? PLURALS_MANY : k;
-      k = ((In(i % 10, 3, 4) | Eq(i % 10, 9)) & n_whole) & (1u ^ ((In(i % 100, 10, 19) | In(i % 100, 70, 79) | In(i % 100, 90, 99)) & n_whole)) ? PLURALS_FEW : k;
-      k = (Eq(i % 10, 2) & n_whole) & (1u ^ ((Eq(i % 100, 12) | Eq(i % 100, 72) | Eq(i % 100, 92)) & n_whole)) ? PLURALS_TWO : k;
-      k = (Eq(i % 10, 1) & n_whole) & (1u ^ ((Eq(i % 100, 11) | Eq(i % 100, 71) | Eq(i % 100, 91)) & n_whole)) ? PLURALS_ONE : k;
-      break;
-    case 11:  // few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14 or f mod 10 in 2..4 and f mod 100 not in 12..14; one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or f mod 10 in 1..1 and f mod 100 not in 11..11; other:
-      k = (Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14)))) | (In(f % 10, 2, 4) & (1u ^ (In(f % 100, 12, 14)))) ? PLURALS_FEW : k;
-      k = (Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(f % 10, 1) & (1u ^ (Eq(f % 100, 11)))) ? PLURALS_ONE : k;
-      break;
-    case 12:  // many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: i in 1..1 and v in 0..0; other:
-      k = (Eq(c, 0) & (1u ^ (Eq(i, 0) & i_small)) & Eq(i % 1000000, 0) & Eq(v, 0)) | (1u ^ (In(c, 0, 5))) ? PLURALS_MANY : k;
-      k = (Eq(i, 1) & i_small) & Eq(v, 0) ? PLURALS_ONE : k;
-      break;
-    case 13:  // few: n in 4..4; one: n in 1..1, 3..3; two: n in 2..2; other:
-      k = (Eq(i, 4) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = (Eq(i, 2) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = ((Eq(i, 1) | Eq(i, 3)) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 14:  // one: v in 0..0 and i in 1..1, 2..2, 3..3 or v in 0..0 and i mod 10 not in 4..4, 6..6, 9..9 or v not in 0..0 and f mod 10 not in 4..4, 6..6, 9..9; other:
-      k = (Eq(v, 0) & ((Eq(i, 1) | Eq(i, 2) | Eq(i, 3)) & i_small)) | (Eq(v, 0) & (1u ^ ((Eq(i % 10, 4) | Eq(i % 10, 6) | Eq(i % 10, 9))))) | ((1u ^ (Eq(v, 0))) & (1u ^ ((Eq(f % 10, 4) | Eq(f % 10, 6) | Eq(f % 10, 9))))) ? PLURALS_ONE : k;
-      break;
-    case 15:  // few: i in 2..4 and v in 0..0; many: v not in 0..0; one: i in 1..1 and v in 0..0; other:
-      k = (1u ^ (Eq(v, 0))) ? PLURALS_MANY : k;
-      k = (In(i, 2, 4) & i_small) & Eq(v, 0) ? PLURALS_FEW : k;
-      k = (Eq(i, 1) & i_small) & Eq(v, 0) ? PLURALS_ONE : k;
-      break;
-    case 16:  // few: n in 3..3; many: n in 6..6; one: n in 1..1; two: n in 2..2; zero: n in 0..0; other:
-      k = (Eq(i, 6) & i_small & n_whole) ? PLURALS_MANY : k;
-      k = (Eq(i, 3) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = (Eq(i, 2) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      k = (Eq(i, 0) & i_small & n_whole) ? PLURALS_ZERO : k;
-      break;
-    case 17:  // few: n in 3..3, 4..4; many: n in 5..5, 6..6; one: n in 1..1; two: n in 2..2; zero: n in 0..0, 7..7, 8..8, 9..9; other:
-      k = ((Eq(i, 5) | Eq(i, 6)) & i_small & n_whole) ? PLURALS_MANY : k;
-      k = ((Eq(i, 3) | Eq(i, 4)) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = (Eq(i, 2) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      k = ((Eq(i, 0) | Eq(i, 7) | Eq(i, 8) | Eq(i, 9)) & i_small & n_whole) ? PLURALS_ZERO : k;
-      break;
-    case 18:  // one: n in 1..1 or t not in 0..0 and i in 0..0, 1..1; other:
-      k = (Eq(i, 1) & i_small & n_whole) | ((1u ^ (Eq(t, 0) & f_small)) & ((Eq(i, 0) | Eq(i, 1)) & i_small)) ? PLURALS_ONE : k;
-      break;
-    case 19:  // few: v in 0..0 and i mod 100 in 3..4 or f mod 100 in 3..4; one: v in 0..0 and i mod 100 in 1..1 or f mod 100 in 1..1; two: v in 0..0 and i mod 100 in 2..2 or f mod 100 in 2..2; other:
-      k = (Eq(v, 0) & In(i % 100, 3, 4)) | (In(f % 100, 3, 4)) ? PLURALS_FEW : k;
-      k = (Eq(v, 0) & Eq(i % 100, 2)) | (Eq(f % 100, 2)) ? PLURALS_TWO : k;
-      k = (Eq(v, 0) & Eq(i % 100, 1)) | (Eq(f % 100, 1)) ? PLURALS_ONE : k;
-      break;
-    case 20:  // few: n mod 10 in 3..3 and n mod 100 not in 13..13; one: n mod 10 in 1..1 and n mod 100 not in 11..11; two: n mod 10 in 2..2 and n mod 100 not in 12..12; other:
-      k = (Eq(i % 10, 3) & n_whole) & (1u ^ (Eq(i % 100, 13) & n_whole)) ? PLURALS_FEW : k;
-      k = (Eq(i % 10, 2) & n_whole) & (1u ^ (Eq(i % 100, 12) & n_whole)) ? PLURALS_TWO : k;
-      k = (Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole)) ? PLURALS_ONE : k;
-      break;
-    case 21:  // many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: n in 1..1; other:
-      k = (Eq(c, 0) & (1u ^ (Eq(i, 0) & i_small)) & Eq(i % 1000000, 0) & Eq(v, 0)) | (1u ^ (In(c, 0, 5))) ? PLURALS_MANY : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 22:  // one: i in 0..0, 1..1; other:
-      k = ((Eq(i, 0) | Eq(i, 1)) & i_small) ? PLURALS_ONE : k;
-      break;
-    case 23:  // many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: i in 0..0, 1..1; other:
-      k = (Eq(c, 0) & (1u ^ (Eq(i, 0) & i_small)) & Eq(i % 1000000, 0) & Eq(v, 0)) | (1u ^ (In(c, 0, 5))) ? PLURALS_MANY : k;
-      k = ((Eq(i, 0) | Eq(i, 1)) & i_small) ? PLURALS_ONE : k;
-      break;
-    case 24:  // few: n in 3..6; many: n in 7..10; one: n in 1..1; two: n in 2..2; other:
-      k = (In(i, 7, 10) & i_small & n_whole) ? PLURALS_MANY : k;
-      k = (In(i, 3, 6) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = (Eq(i, 2) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 25:  // few: n in 3..10, 13..19; one: n in 1..1, 11..11; two: n in 2..2, 12..12; other:
-      k = ((In(i, 3, 10) | In(i, 13, 19)) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = ((Eq(i, 2) | Eq(i, 12)) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = ((Eq(i, 1) | Eq(i, 11)) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 26:  // few: n in 3..3, 13..13; one: n in 1..1, 11..11; two: n in 2..2, 12..12; other:
-      k = ((Eq(i, 3) | Eq(i, 13)) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = ((Eq(i, 2) | Eq(i, 12)) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = ((Eq(i, 1) | Eq(i, 11)) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 27:  // few: n in 4..4; many: n in 6..6; one: n in 1..1; two: n in 2..2, 3..3; other:
-      k = (Eq(i, 6) & i_small & n_whole) ? PLURALS_MANY : k;
-      k = (Eq(i, 4) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = ((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 28:  // few: v in 0..0 and i mod 100 in 0..0, 20..20, 40..40, 60..60, 80..80; many: v not in 0..0; one: v in 0..0 and i mod 10 in 1..1; two: v in 0..0 and i mod 10 in 2..2; other:
-      k = (1u ^ (Eq(v, 0))) ? PLURALS_MANY : k;
-      k = Eq(v, 0) & (Eq(i % 100, 0) | Eq(i % 100, 20) | Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 80)) ? PLURALS_FEW : k;
-      k = Eq(v, 0) & Eq(i % 10, 2) ? PLURALS_TWO : k;
-      k = Eq(v, 0) & Eq(i % 10, 1) ? PLURALS_ONE : k;
-      break;
-    case 29:  // one: i in 1..1 and v in 0..0 or i in 0..0 and v not in 0..0; two: i in 2..2 and v in 0..0; other:
-      k = (Eq(i, 2) & i_small) & Eq(v, 0) ? PLURALS_TWO : k;
-      k = ((Eq(i, 1) & i_small) & Eq(v, 0)) | ((Eq(i, 0) & i_small) & (1u ^ (Eq(v, 0)))) ? PLURALS_ONE : k;
-      break;
-    case 30:  // one: n in 1..1, 5..5; other:
-      k = ((Eq(i, 1) | Eq(i, 5)) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 31:  // one: t in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or t mod 10 in 1..1 and t mod 100 not in 11..11; other:
-      k = ((Eq(t, 0) & f_small) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(t % 10, 1) & (1u ^ (Eq(t % 100, 11)))) ? PLURALS_ONE : k;
-      break;
-    case 32:  // many: n in 11..11, 8..8, 80..80, 800..800; other:
-      k = ((Eq(i, 11) | Eq(i, 8) | Eq(i, 80) | Eq(i, 800)) & i_small & n_whole) ? PLURALS_MANY : k;
-      break;
-    case 33:  // one: n in 1..1; two: n in 2..2; other:
-      k = (Eq(i, 2) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 34:  // many: i in 0..0 or i mod 100 in 2..20, 40..40, 60..60, 80..80; one: i in 1..1; other:
-      k = (Eq(i, 0) & i_small) | (In(i % 100, 2, 20) | Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 80)) ? PLURALS_MANY : k;
-      k = (Eq(i, 1) & i_small) ? PLURALS_ONE : k;
-      break;
-    case 35:  // many: n mod 10 in 6..6 or n mod 10 in 9..9 or n mod 10 in 0..0 and n not in 0..0; other:
-      k = (Eq(i % 10, 6) & n_whole) | (Eq(i % 10, 9) & n_whole) | ((Eq(i % 10, 0) & n_whole) & (1u ^ (Eq(i, 0) & i_small & n_whole))) ? PLURALS_MANY : k;
-      break;
-    case 36:  // one: n in 1..1; zero: n in 0..0; other:
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      k = (Eq(i, 0) & i_small & n_whole) ? PLURALS_ZERO : k;
-      break;
-    case 37:  // few: n mod 100 in 3..3, 23..23, 43..43, 63..63, 83..83; many: n not in 1..1 and n mod 100 in 1..1, 21..21, 41..41, 61..61, 81..81; one: n in 1..1; two: n mod 100 in 2..2, 22..22, 42..42, 62..62, 82..82 or n mod 1000 in 0..0 and n mod 100000 in 1000..20000, 40000..40000, 60000..60000, 80000..80000 or n not in 0..0 and n mod 1000000 in 100000..100000; zero: n in 0..0; other:
-      k = (1u ^ (Eq(i, 1) & i_small & n_whole)) & ((Eq(i % 100, 1) | Eq(i % 100, 21) | Eq(i % 100, 41) | Eq(i % 100, 61) | Eq(i % 100, 81)) & n_whole) ? PLURALS_MANY : k;
-      k = ((Eq(i % 100, 3) | Eq(i % 100, 23) | Eq(i % 100, 43) | Eq(i % 100, 63) | Eq(i % 100, 83)) & n_whole) ? PLURALS_FEW : k;
-      k = ((Eq(i % 100, 2) | Eq(i % 100, 22) | Eq(i % 100, 42) | Eq(i % 100, 62) | Eq(i % 100, 82)) & n_whole) | ((Eq(i % 1000, 0) & n_whole) & ((In(i % 100000, 1000, 20000) | Eq(i % 100000, 40000) | Eq(i % 100000, 60000) | Eq(i % 100000, 80000)) & n_whole)) | ((1u ^ (Eq(i, 0) & i_small & n_whole)) & (Eq(i % 1000000, 100000) & n_whole)) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      k = (Eq(i, 0) & i_small & n_whole) ? PLURALS_ZERO : k;
-      break;
-    case 38:  // many: n in 5..5 or n mod 100 in 5..5; one: n in 1..4 or n mod 100 in 1..4, 21..24, 41..44, 61..64, 81..84; other:
-      k = (Eq(i, 5) & i_small & n_whole) | (Eq(i % 100, 5) & n_whole) ? PLURALS_MANY : k;
-      k = (In(i, 1, 4) & i_small & n_whole) | ((In(i % 100, 1, 4) | In(i % 100, 21, 24) | In(i % 100, 41, 44) | In(i % 100, 61, 64) | In(i % 100, 81, 84)) & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 39:  // one: i in 0..0, 1..1 and n not in 0..0; zero: n in 0..0; other:
-      k = ((Eq(i, 0) | Eq(i, 1)) & i_small) & (1u ^ (Eq(i, 0) & i_small & n_whole)) ? PLURALS_ONE : k;
-      k = (Eq(i, 0) & i_small & n_whole) ? PLURALS_ZERO : k;
-      break;
-    case 40:  // many: n in 11..11, 8..8, 80..89, 800..899; other:
-      k = ((Eq(i, 11) | Eq(i, 8) | In(i, 80, 89) | In(i, 800, 899)) & i_small & n_whole) ? PLURALS_MANY : k;
-      break;
-    case 41:  // few: n mod 10 in 2..9 and n mod 100 not in 11..19; many: f not in 0..0; one: n mod 10 in 1..1 and n mod 100 not in 11..19; other:
-      k = (1u ^ (Eq(f, 0) & f_small)) ? PLURALS_MANY : k;
-      k = (In(i % 10, 2, 9) & n_whole) & (1u ^ (In(i % 100, 11, 19) & n_whole)) ? PLURALS_FEW : k;
-      k = (Eq(i % 10, 1) & n_whole) & (1u ^ (In(i % 100, 11, 19) & n_whole)) ? PLURALS_ONE : k;
-      break;
-    case 42:  // one: n mod 10 in 1..1 and n mod 100 not in 11..11 or v in 2..2 and f mod 10 in 1..1 and f mod 100 not in 11..11 or v not in 2..2 and f mod 10 in 1..1; zero: n mod 10 in 0..0 or n mod 100 in 11..19 or v in 2..2 and f mod 100 in 11..19; other:
-      k = ((Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole))) | (Eq(v, 2) & Eq(f % 10, 1) & (1u ^ (Eq(f % 100, 11)))) | ((1u ^ (Eq(v, 2))) & Eq(f % 10, 1)) ? PLURALS_ONE : k;
-      k = (Eq(i % 10, 0) & n_whole) | (In(i % 100, 11, 19) & n_whole) | (Eq(v, 2) & In(f % 100, 11, 19)) ? PLURALS_ZERO : k;
-      break;
-    case 43:  // one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or f mod 10 in 1..1 and f mod 100 not in 11..11; other:
-      k = (Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(f % 10, 1) & (1u ^ (Eq(f % 100, 11)))) ? PLURALS_ONE : k;
-      break;
-    case 44:  // many: i mod 10 in 7..7, 8..8 and i mod 100 not in 17..17, 18..18; one: i mod 10 in 1..1 and i mod 100 not in 11..11; two: i mod 10 in 2..2 and i mod 100 not in 12..12; other:
-      k = (Eq(i % 10, 7) | Eq(i % 10, 8)) & (1u ^ ((Eq(i % 100, 17) | Eq(i % 100, 18)))) ? PLURALS_MANY : k;
-      k = Eq(i % 10, 2) & (1u ^ (Eq(i % 100, 12))) ? PLURALS_TWO : k;
-      k = Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11))) ? PLURALS_ONE : k;
-      break;
-    case 45:  // few: v not in 0..0 or n in 0..0 or n not in 1..1 and n mod 100 in 1..19; one: i in 1..1 and v in 0..0; other:
-      k = (1u ^ (Eq(v, 0))) | (Eq(i, 0) & i_small & n_whole) | ((1u ^ (Eq(i, 1) & i_small & n_whole)) & (In(i % 100, 1, 19) & n_whole)) ? PLURALS_FEW : k;
-      k = (Eq(i, 1) & i_small) & Eq(v, 0) ? PLURALS_ONE : k;
-      break;
-    case 46:  // few: n in 4..4; one: n in 1..1; two: n in 2..2, 3..3; other:
-      k = (Eq(i, 4) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = ((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 47:  // few: n in 0..0 or n mod 100 in 3..10; many: n mod 100 in 11..19; one: n in 1..1; two: n in 2..2; other:
-      k = (In(i % 100, 11, 19) & n_whole) ? PLURALS_MANY : k;
-      k = (Eq(i, 0) & i_small & n_whole) | (In(i % 100, 3, 10) & n_whole) ? PLURALS_FEW : k;
-      k = (Eq(i, 2) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 48:  // one: n in 1..4; other:
-      k = (In(i, 1, 4) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 49:  // few: n in 4..4; many: n in 6..6; one: n in 1..1, 5..5, 7..9; two: n in 2..2, 3..3; other:
-      k = (Eq(i, 6) & i_small & n_whole) ? PLURALS_MANY : k;
-      k = (Eq(i, 4) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = ((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole) ? PLURALS_TWO : k;
-      k = ((Eq(i, 1) | Eq(i, 5) | In(i, 7, 9)) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 50:  // few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v in 0..0 and i not in 1..1 and i mod 10 in 0..1 or v in 0..0 and i mod 10 in 5..9 or v in 0..0 and i mod 100 in 12..14; one: i in 1..1 and v in 0..0; other:
-      k = (Eq(v, 0) & (1u ^ (Eq(i, 1) & i_small)) & In(i % 10, 0, 1)) | (Eq(v, 0) & In(i % 10, 5, 9)) | (Eq(v, 0) & In(i % 100, 12, 14)) ? PLURALS_MANY : k;
-      k = Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14))) ? PLURALS_FEW : k;
-      k = (Eq(i, 1) & i_small) & Eq(v, 0) ? PLURALS_ONE : k;
-      break;
-    case 51:  // many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: i in 0..1; other:
-      k = (Eq(c, 0) & (1u ^ (Eq(i, 0) & i_small)) & Eq(i % 1000000, 0) & Eq(v, 0)) | (1u ^ (In(c, 0, 5))) ? PLURALS_MANY : k;
-      k = (In(i, 0, 1) & i_small) ? PLURALS_ONE : k;
-      break;
-    case 52:  // few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v in 0..0 and i mod 10 in 0..0 or v in 0..0 and i mod 10 in 5..9 or v in 0..0 and i mod 100 in 11..14; one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11; other:
-      k = (Eq(v, 0) & Eq(i % 10, 0)) | (Eq(v, 0) & In(i % 10, 5, 9)) | (Eq(v, 0) & In(i % 100, 11, 14)) ? PLURALS_MANY : k;
-      k = Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14))) ? PLURALS_FEW : k;
-      k = Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11))) ? PLURALS_ONE : k;
-      break;
-    case 53:  // few: n in 2..10; one: i in 0..0 or n in 1..1; other:
-      k = (In(i, 2, 10) & i_small & n_whole) ? PLURALS_FEW : k;
-      k = (Eq(i, 0) & i_small) | (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 54:  // one: n in 0..0, 1..1 or i in 0..0 and f in 1..1; other:
-      k = ((Eq(i, 0) | Eq(i, 1)) & i_small & n_whole) | ((Eq(i, 0) & i_small) & (Eq(f, 1) & f_small)) ? PLURALS_ONE : k;
-      break;
-    case 55:  // few: v in 0..0 and i mod 100 in 3..4 or v not in 0..0; one: v in 0..0 and i mod 100 in 1..1; two: v in 0..0 and i mod 100 in 2..2; other:
-      k = (Eq(v, 0) & In(i % 100, 3, 4)) | (1u ^ (Eq(v, 0))) ? PLURALS_FEW : k;
-      k = Eq(v, 0) & Eq(i % 100, 2) ? PLURALS_TWO : k;
-      k = Eq(v, 0) & Eq(i % 100, 1) ? PLURALS_ONE : k;
-      break;
-    case 56:  // many: n mod 10 in 4..4 and n mod 100 not in 14..14; one: n in 1..1; other:
-      k = (Eq(i % 10, 4) & n_whole) & (1u ^ (Eq(i % 100, 14) & n_whole)) ? PLURALS_MANY : k;
-      k = (Eq(i, 1) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 57:  // one: n mod 10 in 1..1, 2..2 and n mod 100 not in 11..11, 12..12; other:
-      k = ((Eq(i % 10, 1) | Eq(i % 10, 2)) & n_whole) & (1u ^ ((Eq(i % 100, 11) | Eq(i % 100, 12)) & n_whole)) ? PLURALS_ONE : k;
-      break;
-    case 58:  // few: n mod 10 in 6..6, 9..9 or n in 10..10; other:
-      k = ((Eq(i % 10, 6) | Eq(i % 10, 9)) & n_whole) | (Eq(i, 10) & i_small & n_whole) ? PLURALS_FEW : k;
-      break;
-    case 59:  // one: n in 0..1 or n in 11..99; other:
-      k = (In(i, 0, 1) & i_small & n_whole) | (In(i, 11, 99) & i_small & n_whole) ? PLURALS_ONE : k;
-      break;
-    case 60:  // few: n mod 10 in 3..3 and n mod 100 not in 13..13; other:
-      k = (Eq(i % 10, 3) & n_whole) & (1u ^ (Eq(i % 100, 13) & n_whole)) ? PLURALS_FEW : k;
-      break;
-    default:
-      break;
-  }
-  (void)f;
-  (void)t;
-  (void)v;
-  (void)w;
-  (void)c;
-  (void)f_small;
-  return k;
-}
+const SelectFunction kSelect[] = {
+    Select0,
+    Select1,
+    Select2,
+    Select3,
+    Select4,
+    Select5,
+    Select6,
+    Select7,
+    Select8,
+    Select9,
+    Select10,
+    Select11,
+    Select12,
+    Select13,
+    Select14,
+    Select15,
+    Select16,
+    Select17,
+    Select18,
+    Select19,
+    Select20,
+    Select21,
+    Select22,
+    Select23,
+    Select24,
+    Select25,
+    Select26,
+    Select27,
+    Select28,
+    Select29,
+    Select30,
+    Select31,
+    Select32,
+    Select33,
+    Select34,
+    Select35,
+    Select36,
+    Select37,
+    Select38,
+    Select39,
+    Select40,
+    Select41,
+    Select42,
+    Select43,
+    Select44,
+    Select45,
+    Select46,
+    Select47,
+    Select48,
+    Select49,
+    Select50,
+    Select51,
+    Select52,
+    Select53,
+    Select54,
+    Select55,
+    Select56,
+    Select57,
+    Select58,
+    Select59,
+    Select60,
+};
+
+PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept { return kSelect[rule_set](d); }
 
 const uint16_t kCardinalRules[] = {
     0,  // af

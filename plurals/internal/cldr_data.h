@@ -3,8 +3,8 @@
 //
 // Beside the public entries, the full rules (fractions and the compact
 // exponent included) and the plural ranges: each entry's rule set, an
-// index shared by the entries with the same rules, selects a case of
-// Select, whose comparisons the compiler turns into a few instructions
+// index shared by the entries with the same rules, selects a function of
+// kSelect, whose comparisons the compiler turns into a few instructions
 // with constant moduli; the ranges are plain integers.
 #ifndef PLURALS_PLURALS_CLDR_DATA_H
 #define PLURALS_PLURALS_CLDR_DATA_H
@@ -21,8 +21,12 @@ extern const PluralsCldr kOrdinal[];   // the same locales, the same order
 extern const int kCount;
 
 // The category of a number under a rule set (an index into
-// kRuleSetCategories): the full rule, compiled into comparisons.
-PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept;
+// kRuleSetCategories): the full rule, compiled into comparisons, one
+// function per rule set, so that a caller selects with one indirect call
+// (predicted: a program selects with few rule sets) and nothing else.
+using SelectFunction = PluralsCategory (*)(const PluralsDecimal& d) noexcept;
+extern const SelectFunction kSelect[];
+PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept;  // kSelect[rule_set](d)
 
 // Each rule set's categories: bit c for category c.
 extern const uint8_t kRuleSetCategories[];

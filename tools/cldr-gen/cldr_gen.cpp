@@ -20,6 +20,7 @@
 #include <unicode/uvernum.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,10 +90,11 @@ void Table(const char* name, const std::vector<Entry>& entries) {
   std::printf("};\n");
 }
 
-// The full rules of every entry, each distinct rule text once, as one case
-// of the generated selection each: every relation a comparison joined by
-// & and | (no branch on the number), the conditions from the last category
-// to the first, so that the first that holds is left.
+// The full rules of every entry, each distinct rule text once, as one
+// generated selection function each: every relation a comparison joined by
+// & and |, each category taken by a mask rather than a condition (no
+// branch on the number), the conditions from the last category to the
+// first, so that the first that holds is left.
 struct Pools {
   std::vector<std::string> cases;       // the code of each rule set
   std::vector<std::string> categories;  // each rule set's categories, as a bit set
@@ -130,7 +132,7 @@ struct Pools {
       if (c != ' ' || shown.empty() || shown.back() != ' ') shown += c;
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     const int index = static_cast<int>(cases.size());
-    std::string code = "    case " + std::to_string(index) + ":  // " + shown + "\n";
+    std::string body;
     static const char* const kValues[] = {"PLURALS_ZERO", "PLURALS_ONE", "PLURALS_TWO",
                                           "PLURALS_FEW",  "PLURALS_MANY", "PLURALS_OTHER"};
     for (auto c = full.conditions.rbegin(); c != full.conditions.rend(); ++c) {
@@ -141,9 +143,29 @@ struct Pools {
         if (c->disjunction.size() > 1 && (conj.size() > 1 || all.front() != '(')) all = "(" + all + ")";
         any += (any.empty() ? "" : " | ") + all;
       }
-      code += "      k = " + any + " ? " + kValues[c->category] + " : k;\n";
+      body += "  k = Pick(" + any + ", " + kValues[c->category] + ", k);\n";
     }
-    code += "      break;\n";
+    // Only the operands the rule reads.
+    auto uses = [&](const char* name) {
+      const std::string word = name;
+      for (std::size_t at = body.find(word); at != std::string::npos; at = body.find(word, at + 1)) {
+        const auto part = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+        if ((at == 0 || !part(body[at - 1])) && (at + word.size() == body.size() || !part(body[at + word.size()])))
+          return true;
+      }
+      return false;
+    };
+    std::string operands;
+    for (const char* name : {"i", "f", "t", "v", "w", "c"})
+      if (uses(name)) operands += std::string(operands.empty() ? "" : ", ") + name + " = d." + name;
+    std::string code = "// " + shown + "\n" + "PluralsCategory Select" + std::to_string(index) +
+                       "(const PluralsDecimal& d) noexcept {\n";
+    if (!operands.empty()) code += "  const uint64_t " + operands + ";\n";
+    if (uses("i_small")) code += "  const unsigned i_small = !d.i_big;\n";
+    if (uses("f_small")) code += "  const unsigned f_small = !d.f_big;\n";
+    if (uses("n_whole")) code += "  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i\n";
+    if (body.empty()) code += "  (void)d;\n";
+    code += "  unsigned k = PLURALS_OTHER;\n" + body + "  return static_cast<PluralsCategory>(k);\n}\n\n";
     cases.push_back(code);
     unsigned set = 0;
     for (int c : full.categories) set |= 1u << c;
@@ -288,16 +310,18 @@ int main() {
   Array("const uint8_t kRuleSetCategories[]", pools.categories);
   std::printf("namespace {\n\n"
               "inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }\n"
-              "inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }\n\n"
-              "}  // namespace\n\n"
-              "PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept {\n"
-              "  const uint64_t i = d.i, f = d.f, t = d.t, v = d.v, w = d.w, c = d.c;\n"
-              "  const unsigned i_small = !d.i_big, f_small = !d.f_big;\n"
-              "  const unsigned n_whole = d.t == 0 && !d.f_big;  // n is i\n"
-              "  PluralsCategory k = PLURALS_OTHER;\n"
-              "  switch (rule_set) {\n");
+              "inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }\n"
+              "// `category` where `holds`, else k: a mask, which the compiler keeps\n"
+              "// (a condition it may turn into a branch, mispredicted on a mix).\n"
+              "inline unsigned Pick(unsigned holds, unsigned category, unsigned k) {\n"
+              "  return k ^ ((k ^ category) & (0u - holds));\n"
+              "}\n\n");
   for (const std::string& code : pools.cases) std::printf("%s", code.c_str());
-  std::printf("    default:\n      break;\n  }\n  (void)f;\n  (void)t;\n  (void)v;\n  (void)w;\n  (void)c;\n  (void)f_small;\n  return k;\n}\n\n");
+  std::printf("}  // namespace\n\n");
+  std::vector<std::string> functions;
+  for (std::size_t k = 0; k < pools.cases.size(); ++k) functions.push_back("Select" + std::to_string(k));
+  Array("const SelectFunction kSelect[]", functions);
+  std::printf("PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept { return kSelect[rule_set](d); }\n\n");
   Array("const uint16_t kCardinalRules[]", cardinal_rules);
   Array("const uint16_t kOrdinalRules[]", ordinal_rules);
   std::printf("// Plural ranges, from ICU's number range formatter.\n\n");
