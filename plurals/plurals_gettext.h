@@ -59,8 +59,8 @@ extern "C" {
 
 /* Bounds of what PluralsReadGettext reads: the whole text, in bytes; the
  * nesting of parentheses, "!" and "?:" together; the compiled program, in
- * instructions; and nplurals. The longest real header (230 bytes) compiles
- * to 27 instructions. */
+ * instructions; and nplurals. Real headers stay far below them (a test
+ * holds the README's figure for the longest). */
 #define PLURALS_GETTEXT_MAX_TEXT 4096
 #define PLURALS_GETTEXT_MAX_DEPTH 32
 #define PLURALS_GETTEXT_MAX_CODE 64

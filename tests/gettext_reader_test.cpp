@@ -27,6 +27,7 @@
 #include "oracles/reference_selection.h"
 #include "internal/expression.h"
 #include "internal/period.h"
+#include "internal/record.h"
 #include "plurals_test.h"
 
 namespace {
@@ -718,6 +719,7 @@ TEST(GettextRules, EveryRealHeader) {
   const std::vector<Row> rows = CatalogRows();
   EXPECT_EQ(static_cast<long>(rows.size()), ReadmeFigure("Of the ([0-9]+) real rows of catalog data"));
   int without_header = 0, with_header = 0, converted = 0, tabled = 0;
+  long longest_code = 0;  // instructions of the compiled program
   for (const Row& row : rows) {
     if (row.plural.empty() && row.nplurals.empty()) {  // no Plural-Forms: glibc's n != 1
       ++without_header;
@@ -738,6 +740,8 @@ TEST(GettextRules, EveryRealHeader) {
     PluralsGettextFindRule(&g);
     if (g.rule_reason == PLURALS_RULE_FOUND) ++converted;
     if (g.served_by == PLURALS_BY_TABLE) ++tabled;
+    const long size = plurals_record::StateOf(g).code_size;
+    if (size > longest_code) longest_code = size;
     // A rule found serves the header when no table does.
     if (g.served_by == PLURALS_BY_EXPRESSION) {
       EXPECT_NE(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
@@ -756,6 +760,7 @@ TEST(GettextRules, EveryRealHeader) {
   EXPECT_EQ(converted, ReadmeFigure("and ([0-9]+) of them convert to a rule text"));
   EXPECT_EQ(tabled, ReadmeFigure("and ([0-9]+) of the [0-9]+ real headers are served in one lookup"));
   EXPECT_EQ(with_header, ReadmeFigure("and [0-9]+ of the ([0-9]+) real headers are served in one lookup"));
+  EXPECT_EQ(longest_code, ReadmeFigure("longest real header needs ([0-9]+)\\)"));
 }
 
 // Every language, through the one path, selects as its entry says.
