@@ -132,6 +132,21 @@ int ReadAnyDecimal(PluralsDecimal* out, const char* text, size_t length, size_t*
   return 0;
 }
 
+// A compact exponent c (at most the 18 digits kept) moves the point: i
+// takes the first c fraction digits (and zeros past them), f and t lose
+// them, v and w shrink with them.
+inline void MovePoint(uint32_t c, uint64_t& i, uint64_t& f, uint64_t& t, size_t& v, size_t& w) {
+  if (c == 0) return;
+  const size_t moved = c < v ? c : v;  // fraction digits that join i
+  const uint64_t rest = kPow10[v - moved];
+  i = i * kPow10[c] + f / rest * kPow10[c - moved];
+  f %= rest;
+  v -= moved;
+  const size_t t_moved = c < w ? c : w;
+  t %= kPow10[w - t_moved];
+  w -= t_moved;
+}
+
 // The common case in one pass: at most 18 digits on each side of the point
 // and at most a one-digit exponent; anything else goes to ReadAnyDecimal,
 // which also finds the faults.
@@ -169,16 +184,7 @@ inline int ReadLongerDecimal(PluralsDecimal* out, const char* text, size_t lengt
   }
   if (int_digits == 0 || int_digits + c > 18 || v > 18 || (at < length && text[at] != '\0'))
     return ReadAnyDecimal(out, text, length, error_at);
-  if (c > 0) {
-    const size_t moved = c < v ? c : v;  // fraction digits that join i
-    const uint64_t rest = kPow10[v - moved];
-    i = i * kPow10[c] + f / rest * kPow10[c - moved];
-    f %= rest;
-    v -= moved;
-    const size_t t_moved = c < w ? c : w;
-    t %= kPow10[w - t_moved];
-    w -= t_moved;
-  }
+  MovePoint(c, i, f, t, v, w);
   // t is f without its trailing zeros: f's value when its last non-zero digit came.
   PluralsDecimal d{};
   d.i = i;
@@ -268,16 +274,7 @@ inline int ReadShortDecimal(PluralsDecimal* out, const char* text, size_t length
   uint64_t f = Digits(fy, v), t = w ? Digits(fy, w) : 0;
   uint64_t i = d.i;
   size_t vv = v, ww = w;
-  if (c > 0) {
-    const size_t moved = c < vv ? c : vv;  // fraction digits that join i
-    const uint64_t rest = kPow10[vv - moved];
-    i = i * kPow10[c] + f / rest * kPow10[c - moved];
-    f %= rest;
-    vv -= moved;
-    const size_t t_moved = c < ww ? c : ww;
-    t %= kPow10[ww - t_moved];
-    ww -= t_moved;
-  }
+  MovePoint(c, i, f, t, vv, ww);
   d.i = i;
   d.f = f;
   d.t = t;

@@ -166,29 +166,35 @@ TEST_F(LintTool, ExitStatusFormatsAndSummary) {
   EXPECT_EQ(RunProgram(kTool + " --help").exit_code, 0);
 }
 
-// The sessions of docs/lint.md are the tool's real output: each "$ "
+// The sessions of docs/lint.md and of the README's plurals-lint section
+// (the migration transcript) are the tool's real output: each "$ "
 // command run in order, in a copy of the source tree's test data (so that
 // --fix can write), its standard output what the page shows below it.
 TEST_F(LintTool, DocSessionsAreReal) {
-  std::ifstream in(PLURALS_LINT_DOC);
-  ASSERT_TRUE(in) << PLURALS_LINT_DOC;
   const std::string work = dir_ + "/doc";
   std::filesystem::create_directories(work + "/tests");
   std::filesystem::copy(std::string(PLURALS_SOURCE_DIR) + "/tests/data", work + "/tests/data",
                         std::filesystem::copy_options::recursive);
   std::vector<std::pair<std::string, std::string>> sessions;  // command, output
   const std::string prompt = "    $ ";
-  bool in_session = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(prompt, 0) == 0) {
-      sessions.emplace_back(line.substr(prompt.size()), "");
-      in_session = true;
-    } else if (in_session && line.rfind("    ", 0) == 0) {
-      sessions.back().second += line.substr(4) + "\n";
-    } else {
-      in_session = false;
+  int from_readme = 0;
+  for (const char* page : {PLURALS_LINT_DOC, PLURALS_README}) {
+    std::ifstream in(page);
+    ASSERT_TRUE(in) << page;
+    bool in_session = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(prompt + "plurals-lint ", 0) == 0) {
+        sessions.emplace_back(line.substr(prompt.size()), "");
+        in_session = true;
+        from_readme += page == std::string(PLURALS_README);
+      } else if (in_session && line.rfind("    ", 0) == 0 && line.rfind(prompt, 0) != 0) {
+        sessions.back().second += line.substr(4) + "\n";
+      } else {
+        in_session = false;
+      }
     }
   }
+  EXPECT_GE(from_readme, 3) << "the README shows no migration transcript";
   int run = 0;
   for (const auto& [command, shown] : sessions) {
     ASSERT_EQ(command.rfind("plurals-lint ", 0), 0u) << command;

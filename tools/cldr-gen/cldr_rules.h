@@ -164,11 +164,12 @@ inline std::string Chain(const std::vector<std::pair<std::string, Cond>>& forms)
   return e + std::to_string(forms.size() - 1);
 }
 
-inline Integers ForIntegers(const std::string& rules) {
-  Integers out;
-  // "keyword: condition; keyword: condition; other: "
-  std::vector<std::pair<std::string, Cond>> by_category(Order().size());
-  std::vector<bool> present(Order().size(), false);
+// Calls visit(index, keyword, condition) for each "keyword: condition" of
+// ICU's rule text ("one: n = 1; other: "), `index` the keyword's place in
+// Order(), while visit returns true. False when visit stopped, or at a
+// keyword Order() lacks (then in `unknown`).
+template <typename Visit>
+inline bool ForEachRule(const std::string& rules, std::string& unknown, Visit&& visit) {
   std::size_t at = 0;
   while (at < rules.size()) {
     std::size_t end = rules.find(';', at);
@@ -181,12 +182,30 @@ inline Integers ForIntegers(const std::string& rules) {
     keyword.erase(0, keyword.find_first_not_of(' '));
     std::size_t index = 0;
     while (index < Order().size() && Order()[index] != keyword) ++index;
-    if (index == Order().size()) return out;
+    if (index == Order().size()) {
+      unknown = keyword;
+      return false;
+    }
+    if (!visit(index, keyword, part.substr(colon + 1))) return false;
+  }
+  return true;
+}
+
+inline Integers ForIntegers(const std::string& rules) {
+  Integers out;
+  // "keyword: condition; keyword: condition; other: "
+  std::vector<std::pair<std::string, Cond>> by_category(Order().size());
+  std::vector<bool> present(Order().size(), false);
+  std::string unknown;
+  const bool parsed = ForEachRule(rules, unknown, [&](std::size_t index, const std::string& keyword,
+                                                      const std::string& condition) {
     present[index] = true;
     Cond c = Constant(true);  // other
-    if (keyword != "other" && !Parser(part.substr(colon + 1)).Parse(c)) return out;
+    if (keyword != "other" && !Parser(condition).Parse(c)) return false;
     by_category[index] = {keyword, c};
-  }
+    return true;
+  });
+  if (!parsed) return out;
   present.back() = true;
   by_category.back() = {"other", Constant(true)};
   // Which categories whole numbers reach: the library decides it for
@@ -240,27 +259,14 @@ inline Full ForDecimals(const std::string& rules) {
   Full out;
   std::vector<Condition> by_category(Order().size());
   std::vector<bool> present(Order().size(), false);
-  std::size_t at = 0;
-  while (at < rules.size()) {
-    std::size_t end = rules.find(';', at);
-    if (end == std::string::npos) end = rules.size();
-    const std::string part = rules.substr(at, end - at);
-    at = end + 1;
-    const std::size_t colon = part.find(':');
-    if (colon == std::string::npos) continue;
-    std::string keyword = part.substr(0, colon);
-    keyword.erase(0, keyword.find_first_not_of(' '));
-    std::size_t index = 0;
-    while (index < Order().size() && Order()[index] != keyword) ++index;
-    if (index == Order().size()) {
-      out.why = "unknown category " + keyword;
-      return out;
-    }
+  std::string unknown;
+  const bool parsed = ForEachRule(rules, unknown, [&](std::size_t index, const std::string& keyword,
+                                                      const std::string& condition) {
     present[index] = true;
-    if (keyword == "other") continue;
+    if (keyword == "other") return true;
     std::vector<std::string> tokens;
     std::string token;
-    for (char c : part.substr(colon + 1) + " ") {
+    for (char c : condition + " ") {
       if (c == ' ' || c == ',') {
         if (!token.empty()) tokens.push_back(token);
         token.clear();
@@ -284,17 +290,17 @@ inline Full ForDecimals(const std::string& rules) {
       const std::string& op = tokens[t++];
       if (op.size() != 1 || std::string("niwvftce").find(op[0]) == std::string::npos) {
         out.why = "unknown operand " + op;
-        return out;
+        return false;
       }
       r.operand = op[0] == 'e' ? 'c' : op[0];
       if (eat("mod") || eat("%")) {
-        if (t >= tokens.size()) return out;
+        if (t >= tokens.size()) return false;
         r.modulo = static_cast<uint32_t>(std::stoul(tokens[t++]));
       }
       if (eat("not")) r.negated = true;
       if (eat("!=")) r.negated = !r.negated;
-      else if (eat("within")) { out.why = "within"; return out; }
-      else if (!eat("in") && !eat("=") && !eat("is")) { out.why = "no relation"; return out; }
+      else if (eat("within")) { out.why = "within"; return false; }
+      else if (!eat("in") && !eat("=") && !eat("is")) { out.why = "no relation"; return false; }
       if (eat("not")) r.negated = !r.negated;
       while (t < tokens.size() && tokens[t][0] >= '0' && tokens[t][0] <= '9') {
         const std::string& rg = tokens[t++];
@@ -303,15 +309,20 @@ inline Full ForDecimals(const std::string& rules) {
         const uint32_t hi = dots == std::string::npos ? lo : static_cast<uint32_t>(std::stoul(rg.substr(dots + 2)));
         r.ranges.emplace_back(lo, hi);
       }
-      if (r.ranges.empty()) { out.why = "no range"; return out; }
+      if (r.ranges.empty()) { out.why = "no range"; return false; }
       conj.push_back(r);
       if (eat("and")) continue;
       cond.disjunction.push_back(conj);
       conj.clear();
       if (eat("or")) continue;
-      if (t < tokens.size()) { out.why = "unexpected " + tokens[t]; return out; }
+      if (t < tokens.size()) { out.why = "unexpected " + tokens[t]; return false; }
     }
     by_category[index] = cond;
+    return true;
+  });
+  if (!parsed) {
+    if (!unknown.empty()) out.why = "unknown category " + unknown;
+    return out;
   }
   present.back() = true;
   for (std::size_t i = 0; i < Order().size(); ++i) {
