@@ -374,7 +374,10 @@ void BuildIndex(PluralsCatalog* c, bool hashed) {
   uint32_t count = hashed ? 0 : total;
   for (uint32_t i = 0; hashed && i < c->hash_size; ++i) {
     const uint32_t e = c->hash_copy.empty() ? c->Word(uint64_t{c->hash_offset} + uint64_t{i} * 4) : c->hash_copy[i];
-    if (e != 0 && !named[e - 1]) {
+    // A slot may name a system-dependent string that did not expand for
+    // this platform (the file's count includes it, the catalog does not):
+    // it names nothing here, as in glibc's own copy of the table.
+    if (e != 0 && e - 1 < total && !named[e - 1]) {
       named[e - 1] = true;
       ++count;
     }
