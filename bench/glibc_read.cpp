@@ -1,0 +1,174 @@
+// glibc's cost of loading a catalog, header and all, beside which
+// PluralsReadGettext's figures (plurals_bench, PluralsReadGettext/...) are
+// read. glibc parses a catalog's Plural-Forms once, when a text domain's
+// file is first loaded, and keeps every domain it has loaded for the life
+// of the process; what can be timed from outside is the first dcngettext
+// on a catalog it has not seen minus the second call on it:
+//
+//   GlibcLoad/HEADER: (first call) - (second call), per catalog.
+//
+// That difference is the whole load: the domain's file name made and
+// searched among those loaded, open, fstat, mmap and close of the file,
+// the header's charset and Plural-Forms read (__gettext_extract_plural:
+// the parse), the charset conversion set up, and the translation cached.
+// "GlibcLoad/no Plural-Forms" is the same load with no Plural-Forms to
+// parse: the difference to it is the parse (within the noise of two
+// measurements of 10 to 20 us). bench/glibc_read_instructions.sh counts the
+// parse's instructions alone.
+//
+// Each batch of catalogs is loaded by a child process (fork), so that
+// glibc has seen none of them: kBatch copies of each header's catalog,
+// each its own text domain, under the build folder. Needs msgfmt and the
+// C.UTF-8 locale; without them it says so and exits 0.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <plurals/plurals_gettext.h>
+
+#include "glibc_headers.h"
+#include "oracles/gettext_catalog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBatch = 32;  // catalogs a child loads: as many as a large program
+std::string root;
+
+std::string Domain(size_t header, int copy) { return "h" + std::to_string(header) + "_" + std::to_string(copy); }
+
+// Each header's catalog, compiled by msgfmt, and its copies; glibc's forms
+// held against the engine's (a catalog glibc read with its fallback would
+// time the wrong thing).
+bool MakeCatalogs(const std::vector<NamedHeader>& headers) {
+  for (size_t k = 0; k < headers.size(); ++k) {
+    const NamedHeader& h = headers[k];
+    const std::string domain = "h" + std::to_string(k);
+    if (!MakeCatalogWithHeader(root, domain, h.value, h.nplurals)) return false;
+    PluralsGettext g;
+    const std::string value = h.value.empty() ? "nplurals=2; plural=n != 1;" : h.value;
+    if (PluralsReadGettext(&g, value.c_str(), nullptr) != h.nplurals) return false;
+    for (uint64_t n = 0; n <= 2000; ++n)
+      if (CatalogForm(domain.c_str(), n) != PluralsGettextForm(&g, n)) {
+        std::fprintf(stderr, "%s: glibc's form for %llu is not the header's\n", h.name.c_str(),
+                     static_cast<unsigned long long>(n));
+        return false;
+      }
+    const std::string dir = root + "/xx/LC_MESSAGES/";
+    for (int i = -1; i < kBatch; ++i) {
+      std::error_code ec;
+      fs::copy_file(dir + domain + ".mo", dir + Domain(k, i) + ".mo", fs::copy_options::overwrite_existing, ec);
+      if (ec) return false;
+    }
+  }
+  return true;
+}
+
+struct Pair {
+  double first, second;  // seconds
+};
+
+// In a child: the warm-up catalog (copy -1), then each copy's first and
+// second call. Empty when the child failed.
+std::vector<Pair> LoadBatch(size_t header) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    close(fds[0]);
+    using Clock = std::chrono::steady_clock;
+    std::vector<Pair> out;
+    bool ok = true;
+    for (int i = -1; i < kBatch; ++i) {
+      const std::string domain = Domain(header, i);
+      bindtextdomain(domain.c_str(), root.c_str());
+      const auto t0 = Clock::now();
+      const char* a = dcngettext(domain.c_str(), "one", "other", 5, LC_MESSAGES);
+      const auto t1 = Clock::now();
+      const char* b = dcngettext(domain.c_str(), "one", "other", 5, LC_MESSAGES);
+      const auto t2 = Clock::now();
+      ok = ok && a == b && a[0] >= '0' && a[0] <= '9';  // loaded, and cached by the second call
+      if (i >= 0)
+        out.push_back({std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count()});
+    }
+    const size_t bytes = ok ? out.size() * sizeof(Pair) : 0;
+    const bool written = bytes == 0 || write(fds[1], out.data(), bytes) == static_cast<ssize_t>(bytes);
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  std::vector<Pair> in(kBatch);
+  size_t got = 0;
+  const size_t want = in.size() * sizeof(Pair);
+  for (ssize_t r; got < want && (r = read(fds[0], reinterpret_cast<char*>(in.data()) + got, want - got)) > 0;)
+    got += static_cast<size_t>(r);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (got != want || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return in;
+}
+
+void BM_GlibcLoad(benchmark::State& state, size_t header) {
+  std::vector<Pair> batch;
+  double first = 0, second = 0;
+  for (auto _ : state) {
+    if (batch.empty()) {
+      batch = LoadBatch(header);
+      if (batch.empty()) {
+        state.SkipWithError("a child failed to load its catalogs");
+        return;
+      }
+    }
+    const Pair p = batch.back();
+    batch.pop_back();
+    first += p.first;
+    second += p.second;
+    state.SetIterationTime(p.first - p.second);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_ns"] = first / n * 1e9;
+  state.counters["second_ns"] = second / n * 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const std::vector<NamedHeader> headers = NamedHeaders();
+  if (headers.empty()) {
+    std::fprintf(stderr, "a reference rule or language entry does not convert\n");
+    return 1;
+  }
+  std::string dir = std::string(PLURALS_BENCH_DIR) + "/glibc-read-XXXXXX";
+  if (!mkdtemp(&dir[0])) {
+    std::fprintf(stderr, "cannot make a folder under %s\n", PLURALS_BENCH_DIR);
+    return 1;
+  }
+  root = dir;
+  if (!UseCatalogLocale()) {
+    std::fprintf(stderr, "the C.UTF-8 locale is missing: glibc reads no catalog, nothing to measure\n");
+  } else if (!MakeCatalogs(headers)) {
+    std::fprintf(stderr, "msgfmt is missing or a catalog did not read as its header: nothing measured\n");
+  } else {
+    for (size_t k = 0; k < headers.size(); ++k)
+      benchmark::RegisterBenchmark(("GlibcLoad/" + headers[k].name).c_str(), BM_GlibcLoad, k)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+  }
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return 0;
+}
