@@ -11,10 +11,11 @@
 // searched among those loaded, open, fstat, mmap and close of the file,
 // the header's charset and Plural-Forms read (__gettext_extract_plural:
 // the parse), the charset conversion set up, and the translation cached.
-// "GlibcLoad/no Plural-Forms" is the same load with no Plural-Forms to
-// parse: the difference to it is the parse (within the noise of two
-// measurements of 10 to 20 us). bench/glibc_read_instructions.sh counts the
-// parse's instructions alone.
+// Each catalog is loaded next to one with no Plural-Forms to parse (the
+// same load without the parse); the mean of the difference is reported as
+// minus_baseline_ns: the parse, and noise ("GlibcLoad/no Plural-Forms"
+// shows how much). bench/glibc_read_instructions.sh counts the parse's
+// instructions alone.
 //
 // Each batch of catalogs is loaded by a child process (fork), so that
 // glibc has seen none of them: kBatch copies of each header's catalog,
@@ -24,7 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,11 +48,13 @@ constexpr int kBatch = 32;  // catalogs a child loads: as many as a large progra
 std::string root;
 
 std::string Domain(size_t header, int copy) { return "h" + std::to_string(header) + "_" + std::to_string(copy); }
+std::string BaselineDomain(int copy) { return "base_" + std::to_string(copy); }
 
 // Each header's catalog, compiled by msgfmt, and its copies; glibc's forms
 // held against the engine's (a catalog glibc read with its fallback would
 // time the wrong thing).
 bool MakeCatalogs(const std::vector<NamedHeader>& headers) {
+  bool baseline = false;
   for (size_t k = 0; k < headers.size(); ++k) {
     const NamedHeader& h = headers[k];
     const std::string domain = "h" + std::to_string(k);
@@ -67,48 +72,67 @@ bool MakeCatalogs(const std::vector<NamedHeader>& headers) {
     for (int i = -1; i < kBatch; ++i) {
       std::error_code ec;
       fs::copy_file(dir + domain + ".mo", dir + Domain(k, i) + ".mo", fs::copy_options::overwrite_existing, ec);
+      if (!ec && h.value.empty())
+        fs::copy_file(dir + domain + ".mo", dir + BaselineDomain(i) + ".mo", fs::copy_options::overwrite_existing, ec);
       if (ec) return false;
     }
+    baseline = baseline || h.value.empty();
   }
-  return true;
+  return baseline;
 }
 
-struct Pair {
-  double first, second;  // seconds
+// The first call on a domain glibc has not seen minus the second, in
+// seconds; `ok` turns false when the catalog did not load or the second
+// call was not served from glibc's cache.
+double Load(const std::string& domain, bool& ok) {
+  using Clock = std::chrono::steady_clock;
+  bindtextdomain(domain.c_str(), root.c_str());
+  const auto t0 = Clock::now();
+  const char* a = dcngettext(domain.c_str(), "one", "other", 5, LC_MESSAGES);
+  const auto t1 = Clock::now();
+  const char* b = dcngettext(domain.c_str(), "one", "other", 5, LC_MESSAGES);
+  const auto t2 = Clock::now();
+  ok = ok && a == b && a[0] >= '0' && a[0] <= '9';
+  return std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count();
+}
+
+struct Sample {
+  double load;      // the header's catalog
+  double baseline;  // next to it, a catalog without Plural-Forms
 };
 
-// In a child: the warm-up catalog (copy -1), then each copy's first and
-// second call. Empty when the child failed.
-std::vector<Pair> LoadBatch(size_t header) {
+// In a child: after a warm-up pair (copy -1), each copy of the header's
+// catalog loaded next to a copy of the one without Plural-Forms, in turns
+// first and second, so that drift and the growing list of loaded files
+// fall on both alike. Empty when the child failed.
+std::vector<Sample> LoadBatch(size_t header) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
   if (pid < 0) return {};
   if (pid == 0) {
     close(fds[0]);
-    using Clock = std::chrono::steady_clock;
-    std::vector<Pair> out;
+    std::vector<Sample> out;
     bool ok = true;
     for (int i = -1; i < kBatch; ++i) {
-      const std::string domain = Domain(header, i);
-      bindtextdomain(domain.c_str(), root.c_str());
-      const auto t0 = Clock::now();
-      const char* a = dcngettext(domain.c_str(), "one", "other", 5, LC_MESSAGES);
-      const auto t1 = Clock::now();
-      const char* b = dcngettext(domain.c_str(), "one", "other", 5, LC_MESSAGES);
-      const auto t2 = Clock::now();
-      ok = ok && a == b && a[0] >= '0' && a[0] <= '9';  // loaded, and cached by the second call
-      if (i >= 0)
-        out.push_back({std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count()});
+      Sample x;
+      if (i % 2 != 0) {
+        x.load = Load(Domain(header, i), ok);
+        x.baseline = Load(BaselineDomain(i), ok);
+      } else {
+        x.baseline = Load(BaselineDomain(i), ok);
+        x.load = Load(Domain(header, i), ok);
+      }
+      if (i >= 0) out.push_back(x);
     }
-    const size_t bytes = ok ? out.size() * sizeof(Pair) : 0;
+    const size_t bytes = ok ? out.size() * sizeof(Sample) : 0;
     const bool written = bytes == 0 || write(fds[1], out.data(), bytes) == static_cast<ssize_t>(bytes);
     _exit(written ? 0 : 1);
   }
   close(fds[1]);
-  std::vector<Pair> in(kBatch);
+  std::vector<Sample> in(kBatch);
   size_t got = 0;
-  const size_t want = in.size() * sizeof(Pair);
+  const size_t want = in.size() * sizeof(Sample);
   for (ssize_t r; got < want && (r = read(fds[0], reinterpret_cast<char*>(in.data()) + got, want - got)) > 0;)
     got += static_cast<size_t>(r);
   close(fds[0]);
@@ -118,9 +142,19 @@ std::vector<Pair> LoadBatch(size_t header) {
   return in;
 }
 
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The time is the header's load; minus_baseline_ns, the median of its
+// difference to the catalog without Plural-Forms loaded next to it (the
+// parse, and noise: on "no Plural-Forms" itself it is noise alone), and
+// baseline_ns that catalog's median load.
 void BM_GlibcLoad(benchmark::State& state, size_t header) {
-  std::vector<Pair> batch;
-  double first = 0, second = 0;
+  std::vector<Sample> batch;
+  std::vector<double> baseline, difference;
   for (auto _ : state) {
     if (batch.empty()) {
       batch = LoadBatch(header);
@@ -129,15 +163,14 @@ void BM_GlibcLoad(benchmark::State& state, size_t header) {
         return;
       }
     }
-    const Pair p = batch.back();
+    const Sample x = batch.back();
     batch.pop_back();
-    first += p.first;
-    second += p.second;
-    state.SetIterationTime(p.first - p.second);
+    baseline.push_back(x.baseline);
+    difference.push_back(x.load - x.baseline);
+    state.SetIterationTime(x.load);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["first_ns"] = first / n * 1e9;
-  state.counters["second_ns"] = second / n * 1e9;
+  state.counters["baseline_ns"] = Median(baseline) * 1e9;
+  state.counters["minus_baseline_ns"] = Median(difference) * 1e9;
 }
 
 }  // namespace
