@@ -252,6 +252,9 @@ TEST(RecompiledCatalogs, NoHashAndBigEndian) {
   for (const std::string& path : sample) {
     const std::string base = kRoot + "/recompiled/c" + std::to_string(k++);
     ASSERT_TRUE(Shell("msgunfmt '" + path + "' -o '" + base + ".po'")) << path;
+    // A catalog holding its header alone (iso-codes ships some) has nothing
+    // to compare, and msgunfmt writes no file for it.
+    if (!fs::exists(base + ".po")) continue;
     for (const char* variant : {"--no-hash", "--endianness=big", "--no-hash --endianness=big"}) {
       const std::string out = base + (std::strstr(variant, "big") ? "-be" : "") +
                               (std::strstr(variant, "no-hash") ? "-nohash" : "") + ".mo";
