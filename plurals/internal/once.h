@@ -26,13 +26,15 @@ namespace plurals_once {
 // 0: not built, 1: one caller is building, 2: ready.
 using State = std::atomic<int>;
 
-// Runs `build` once over the program's life: the first caller builds,
-// the others that come meanwhile wait until it is done; every caller
-// returns with the built storage visible to it. `state` must have static
-// storage duration, zero-initialised (State{0} is a constant initializer).
+#if defined(__GNUC__)
+#define PLURALS_ONCE_SLOW __attribute__((noinline, cold))
+#else
+#define PLURALS_ONCE_SLOW
+#endif
+
+// The first call's part, out of line: build, or wait for the build.
 template <typename Build>
-inline void Once(State& state, Build build) {
-  if (state.load(std::memory_order_acquire) == 2) return;
+PLURALS_ONCE_SLOW void BuildOrWait(State& state, Build build) {
   int expected = 0;
   if (state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_acquire)) {
     build();
@@ -41,6 +43,16 @@ inline void Once(State& state, Build build) {
   }
   // The build is a few thousand stores: waiting is short.
   while (state.load(std::memory_order_acquire) != 2) PLURALS_ONCE_YIELD();
+}
+
+// Runs `build` once over the program's life: the first caller builds,
+// the others that come meanwhile wait until it is done; every caller
+// returns with the built storage visible to it. `state` must have static
+// storage duration, zero-initialised (State{0} is a constant initializer).
+// After the first call, one load and one comparison.
+template <typename Build>
+inline void Once(State& state, Build build) {
+  if (state.load(std::memory_order_acquire) != 2) BuildOrWait(state, build);
 }
 
 }  // namespace plurals_once
