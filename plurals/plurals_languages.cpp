@@ -50,7 +50,7 @@ constexpr Sources<N> Table(const Source (&rows)[N]) {
 // catalog there and follow the Unicode CLDR plural rules for integers.
 // Variants are listed only where their rule differs from the language's.
 // Not here, because the rule text cannot express their rule: ar, cy, fil,
-// ga, gd, he (its 4-form rule), tzm; kGettextLanguages has them.
+// ga, gd, he (its 4-form rule), tzm; GettextLanguages() has them.
 constexpr auto Languages() {
   return Table({
     {"ab", RULE_N_NOT_1},
@@ -294,7 +294,7 @@ constexpr int kGettextLanguageCount = decltype(GettextLanguages())::kCount;
 // ---------------------------------------------------------------------------
 // The pool: every text once, NUL-terminated; each entry its offsets.
 
-constexpr int kEntryCount = kLanguageCount + kGettextLanguageCount;  // kLanguages, then kGettextLanguages
+constexpr int kEntryCount = kLanguageCount + kGettextLanguageCount;  // Languages(), then GettextLanguages()
 constexpr uint16_t kNoText = 0xffff;                                   // `cfg` NULL
 
 struct Row {
@@ -383,7 +383,7 @@ static_assert(kPoolSize < kNoText, "offsets are 16 bits");
 constexpr Pool<kPoolSize> kPool = Build<kPoolSize>();
 
 // The public entries, built from the pool on first use (zero-initialised
-// until then): kLanguages, then kGettextLanguages.
+// until then): Languages(), then GettextLanguages().
 PluralsLanguage built_entries[kEntryCount];
 plurals_once::State built_state{0};
 
