@@ -17,11 +17,12 @@
 // shows how much). bench/glibc_read_instructions.sh counts the parse's
 // instructions alone.
 //
-// Each batch of catalogs is loaded by a child process (fork), so that
-// glibc has seen none of them: kBatch copies of each header's catalog,
+// Each batch of catalogs is loaded by a child process (fork, its heap
+// written once before the timing), so that glibc has seen none of them: kBatch copies of each header's catalog,
 // each its own text domain, under the build folder. Needs msgfmt and the
 // C.UTF-8 locale; without them it says so and exits 0.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,18 @@ std::vector<Sample> LoadBatch(size_t header) {
   if (pid == 0) {
     close(fds[0]);
     std::vector<Sample> out;
+    out.reserve(kBatch);
+    // The child's heap written once before anything is timed: else the
+    // loads' mallocs pay for the fork's copy-on-write and for fresh pages
+    // (about 1 us of Polish's 2), which a program that has run for a while
+    // does not. Kept, not trimmed back, by the trim threshold.
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    {
+      std::vector<char*> blocks;
+      for (int b = 0; b < 64; ++b) blocks.push_back(static_cast<char*>(std::malloc(16384)));
+      for (char* b : blocks) std::memset(b, 1, 16384);
+      for (char* b : blocks) std::free(b);
+    }
     bool ok = true;
     for (int i = -1; i < kBatch; ++i) {
       Sample x;
