@@ -1,5 +1,7 @@
 #include "internal/proof.h"
 
+#include <cstring>
+
 #include "internal/expression.h"
 #include "internal/period.h"
 #include "internal/record.h"
@@ -20,10 +22,74 @@ enum RegisterKind : uint8_t {
   kRegOther     // outside the proof
 };
 
+// What each n % K is compared with, as sets of residues (intervals): the
+// residues no comparison tells apart give the function one value alike,
+// which the points of a shape cannot say (n % 1000 == 100 and
+// n % 1000 == 200 make arcs 1..99 and 101..199 that no test separates).
+struct Atoms {
+  static constexpr int kMax = 64;
+  struct OfModulus {
+    uint64_t k;
+    bool used;  // in arithmetic or as a value: every residue its own
+    int count;
+    uint64_t lo[kMax], hi[kMax];
+  };
+  OfModulus mod[plurals_period::Shape::kMaxModuli];
+  int moduli = 0;
+  bool over = false;  // an interval or modulus did not fit (or n % 0)
+
+  OfModulus* Of(uint64_t k) {
+    for (int i = 0; i < moduli; ++i)
+      if (mod[i].k == k) return &mod[i];
+    if (moduli == plurals_period::Shape::kMaxModuli || k == 0) {
+      over = true;
+      return nullptr;
+    }
+    OfModulus& m = mod[moduli++];
+    m.k = k;
+    m.used = false;
+    m.count = 0;
+    return &m;
+  }
+  // n % k lies in lo..hi (clipped to the residues): one test of it.
+  void Add(uint64_t k, uint64_t lo, uint64_t hi) {
+    OfModulus* m = Of(k);
+    if (m == nullptr) return;
+    if (hi > k - 1) hi = k - 1;
+    if (lo > hi) return;  // never holds: tells no residue apart
+    for (int i = 0; i < m->count; ++i)
+      if (m->lo[i] == lo && m->hi[i] == hi) return;
+    if (m->count == kMax) {
+      over = true;
+      return;
+    }
+    m->lo[m->count] = lo;
+    m->hi[m->count++] = hi;
+  }
+};
+
+// kNote: the atoms are noted too (a reader without them costs nothing more).
+template <bool kNote>
 struct ShapeReader {
   plurals_period::Shape shape = plurals_period::Flat();
   RegisterKind kind[PLURALS_GETTEXT_MAX_CODE] = {};
   uint64_t k[PLURALS_GETTEXT_MAX_CODE] = {};  // the modulus of a residue
+  Atoms* atoms = nullptr;                     // noted too when not null
+
+  // The residue register r is tested for lying in lo..hi.
+  void Atom(unsigned r, uint64_t lo, uint64_t hi) {
+    if (kNote && kind[r] == kRegResidue) atoms->Add(k[r], lo, hi);
+  }
+  // The comparison `op` of register r with a constant.
+  void AtomOf(uint8_t op, unsigned r, uint64_t c) {
+    switch (op) {
+      case kOpLtK: if (c > 0) Atom(r, 0, c - 1); break;
+      case kOpLeK: Atom(r, 0, c); break;
+      case kOpGtK: if (c < UINT64_MAX) Atom(r, c + 1, UINT64_MAX); break;
+      case kOpGeK: Atom(r, c, UINT64_MAX); break;
+      default: Atom(r, c, c); break;  // == and !=
+    }
+  }
 
   // The register's value may change where it reaches `at`.
   RegisterKind Threshold(unsigned r, uint64_t at) {
@@ -35,21 +101,30 @@ struct ShapeReader {
     Threshold(r, with);
     return with < UINT64_MAX ? Threshold(r, with + 1) : Threshold(r, with);
   }
-  RegisterKind Truth(unsigned r) { return Compared(r, 0); }
+  RegisterKind Truth(unsigned r) {
+    Atom(r, 0, 0);
+    return Compared(r, 0);
+  }
   // Used in arithmetic or as a value: every residue counts.
   RegisterKind Used(unsigned r) {
-    if (kind[r] == kRegResidue) plurals_period::AddPeriod(shape, k[r]);
+    if (kind[r] == kRegResidue) {
+      plurals_period::AddPeriod(shape, k[r]);
+      if (kNote) {
+        Atoms::OfModulus* m = atoms->Of(k[r]);
+        if (m != nullptr) m->used = true;
+      }
+    }
     return kind[r] == kRegN || kind[r] == kRegOther ? kRegOther : kind[r] == kRegConstant ? kRegConstant : kRegValue;
   }
 };
 
 RegisterKind Worst(RegisterKind a, RegisterKind b) { return a == kRegOther || b == kRegOther ? kRegOther : kRegValue; }
 
-}  // namespace
-
-plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
+template <bool kNote>
+plurals_period::Shape ReadShape(const PluralsGettext& g, Atoms* atoms) noexcept {
   const plurals_record::State& st = plurals_record::StateOf(g);
-  ShapeReader s;
+  ShapeReader<kNote> s;
+  s.atoms = atoms;
   plurals_period::AddCut(s.shape, 1);
   const uint32_t size = st.code_size <= PLURALS_GETTEXT_MAX_CODE ? st.code_size : 0;
   constexpr unsigned kMask = PLURALS_GETTEXT_MAX_CODE - 1;
@@ -67,6 +142,12 @@ plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
       case kOpCondK: result = Worst(s.Truth(a), s.Used(b)); break;
       case kOpCondKK: result = s.Truth(a); break;
       case kOpRange:
+        if (uint64_t{o.k32} + o.k < o.k) {  // wraps past 2^64 - 1: two intervals
+          s.Atom(a, o.k32, UINT64_MAX);
+          s.Atom(a, 0, uint64_t{o.k32} + o.k);
+        } else {
+          s.Atom(a, o.k32, uint64_t{o.k32} + o.k);
+        }
         s.Threshold(a, o.k32);
         result = s.Threshold(a, uint64_t{o.k32} + o.k + 1);
         break;
@@ -75,6 +156,7 @@ plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
         if (o.k < UINT64_MAX) plurals_period::AddCut(s.shape, o.k + 1);
         break;
       case kOpLtK: case kOpGtK: case kOpLeK: case kOpGeK: case kOpEqK: case kOpNeK:
+        s.AtomOf(o.op, a, o.k);
         result = s.Compared(a, o.k);
         break;
       case kOpModK:
@@ -97,6 +179,10 @@ plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept {
   if (size == 0 || s.Used((size - 1) & kMask) == kRegOther) s.shape.overflow = true;
   return s.shape;
 }
+
+}  // namespace
+
+plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept { return ReadShape<false>(g, nullptr); }
 
 namespace {
 
@@ -361,19 +447,365 @@ void FindRule(PluralsGettext& g) {
   g.reason_count = failed_count;
 }
 
+namespace {
+
+// The classes of counts the expression cannot tell apart, read from its
+// tests (Atoms) rather than from its points: a count's stretch and, for
+// each modulus, which of its tests the residue passes. The expression is
+// run once a class: a table proof asks for the same class many times.
+struct Classes {
+  static constexpr int kMaxArcs = 2 * Atoms::kMax + 1;
+  static constexpr uint64_t kMemo = 4096;
+  const PluralsGettext* g;
+  const plurals_period::Shape* shape;
+  int moduli;
+  uint64_t k[plurals_period::Shape::kMaxModuli];
+  bool used[plurals_period::Shape::kMaxModuli];
+  int arcs[plurals_period::Shape::kMaxModuli];
+  uint64_t start[plurals_period::Shape::kMaxModuli][kMaxArcs];  // of each arc, increasing
+  uint8_t id[plurals_period::Shape::kMaxModuli][kMaxArcs];      // the arc's tests, numbered
+  uint64_t radix[plurals_period::Shape::kMaxModuli];
+  uint64_t size;  // keys, or 0 when more than the memo holds
+  uint8_t memo[kMemo];  // form of a key, 0xFF when not yet known
+  uint8_t small[plurals_period::Shape::kMaxModuli][plurals_table::kSize];  // id of each residue below 200
+  ProofCost* cost;
+
+  void Read(const PluralsGettext& expression, const plurals_period::Shape& s, const Atoms& atoms) {
+    g = &expression;
+    shape = &s;
+    moduli = atoms.moduli;
+    size = 0;
+    // A decision list runs in fewer instructions than a class is found in.
+    if (plurals_record::StateOf(expression).terms != 0) return;
+    size = static_cast<uint64_t>(s.cuts);
+    for (int i = 0; i < moduli; ++i) {
+      const Atoms::OfModulus& m = atoms.mod[i];
+      k[i] = m.k;
+      used[i] = m.used;
+      arcs[i] = 0;
+      if (m.used) {
+        radix[i] = m.k;
+      } else {
+        // Where a test's truth may change, in order; then each arc's tests.
+        uint64_t* b = start[i];
+        int n = 0;
+        auto insert = [&](uint64_t x) {
+          int at = 0;
+          while (at < n && b[at] < x) ++at;
+          if (at < n && b[at] == x) return;
+          for (int j = n; j > at; --j) b[j] = b[j - 1];
+          b[at] = x;
+          ++n;
+        };
+        insert(0);
+        for (int j = 0; j < m.count; ++j) {
+          insert(m.lo[j]);
+          if (m.hi[j] < m.k - 1) insert(m.hi[j] + 1);
+        }
+        uint64_t distinct[kMaxArcs];
+        int ids = 0;
+        for (int a = 0; a < n; ++a) {
+          uint64_t tests = 0;
+          for (int j = 0; j < m.count; ++j) tests |= uint64_t{b[a] - m.lo[j] <= m.hi[j] - m.lo[j]} << j;
+          int same = 0;
+          while (same < ids && distinct[same] != tests) ++same;
+          if (same == ids) distinct[ids++] = tests;
+          id[i][a] = static_cast<uint8_t>(same);
+        }
+        arcs[i] = n;
+        radix[i] = static_cast<uint64_t>(ids);
+        // The first residues' ids at once, for the counts of the table.
+        for (int a = 0; a < n && b[a] < plurals_table::kSize; ++a) {
+          const uint64_t end = a + 1 < n && b[a + 1] < plurals_table::kSize ? b[a + 1] : plurals_table::kSize;
+          std::memset(&small[i][b[a]], id[i][a], static_cast<std::size_t>(end - b[a]));
+        }
+      }
+      size = size != 0 && radix[i] <= kMemo && size * radix[i] <= kMemo ? size * radix[i] : 0;
+    }
+    if (size != 0) std::memset(memo, 0xFF, size);
+  }
+
+  uint64_t Key(uint64_t n) const {
+    int stretch = shape->cuts - 1;
+    while (stretch > 0 && shape->cut[stretch] > n) --stretch;
+    uint64_t key = static_cast<uint64_t>(stretch);
+    for (int i = 0; i < moduli; ++i) {
+      const uint64_t r = n % k[i];
+      uint64_t which = r;
+      if (!used[i]) {
+        int lo = 0, hi = arcs[i] - 1;  // the last arc starting at r or before
+        while (lo < hi) {
+          const int mid = (lo + hi + 1) / 2;
+          if (start[i][mid] <= r) lo = mid;
+          else hi = mid - 1;
+        }
+        which = id[i][lo];
+      }
+      key = key * radix[i] + which;
+    }
+    return key;
+  }
+
+  // The same for a count below 200.
+  uint64_t SmallKey(uint32_t n) const {
+    int stretch = shape->cuts - 1;
+    while (stretch > 0 && shape->cut[stretch] > n) --stretch;
+    uint64_t key = static_cast<uint64_t>(stretch);
+    for (int i = 0; i < moduli; ++i) {
+      const uint32_t r = static_cast<uint32_t>(n % k[i]);
+      key = key * radix[i] + (used[i] ? r : small[i][r]);
+    }
+    return key;
+  }
+
+  int Known(uint64_t key, uint64_t n) {
+    uint8_t& known = memo[key];
+    if (known != 0xFF) return known;
+    ++cost->evaluations;
+    const uint32_t f = FormOf(*g, n);
+    if (f < 0xFF) known = static_cast<uint8_t>(f);
+    return static_cast<int>(f);
+  }
+
+  int Run(uint64_t n) {
+    ++cost->evaluations;
+    return static_cast<int>(FormOf(*g, n));
+  }
+  int Form(uint64_t n) { return size == 0 ? Run(n) : Known(Key(n), n); }
+  int SmallForm(uint32_t n) { return size == 0 ? Run(n) : Known(SmallKey(n), n); }
+};
+
+// Which of n's tests on the residue 100j + rho of a modulus 100t hold:
+// j in *jlo..*jhi; false when none does.
+bool Lifts(uint64_t lo, uint64_t hi, uint64_t rho, uint64_t* jlo, uint64_t* jhi) {
+  if (hi < rho) return false;
+  *jlo = lo <= rho ? 0 : (lo - rho) / 100 + ((lo - rho) % 100 != 0);
+  *jhi = (hi - rho) / 100;
+  return *jlo <= *jhi;
+}
+
+// A test of a modulus 100t above 100, and the residues rho of 100 whose
+// counts it tells apart (bit rho of `reach`).
+struct VariantTest {
+  uint64_t t, lo, hi;
+  uint64_t reach[2];
+};
+
+bool Reaches(const VariantTest& v, uint64_t rho) { return (v.reach[rho >> 6] >> (rho & 63)) & 1; }
+
+// The exception's counts among those of one residue of 100: n = 100q + rho
+// with q >= from and q = from modulo t.
+struct QException {
+  uint64_t from, t;
+};
+
+// Visits q >= 2 on the candidates of q -> form(100q + rho) up to `last`
+// (with the exception's counts told apart when `e` is not null), while
+// visit(q) returns true: every class of those counts is represented, the
+// first of each. Counts the candidates against `budget`; false when over.
+template <typename Visit>
+bool WalkResidue(const VariantTest* tests, int count_of_tests, uint64_t rho, uint64_t last, const QException* e,
+                 uint64_t& budget, ProofCost& cost, Visit&& visit) {
+  // Where each test's truth may change: residues of q modulo t. Below the
+  // first q >= 2 at one of them, every q is as q = 1: nothing to walk.
+  struct Point {
+    uint64_t t, at;
+  };
+  Point points[plurals_period::Shape::kMaxModuli * (2 * Atoms::kMax + 2)];
+  int count = 0;
+  uint64_t first = UINT64_MAX;
+  auto note = [&](uint64_t t, uint64_t at) {
+    if (at >= t) return;
+    points[count++] = Point{t, at};
+    const uint64_t q = at >= 2 ? at : at + t;  // t >= 2
+    if (q < first) first = q;
+  };
+  for (int i = 0; i < count_of_tests; ++i) {
+    const VariantTest& v = tests[i];
+    if (!Reaches(v, rho)) continue;  // the same on every count of the residue
+    uint64_t jlo = 0, jhi = 0;  // n % 100t = 100 (q % t) + rho
+    if (!Lifts(v.lo, v.hi, rho, &jlo, &jhi) || (jlo == 0 && jhi == v.t - 1)) continue;
+    note(v.t, jlo);
+    note(v.t, jhi + 1);
+  }
+  if (e != nullptr) {
+    note(e->t, e->from % e->t);
+    note(e->t, e->from % e->t + 1);
+    if (e->from < first) first = e->from;
+  }
+  if (first > last) return true;
+  plurals_period::Shape qs = plurals_period::Flat();
+  plurals_period::AddCut(qs, 1);
+  if (e != nullptr) plurals_period::AddCut(qs, e->from);
+  for (int i = 0; i < count; ++i) plurals_period::AddPoint(qs, points[i].t, points[i].at);
+  if (qs.overflow) return false;
+  if (last < 2) return true;
+  uint64_t visited = 0;
+  const bool decided = plurals_period::ForEachWitnessUpTo(qs, last, budget, [&](uint64_t q) {
+    ++visited;
+    return q < 2 || visit(q);
+  });
+  budget -= visited < budget ? visited : budget;
+  cost.candidates += visited;
+  return decided;
+}
+
+// plurals_table::Build for an expression whose thresholds of n all lie at
+// 100 or below and whose other moduli are multiples of 100, decided on each
+// residue of 100 apart: from 100 on, n = 100q + rho, and the table is exact
+// where q -> form(100q + rho) is constant for every rho. Only the residues
+// whose tests on the larger moduli are not the same for every q can break
+// it (rho = 0 for CLDR's n % 1000000 == 0), and for each of them q
+// depends on a few residues of q alone: a handful of candidates, where the
+// walk over the whole shape visits a thousand. The same answers as
+// plurals_table::Build (with `exception`, which this always has); -1 when
+// this cannot decide, and Build is to be asked.
+// (Kept out of BuildTable: the common case there stays as lean as it was.)
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8_t* table, uint64_t* breaks_at,
+              PluralsTableException* exception, ProofCost& cost) {
+  *breaks_at = 0;
+  *exception = PluralsTableException{};
+  exception->last = UINT64_MAX;
+  if (shape.overflow || shape.cut[shape.cuts - 1] > 100) return -1;
+  Atoms atoms;
+  ReadShape<true>(g, &atoms);
+  if (atoms.over) return -1;
+  for (int i = 0; i < atoms.moduli; ++i) {
+    const Atoms::OfModulus& m = atoms.mod[i];
+    if (100 % m.k != 0 && (m.k % 100 != 0 || m.used)) return -1;
+  }
+  Classes classes;
+  classes.cost = &cost;
+  classes.Read(g, shape, atoms);
+  // One evaluation a piece of the first 200 counts, as Build fills it.
+  bool fits = true;
+  auto fill = [&](uint64_t lo, uint64_t hi) {
+    const int f = classes.Form(lo);
+    fits = f >= 0 && f <= 255;
+    for (uint64_t n = lo; n <= hi && fits; ++n) table[n] = static_cast<uint8_t>(f);
+    return fits;
+  };
+  if (classes.size != 0) {  // each count's class is cheaper than the pieces
+    for (uint32_t n = 0; n < plurals_table::kSize && fits; ++n) {
+      const int f = classes.SmallForm(n);
+      fits = f >= 0 && f <= 255;
+      table[n] = static_cast<uint8_t>(f);
+    }
+  } else if (!plurals_period::ForEachPiece(shape, plurals_table::kSize - 1, plurals_table::kSize, fill) && fits) {
+    for (uint32_t n = 0; n < plurals_table::kSize && fits; ++n) fits = fill(n, n);
+  }
+  if (!fits) return 0;
+  // The residues of 100 whose counts some test of a larger modulus tells
+  // apart.
+  VariantTest tests[plurals_period::Shape::kMaxModuli * Atoms::kMax];
+  int count_of_tests = 0;
+  uint64_t sensitive[2] = {0, 0};
+  for (int i = 0; i < atoms.moduli; ++i) {
+    const Atoms::OfModulus& m = atoms.mod[i];
+    if (100 % m.k == 0) continue;
+    const uint64_t t = m.k / 100;
+    for (int j = 0; j < m.count; ++j) {
+      VariantTest& v = tests[count_of_tests++];
+      v = VariantTest{t, m.lo[j], m.hi[j], {0, 0}};
+      if (m.hi[j] - m.lo[j] < 99) {  // at most one count of a residue: each is told apart
+        for (uint64_t x = m.lo[j]; x <= m.hi[j]; ++x) v.reach[(x % 100) >> 6] |= uint64_t{1} << (x % 100 & 63);
+      } else {
+        for (uint64_t rho = 0; rho < 100; ++rho) {
+          uint64_t jlo = 0, jhi = 0;
+          if (Lifts(m.lo[j], m.hi[j], rho, &jlo, &jhi) && !(jlo == 0 && jhi == t - 1))
+            v.reach[rho >> 6] |= uint64_t{1} << (rho & 63);
+        }
+      }
+      sensitive[0] |= v.reach[0];
+      sensitive[1] |= v.reach[1];
+    }
+  }
+  uint64_t budget = kWitnessBudget;
+  // The first count the table gets wrong: the least over the residues,
+  // each walked only below the least found so far.
+  uint64_t first_wrong = UINT64_MAX;
+  for (uint64_t rho = 0; rho < 100; ++rho) {
+    if (!((sensitive[rho >> 6] >> (rho & 63)) & 1)) continue;
+    uint64_t last = (UINT64_MAX - rho) / 100;
+    if (first_wrong != UINT64_MAX) {
+      const uint64_t below = (first_wrong - rho - 1) / 100;  // 100q + rho < first_wrong
+      if (first_wrong < 200 + rho) continue;
+      if (below < last) last = below;
+    }
+    const int ref = table[100 + rho];
+    const bool decided = WalkResidue(tests, count_of_tests, rho, last, nullptr, budget, cost, [&](uint64_t q) {
+      if (classes.Form(100 * q + rho) == ref) return true;
+      first_wrong = 100 * q + rho;
+      return false;
+    });
+    if (!decided) return -1;
+  }
+  if (first_wrong == UINT64_MAX) return 1;
+  *breaks_at = first_wrong;
+  const bool narrow = first_wrong > plurals_period::kLast32;
+  auto fallback = [&] {
+    if (narrow) exception->last = plurals_period::kLast32;
+    return narrow ? 1 : 0;
+  };
+  uint64_t modulus = 0;
+  for (int i = 0; i < shape.moduli && modulus == 0; ++i)
+    if (100 % shape.mod[i].k != 0) modulus = shape.mod[i].k;  // the moduli come largest first
+  const int f = classes.Form(first_wrong);
+  if (modulus == 0 || modulus % 100 != 0 || modulus > 0xFFFFFFFFu || f < 0 || f > 255) return fallback();
+  // The exception's counts take f, and every other count from 100 on the
+  // form of its residue of 100.
+  const QException e{first_wrong / 100, modulus / 100};
+  const uint64_t excepted_rho = first_wrong % 100;
+  for (uint64_t rho = 0; rho < 100; ++rho) {
+    if (!((sensitive[rho >> 6] >> (rho & 63)) & 1)) continue;
+    const int ref = table[100 + rho];
+    const bool here = rho == excepted_rho;
+    bool exact = true;
+    const bool decided =
+        WalkResidue(tests, count_of_tests, rho, (UINT64_MAX - rho) / 100, here ? &e : nullptr, budget, cost, [&](uint64_t q) {
+          const bool excepted = here && q >= e.from && q % e.t == e.from % e.t;
+          exact = classes.Form(100 * q + rho) == (excepted ? f : ref);
+          return exact;
+        });
+    if (!decided) return -1;
+    if (!exact) return fallback();
+  }
+  *exception = plurals_table::MakeException(first_wrong, modulus, first_wrong, static_cast<uint32_t>(f));
+  *breaks_at = 0;
+  return 1;
+}
+
+}  // namespace
+
 // The fastest exact path: the form table, when the proof covers the
 // expression and finds its forms repeating every 100 counts from 100 on.
-void BuildTable(PluralsGettext& g) {
+void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
   g.table_breaks_at = 0;
   if (!g.covered) return;
+  ProofCost unused;
+  ProofCost& spent = cost != nullptr ? *cost : unused;
   // Every 64-bit count, as PluralsGettextForm would serve it without the
   // table (a rule record beyond 32 bits as plurals_select::FormWide reads it).
-  auto form = [&g](uint64_t n) {
+  auto form = [&g, &spent](uint64_t n) {
+    ++spent.evaluations;
     return g.served_by == PLURALS_BY_RULE ? plurals_select::FormWide(g.rule, n) : static_cast<int>(FormOf(g, n));
   };
   plurals_period::Shape shape = ShapeOf(g);
-  if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
   plurals_record::State& st = plurals_record::StateOf(g);
+  // The shape alone decides the common case at once (inside Build); the
+  // rest is decided residue by residue of 100 where it can be.
+  if (by_residues && g.served_by != PLURALS_BY_RULE && !plurals_table::PeriodicFrom100(shape)) {
+    const int decided = FastTable(g, shape, st.table, &g.table_breaks_at, &st.table_exception, spent);
+    if (decided >= 0) {
+      spent.by_residues = true;
+      if (decided) g.served_by = PLURALS_BY_TABLE;
+      return;
+    }
+  }
+  if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
   if (plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &st.table_exception))
     g.served_by = PLURALS_BY_TABLE;
 }
