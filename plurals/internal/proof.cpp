@@ -22,21 +22,78 @@ enum RegisterKind : uint8_t {
   kRegOther     // outside the proof
 };
 
-// What each n % K is compared with, as sets of residues (intervals): the
-// residues no comparison tells apart give the function one value alike,
-// which the points of a shape cannot say (n % 1000 == 100 and
-// n % 1000 == 200 make arcs 1..99 and 101..199 that no test separates).
+// A set of residues of n % k: sorted, disjoint, non-adjacent intervals.
+struct ResidueSet {
+  static constexpr int kMax = 16;
+  uint64_t k;
+  int count;
+  uint64_t lo[kMax], hi[kMax];
+
+  static ResidueSet Interval(uint64_t k, uint64_t lo, uint64_t hi) {
+    ResidueSet s{k, 0, {}, {}};
+    if (hi > k - 1) hi = k - 1;
+    if (lo <= hi) s.lo[0] = lo, s.hi[0] = hi, s.count = 1;
+    return s;
+  }
+  // Appends lo..hi (above every interval so far), joining a neighbour.
+  bool Push(uint64_t a, uint64_t b) {
+    if (count > 0 && hi[count - 1] + 1 >= a) {
+      if (b > hi[count - 1]) hi[count - 1] = b;
+      return true;
+    }
+    if (count == kMax) return false;
+    lo[count] = a, hi[count++] = b;
+    return true;
+  }
+  bool Complement(ResidueSet& out) const {
+    out.k = k;
+    out.count = 0;
+    uint64_t from = 0;  // the residues from here on are not yet placed
+    for (int i = 0; i < count; ++i) {
+      if (lo[i] > from && !out.Push(from, lo[i] - 1)) return false;
+      if (hi[i] == k - 1) return true;
+      from = hi[i] + 1;
+    }
+    return out.Push(from, k - 1);
+  }
+  // Union (or intersection, through the complements) with `other`.
+  bool Union(const ResidueSet& other, ResidueSet& out) const {
+    out.k = k;
+    out.count = 0;
+    int i = 0, j = 0;
+    while (i < count || j < other.count) {
+      const bool mine = j == other.count || (i < count && lo[i] <= other.lo[j]);
+      const bool pushed = mine ? out.Push(lo[i], hi[i]) : out.Push(other.lo[j], other.hi[j]);
+      if (!pushed) return false;
+      (mine ? i : j)++;
+    }
+    return true;
+  }
+  bool Intersection(const ResidueSet& other, ResidueSet& out) const {
+    ResidueSet a, b, u;
+    return Complement(a) && other.Complement(b) && a.Union(b, u) && u.Complement(out);
+  }
+};
+
+// What the expression tests of each n % K, as sets of residues: the
+// residues no test tells apart give it one value alike, which the points
+// of a shape cannot say (n % 1000 == 100 || n % 1000 == 200 makes arcs
+// 1..99 and 101..199 that no test separates, and 100 and 200 alike). Tests
+// of one modulus joined by !, && and || make one set.
 struct Atoms {
-  static constexpr int kMax = 64;
+  static constexpr int kMax = 64;  // sets of a modulus
+  static constexpr int kMaxIntervals = 64;
   struct OfModulus {
     uint64_t k;
     bool used;  // in arithmetic or as a value: every residue its own
-    int count;
-    uint64_t lo[kMax], hi[kMax];
+    int count;  // sets
+    int intervals;
+    uint64_t lo[kMaxIntervals], hi[kMaxIntervals];
+    uint8_t owner[kMaxIntervals];  // the set of each interval
   };
   OfModulus mod[plurals_period::Shape::kMaxModuli];
   int moduli = 0;
-  bool over = false;  // an interval or modulus did not fit (or n % 0)
+  bool over = false;  // a set or modulus did not fit (or n % 0)
 
   OfModulus* Of(uint64_t k) {
     for (int i = 0; i < moduli; ++i)
@@ -49,22 +106,23 @@ struct Atoms {
     m.k = k;
     m.used = false;
     m.count = 0;
+    m.intervals = 0;
     return &m;
   }
-  // n % k lies in lo..hi (clipped to the residues): one test of it.
-  void Add(uint64_t k, uint64_t lo, uint64_t hi) {
-    OfModulus* m = Of(k);
-    if (m == nullptr) return;
-    if (hi > k - 1) hi = k - 1;
-    if (lo > hi) return;  // never holds: tells no residue apart
-    for (int i = 0; i < m->count; ++i)
-      if (m->lo[i] == lo && m->hi[i] == hi) return;
-    if (m->count == kMax) {
+  // The expression depends on whether n % s.k lies in s.
+  void Add(const ResidueSet& s) {
+    OfModulus* m = Of(s.k);
+    if (m == nullptr || s.count == 0) return;  // an empty set tells nothing apart
+    if (m->count == kMax || m->intervals + s.count > kMaxIntervals) {
       over = true;
       return;
     }
-    m->lo[m->count] = lo;
-    m->hi[m->count++] = hi;
+    for (int i = 0; i < s.count; ++i) {
+      m->lo[m->intervals] = s.lo[i];
+      m->hi[m->intervals] = s.hi[i];
+      m->owner[m->intervals++] = static_cast<uint8_t>(m->count);
+    }
+    ++m->count;
   }
 };
 
@@ -74,41 +132,116 @@ struct ShapeReader {
   plurals_period::Shape shape = plurals_period::Flat();
   RegisterKind kind[PLURALS_GETTEXT_MAX_CODE] = {};
   uint64_t k[PLURALS_GETTEXT_MAX_CODE] = {};  // the modulus of a residue
-  Atoms* atoms = nullptr;                     // noted too when not null
+  Atoms* atoms = nullptr;                     // noted too when kNote
+  // The registers that are a test of one n % K, with their sets.
+  static constexpr int kSets = 32;
+  int8_t set_of[PLURALS_GETTEXT_MAX_CODE];
+  ResidueSet sets[kSets];
+  int used_sets = 0;
 
-  // The residue register r is tested for lying in lo..hi.
-  void Atom(unsigned r, uint64_t lo, uint64_t hi) {
-    if (kNote && kind[r] == kRegResidue) atoms->Add(k[r], lo, hi);
+  ShapeReader() {
+    if (kNote) std::memset(set_of, -1, sizeof set_of);
   }
-  // The comparison `op` of register r with a constant.
-  void AtomOf(uint8_t op, unsigned r, uint64_t c) {
-    switch (op) {
-      case kOpLtK: if (c > 0) Atom(r, 0, c - 1); break;
-      case kOpLeK: Atom(r, 0, c); break;
-      case kOpGtK: if (c < UINT64_MAX) Atom(r, c + 1, UINT64_MAX); break;
-      case kOpGeK: Atom(r, c, UINT64_MAX); break;
-      default: Atom(r, c, c); break;  // == and !=
+
+  // Where register r is true, when it is a test of one n % K (n % K itself
+  // is true off 0); null otherwise.
+  const ResidueSet* TruthSet(unsigned r, ResidueSet& temp) {
+    if (set_of[r] >= 0) return &sets[set_of[r]];
+    if (kind[r] != kRegResidue) return nullptr;
+    if (k[r] == 0) {
+      atoms->over = true;
+      return nullptr;
     }
+    temp = ResidueSet::Interval(k[r], 1, k[r] - 1);
+    return &temp;
+  }
+  void Commit(const ResidueSet* s) {
+    if (s != nullptr) atoms->Add(*s);
+  }
+  void CommitTruth(unsigned r) {
+    if (!kNote) return;
+    ResidueSet temp;
+    Commit(TruthSet(r, temp));
+  }
+  // Register i becomes the test `s` (when there is room).
+  void Become(unsigned i, const ResidueSet& s) {
+    if (used_sets == kSets) {
+      Commit(&s);  // nothing joins it then: noted as it is
+      return;
+    }
+    sets[used_sets] = s;
+    set_of[i] = static_cast<int8_t>(used_sets++);
+  }
+  // Register i is a test of register r: where it holds when r is n % K
+  // (`s`, filled by `make` from K), else r's own set is what counts.
+  template <typename Make>
+  void NoteTest(unsigned i, unsigned r, Make&& make) {
+    if (!kNote) return;
+    if (kind[r] != kRegResidue) {
+      if (set_of[r] >= 0) Commit(&sets[set_of[r]]);
+      return;
+    }
+    if (k[r] == 0) {
+      atoms->over = true;
+      return;
+    }
+    ResidueSet s{k[r], 0, {}, {}};
+    if (make(k[r], s)) Become(i, s);
+    else atoms->over = true;
+  }
+  // The comparison `op` of register r with the constant c, as register i.
+  void NoteComparison(unsigned i, uint8_t op, unsigned r, uint64_t c) {
+    NoteTest(i, r, [&](uint64_t m, ResidueSet& s) { return ComparisonSet(op, m, c, s); });
+  }
+  static bool ComparisonSet(uint8_t op, uint64_t m, uint64_t c, ResidueSet& s) {
+    ResidueSet t;
+    switch (op) {
+      case kOpLtK: if (c > 0) s = ResidueSet::Interval(m, 0, c - 1); break;
+      case kOpLeK: s = ResidueSet::Interval(m, 0, c); break;
+      case kOpGtK: if (c < UINT64_MAX) s = ResidueSet::Interval(m, c + 1, UINT64_MAX); break;
+      case kOpGeK: s = ResidueSet::Interval(m, c, UINT64_MAX); break;
+      case kOpNeK: t = ResidueSet::Interval(m, c, c); return t.Complement(s);
+      default: s = ResidueSet::Interval(m, c, c); break;
+    }
+    return true;
+  }
+  // !a, a && b, a || b as register i: one set when they test one modulus.
+  void NoteLogic(unsigned i, uint8_t op, unsigned a, unsigned b) {
+    if (!kNote) return;
+    ResidueSet ta, tb, out;
+    const ResidueSet* x = TruthSet(a, ta);
+    if (op == kOpNot) {
+      if (x != nullptr && x->Complement(out)) Become(i, out);
+      else Commit(x);
+      return;
+    }
+    const ResidueSet* y = TruthSet(b, tb);
+    if (x != nullptr && y != nullptr && x->k == y->k &&
+        (op == kOpAnd ? x->Intersection(*y, out) : x->Union(*y, out))) {
+      Become(i, out);
+      return;
+    }
+    Commit(x);
+    Commit(y);
   }
 
   // The register's value may change where it reaches `at`.
+  // (The reader that notes atoms leaves the shape alone: its caller has it.)
   RegisterKind Threshold(unsigned r, uint64_t at) {
-    if (kind[r] == kRegN) plurals_period::AddCut(shape, at);
-    if (kind[r] == kRegResidue) plurals_period::AddPoint(shape, k[r], at);
+    if (!kNote && kind[r] == kRegN) plurals_period::AddCut(shape, at);
+    if (!kNote && kind[r] == kRegResidue) plurals_period::AddPoint(shape, k[r], at);
     return kind[r] == kRegOther ? kRegOther : kRegValue;
   }
   RegisterKind Compared(unsigned r, uint64_t with) {
     Threshold(r, with);
     return with < UINT64_MAX ? Threshold(r, with + 1) : Threshold(r, with);
   }
-  RegisterKind Truth(unsigned r) {
-    Atom(r, 0, 0);
-    return Compared(r, 0);
-  }
+  RegisterKind Truth(unsigned r) { return Compared(r, 0); }
   // Used in arithmetic or as a value: every residue counts.
   RegisterKind Used(unsigned r) {
+    if (kNote && set_of[r] >= 0) Commit(&sets[set_of[r]]);
     if (kind[r] == kRegResidue) {
-      plurals_period::AddPeriod(shape, k[r]);
+      if (!kNote) plurals_period::AddPeriod(shape, k[r]);
       if (kNote) {
         Atoms::OfModulus* m = atoms->Of(k[r]);
         if (m != nullptr) m->used = true;
@@ -136,27 +269,32 @@ plurals_period::Shape ReadShape(const PluralsGettext& g, Atoms* atoms) noexcept 
       case kOpN: result = kRegN; break;
       case kOpK: result = kRegConstant; break;
       case kOpNMod: result = kRegResidue, s.k[i] = o.k32; break;
-      case kOpNot: result = s.Truth(a); break;
-      case kOpAnd: case kOpOr: result = Worst(s.Truth(a), s.Truth(b)); break;
-      case kOpCond: result = Worst(s.Truth(a), Worst(s.Used(b), s.Used(c))); break;
-      case kOpCondK: result = Worst(s.Truth(a), s.Used(b)); break;
-      case kOpCondKK: result = s.Truth(a); break;
+      case kOpNot: s.NoteLogic(i, o.op, a, a); result = s.Truth(a); break;
+      case kOpAnd: case kOpOr: s.NoteLogic(i, o.op, a, b); result = Worst(s.Truth(a), s.Truth(b)); break;
+      case kOpCond: s.CommitTruth(a); result = Worst(s.Truth(a), Worst(s.Used(b), s.Used(c))); break;
+      case kOpCondK: s.CommitTruth(a); result = Worst(s.Truth(a), s.Used(b)); break;
+      case kOpCondKK: s.CommitTruth(a); result = s.Truth(a); break;
       case kOpRange:
-        if (uint64_t{o.k32} + o.k < o.k) {  // wraps past 2^64 - 1: two intervals
-          s.Atom(a, o.k32, UINT64_MAX);
-          s.Atom(a, 0, uint64_t{o.k32} + o.k);
-        } else {
-          s.Atom(a, o.k32, uint64_t{o.k32} + o.k);
-        }
+        s.NoteTest(i, a, [&](uint64_t m, ResidueSet& set) {
+          const uint64_t end = uint64_t{o.k32} + o.k;  // a - k32 <= k
+          if (end >= o.k32) {
+            set = ResidueSet::Interval(m, o.k32, end);
+            return true;
+          }
+          // Wraps past 2^64 - 1: up to the wrapped end, or from k32 on.
+          const ResidueSet low = ResidueSet::Interval(m, 0, end), high = ResidueSet::Interval(m, o.k32, UINT64_MAX);
+          return low.Union(high, set);
+        });
         s.Threshold(a, o.k32);
         result = s.Threshold(a, uint64_t{o.k32} + o.k + 1);
         break;
       case kOpLtN: case kOpGtN: case kOpLeN: case kOpGeN: case kOpEqN: case kOpNeN:
+        if (kNote) break;
         plurals_period::AddCut(s.shape, o.k);
         if (o.k < UINT64_MAX) plurals_period::AddCut(s.shape, o.k + 1);
         break;
       case kOpLtK: case kOpGtK: case kOpLeK: case kOpGeK: case kOpEqK: case kOpNeK:
-        s.AtomOf(o.op, a, o.k);
+        s.NoteComparison(i, o.op, a, o.k);
         result = s.Compared(a, o.k);
         break;
       case kOpModK:
@@ -454,7 +592,7 @@ namespace {
 // each modulus, which of its tests the residue passes. The expression is
 // run once a class: a table proof asks for the same class many times.
 struct Classes {
-  static constexpr int kMaxArcs = 2 * Atoms::kMax + 1;
+  static constexpr int kMaxArcs = 2 * Atoms::kMaxIntervals + 1;
   static constexpr uint64_t kMemo = 4096;
   const PluralsGettext* g;
   const plurals_period::Shape* shape;
@@ -467,7 +605,8 @@ struct Classes {
   uint64_t radix[plurals_period::Shape::kMaxModuli];
   uint64_t size;  // keys, or 0 when more than the memo holds
   uint8_t memo[kMemo];  // form of a key, 0xFF when not yet known
-  uint8_t small[plurals_period::Shape::kMaxModuli][plurals_table::kSize];  // id of each residue below 200
+  // Of each residue below 200, its id times the modulus's place in the key.
+  uint16_t small[plurals_period::Shape::kMaxModuli][plurals_table::kSize];
   ProofCost* cost;
 
   void Read(const PluralsGettext& expression, const plurals_period::Shape& s, const Atoms& atoms) {
@@ -498,15 +637,25 @@ struct Classes {
           ++n;
         };
         insert(0);
-        for (int j = 0; j < m.count; ++j) {
+        for (int j = 0; j < m.intervals; ++j) {
           insert(m.lo[j]);
           if (m.hi[j] < m.k - 1) insert(m.hi[j] + 1);
+        }
+        // Each interval marks the arcs it covers with its set.
+        uint64_t of_arc[kMaxArcs] = {};
+        for (int j = 0; j < m.intervals; ++j) {
+          int a = 0, top = n - 1;  // the arc starting at lo
+          while (a < top) {
+            const int mid = (a + top) / 2;
+            if (b[mid] < m.lo[j]) a = mid + 1;
+            else top = mid;
+          }
+          for (; a < n && b[a] <= m.hi[j]; ++a) of_arc[a] |= uint64_t{1} << m.owner[j];
         }
         uint64_t distinct[kMaxArcs];
         int ids = 0;
         for (int a = 0; a < n; ++a) {
-          uint64_t tests = 0;
-          for (int j = 0; j < m.count; ++j) tests |= uint64_t{b[a] - m.lo[j] <= m.hi[j] - m.lo[j]} << j;
+          const uint64_t tests = of_arc[a];
           int same = 0;
           while (same < ids && distinct[same] != tests) ++same;
           if (same == ids) distinct[ids++] = tests;
@@ -515,15 +664,28 @@ struct Classes {
         arcs[i] = n;
         radix[i] = static_cast<uint64_t>(ids);
         // The first residues' ids at once, for the counts of the table.
-        for (int a = 0; a < n && b[a] < plurals_table::kSize; ++a) {
-          const uint64_t end = a + 1 < n && b[a + 1] < plurals_table::kSize ? b[a + 1] : plurals_table::kSize;
-          std::memset(&small[i][b[a]], id[i][a], static_cast<std::size_t>(end - b[a]));
-        }
       }
       size = size != 0 && radix[i] <= kMemo && size * radix[i] <= kMemo ? size * radix[i] : 0;
     }
-    if (size != 0) std::memset(memo, 0xFF, size);
+    if (size == 0) return;
+    std::memset(memo, 0xFF, size);
+    // The keys of the counts below 200 from a table a modulus.
+    uint64_t place = 1;
+    for (int i = moduli; i-- > 0;) {
+      const uint64_t below = k[i] < plurals_table::kSize ? k[i] : plurals_table::kSize;
+      if (used[i]) {
+        for (uint64_t r = 0; r < below; ++r) small[i][r] = static_cast<uint16_t>(r * place);
+      } else {
+        for (int a = 0; a < arcs[i] && start[i][a] < below; ++a) {
+          const uint64_t end = a + 1 < arcs[i] && start[i][a + 1] < below ? start[i][a + 1] : below;
+          for (uint64_t r = start[i][a]; r < end; ++r) small[i][r] = static_cast<uint16_t>(id[i][a] * place);
+        }
+      }
+      place *= radix[i];
+    }
+    stretch_place = place;
   }
+  uint64_t stretch_place;
 
   uint64_t Key(uint64_t n) const {
     int stretch = shape->cuts - 1;
@@ -550,11 +712,8 @@ struct Classes {
   uint64_t SmallKey(uint32_t n) const {
     int stretch = shape->cuts - 1;
     while (stretch > 0 && shape->cut[stretch] > n) --stretch;
-    uint64_t key = static_cast<uint64_t>(stretch);
-    for (int i = 0; i < moduli; ++i) {
-      const uint32_t r = static_cast<uint32_t>(n % k[i]);
-      key = key * radix[i] + (used[i] ? r : small[i][r]);
-    }
+    uint64_t key = static_cast<uint64_t>(stretch) * stretch_place;
+    for (int i = 0; i < moduli; ++i) key += small[i][n < k[i] ? n : n % k[i]];
     return key;
   }
 
@@ -589,6 +748,9 @@ bool Lifts(uint64_t lo, uint64_t hi, uint64_t rho, uint64_t* jlo, uint64_t* jhi)
 struct VariantTest {
   uint64_t t, lo, hi;
   uint64_t reach[2];
+  // No q below this (and 2) is where its truth changes, whatever rho: the
+  // lifts of lo and hi + 1 lie at q >= x / 100 for x - rho, rho < 100.
+  uint64_t soonest;
 };
 
 bool Reaches(const VariantTest& v, uint64_t rho) { return (v.reach[rho >> 6] >> (rho & 63)) & 1; }
@@ -700,16 +862,22 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
   if (!fits) return 0;
   // The residues of 100 whose counts some test of a larger modulus tells
   // apart.
-  VariantTest tests[plurals_period::Shape::kMaxModuli * Atoms::kMax];
+  constexpr int kMaxTests = 128;
+  VariantTest tests[kMaxTests];
   int count_of_tests = 0;
   uint64_t sensitive[2] = {0, 0};
   for (int i = 0; i < atoms.moduli; ++i) {
     const Atoms::OfModulus& m = atoms.mod[i];
     if (100 % m.k == 0) continue;
     const uint64_t t = m.k / 100;
-    for (int j = 0; j < m.count; ++j) {
+    // Each interval of each set apart: its lifts decide where the set can
+    // change (the set's own may change at fewer).
+    for (int j = 0; j < m.intervals; ++j) {
+      if (count_of_tests == kMaxTests) return -1;
       VariantTest& v = tests[count_of_tests++];
-      v = VariantTest{t, m.lo[j], m.hi[j], {0, 0}};
+      const uint64_t from_lo = m.lo[j] / 100, from_hi = (m.hi[j] + 1) / 100;
+      v = VariantTest{t, m.lo[j], m.hi[j], {0, 0}, from_lo < from_hi ? from_lo : from_hi};
+      if (v.soonest < 2) v.soonest = 2;
       if (m.hi[j] - m.lo[j] < 99) {  // at most one count of a residue: each is told apart
         for (uint64_t x = m.lo[j]; x <= m.hi[j]; ++x) v.reach[(x % 100) >> 6] |= uint64_t{1} << (x % 100 & 63);
       } else {
@@ -734,6 +902,10 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
       const uint64_t below = (first_wrong - rho - 1) / 100;  // 100q + rho < first_wrong
       if (first_wrong < 200 + rho) continue;
       if (below < last) last = below;
+      uint64_t soonest = UINT64_MAX;  // no candidate q >= 2 comes before
+      for (int i = 0; i < count_of_tests; ++i)
+        if (Reaches(tests[i], rho) && tests[i].soonest < soonest) soonest = tests[i].soonest;
+      if (soonest > last) continue;
     }
     const int ref = table[100 + rho];
     const bool decided = WalkResidue(tests, count_of_tests, rho, last, nullptr, budget, cost, [&](uint64_t q) {
