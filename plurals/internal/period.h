@@ -144,8 +144,12 @@ inline void AddPoint(Shape& s, uint64_t k, uint64_t at) noexcept {
   if (k == 0) return;
   Modulus* m = ModulusOf(s, k);
   if (m == nullptr || m->all || at >= k) return;
-  int i = 0;
-  while (i < m->points && m->point[i] < at) ++i;
+  int i = 0, top = m->points;  // the first point not below `at`
+  while (i < top) {
+    const int mid = (i + top) / 2;
+    if (m->point[mid] < at) i = mid + 1;
+    else top = mid;
+  }
   if (i < m->points && m->point[i] == at) return;
   if (m->points == Modulus::kMaxPoints) {
     m->all = true;  // exact still, with more candidates

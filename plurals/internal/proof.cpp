@@ -1,5 +1,6 @@
 #include "internal/proof.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "internal/expression.h"
@@ -30,7 +31,9 @@ struct ResidueSet {
   uint64_t lo[kMax], hi[kMax];
 
   static ResidueSet Interval(uint64_t k, uint64_t lo, uint64_t hi) {
-    ResidueSet s{k, 0, {}, {}};
+    ResidueSet s;  // (the intervals past `count` are never read)
+    s.k = k;
+    s.count = 0;
     if (hi > k - 1) hi = k - 1;
     if (lo <= hi) s.lo[0] = lo, s.hi[0] = hi, s.count = 1;
     return s;
@@ -126,8 +129,10 @@ struct Atoms {
   }
 };
 
-// kNote: the atoms are noted too (a reader without them costs nothing more).
-template <bool kNote>
+// kNote: the atoms are noted too (a reader without them costs nothing
+// more); kShape: the shape is built (a reader of atoms alone, for a caller
+// that has the shape, leaves it alone).
+template <bool kNote, bool kShape = !kNote>
 struct ShapeReader {
   plurals_period::Shape shape = plurals_period::Flat();
   RegisterKind kind[PLURALS_GETTEXT_MAX_CODE] = {};
@@ -169,7 +174,10 @@ struct ShapeReader {
       Commit(&s);  // nothing joins it then: noted as it is
       return;
     }
-    sets[used_sets] = s;
+    ResidueSet& to = sets[used_sets];
+    to.k = s.k;
+    to.count = s.count;
+    for (int j = 0; j < s.count; ++j) to.lo[j] = s.lo[j], to.hi[j] = s.hi[j];
     set_of[i] = static_cast<int8_t>(used_sets++);
   }
   // Register i is a test of register r: where it holds when r is n % K
@@ -185,7 +193,9 @@ struct ShapeReader {
       atoms->over = true;
       return;
     }
-    ResidueSet s{k[r], 0, {}, {}};
+    ResidueSet s;
+    s.k = k[r];
+    s.count = 0;
     if (make(k[r], s)) Become(i, s);
     else atoms->over = true;
   }
@@ -228,8 +238,8 @@ struct ShapeReader {
   // The register's value may change where it reaches `at`.
   // (The reader that notes atoms leaves the shape alone: its caller has it.)
   RegisterKind Threshold(unsigned r, uint64_t at) {
-    if (!kNote && kind[r] == kRegN) plurals_period::AddCut(shape, at);
-    if (!kNote && kind[r] == kRegResidue) plurals_period::AddPoint(shape, k[r], at);
+    if (kShape && kind[r] == kRegN) plurals_period::AddCut(shape, at);
+    if (kShape && kind[r] == kRegResidue) plurals_period::AddPoint(shape, k[r], at);
     return kind[r] == kRegOther ? kRegOther : kRegValue;
   }
   RegisterKind Compared(unsigned r, uint64_t with) {
@@ -241,7 +251,7 @@ struct ShapeReader {
   RegisterKind Used(unsigned r) {
     if (kNote && set_of[r] >= 0) Commit(&sets[set_of[r]]);
     if (kind[r] == kRegResidue) {
-      if (!kNote) plurals_period::AddPeriod(shape, k[r]);
+      if (kShape) plurals_period::AddPeriod(shape, k[r]);
       if (kNote) {
         Atoms::OfModulus* m = atoms->Of(k[r]);
         if (m != nullptr) m->used = true;
@@ -253,10 +263,10 @@ struct ShapeReader {
 
 RegisterKind Worst(RegisterKind a, RegisterKind b) { return a == kRegOther || b == kRegOther ? kRegOther : kRegValue; }
 
-template <bool kNote>
+template <bool kNote, bool kShape = !kNote>
 plurals_period::Shape ReadShape(const PluralsGettext& g, Atoms* atoms) noexcept {
   const plurals_record::State& st = plurals_record::StateOf(g);
-  ShapeReader<kNote> s;
+  ShapeReader<kNote, kShape> s;
   s.atoms = atoms;
   plurals_period::AddCut(s.shape, 1);
   const uint32_t size = st.code_size <= PLURALS_GETTEXT_MAX_CODE ? st.code_size : 0;
@@ -289,7 +299,7 @@ plurals_period::Shape ReadShape(const PluralsGettext& g, Atoms* atoms) noexcept 
         result = s.Threshold(a, uint64_t{o.k32} + o.k + 1);
         break;
       case kOpLtN: case kOpGtN: case kOpLeN: case kOpGeN: case kOpEqN: case kOpNeN:
-        if (kNote) break;
+        if (!kShape) break;
         plurals_period::AddCut(s.shape, o.k);
         if (o.k < UINT64_MAX) plurals_period::AddCut(s.shape, o.k + 1);
         break;
@@ -628,21 +638,16 @@ struct Classes {
         // Where a test's truth may change, in order; then each arc's tests.
         uint64_t* b = start[i];
         int n = 0;
-        auto insert = [&](uint64_t x) {
-          int at = 0;
-          while (at < n && b[at] < x) ++at;
-          if (at < n && b[at] == x) return;
-          for (int j = n; j > at; --j) b[j] = b[j - 1];
-          b[at] = x;
-          ++n;
-        };
-        insert(0);
+        b[n++] = 0;
         for (int j = 0; j < m.intervals; ++j) {
-          insert(m.lo[j]);
-          if (m.hi[j] < m.k - 1) insert(m.hi[j] + 1);
+          b[n++] = m.lo[j];
+          if (m.hi[j] < m.k - 1) b[n++] = m.hi[j] + 1;
         }
+        std::sort(b, b + n);
+        n = static_cast<int>(std::unique(b, b + n) - b);
         // Each interval marks the arcs it covers with its set.
-        uint64_t of_arc[kMaxArcs] = {};
+        uint64_t of_arc[kMaxArcs];
+        for (int a = 0; a < n; ++a) of_arc[a] = 0;
         for (int j = 0; j < m.intervals; ++j) {
           int a = 0, top = n - 1;  // the arc starting at lo
           while (a < top) {
@@ -663,6 +668,8 @@ struct Classes {
         }
         arcs[i] = n;
         radix[i] = static_cast<uint64_t>(ids);
+        last_r[i] = 0;
+        last_id[i] = id[i][0];
         // The first residues' ids at once, for the counts of the table.
       }
       size = size != 0 && radix[i] <= kMemo && size * radix[i] <= kMemo ? size * radix[i] : 0;
@@ -687,14 +694,20 @@ struct Classes {
   }
   uint64_t stretch_place;
 
-  uint64_t Key(uint64_t n) const {
+  // The last residue looked up for each modulus, and its id: the counts of
+  // one residue of 100 share theirs for every modulus dividing 100.
+  uint64_t last_r[plurals_period::Shape::kMaxModuli], last_id[plurals_period::Shape::kMaxModuli];
+
+  uint64_t Key(uint64_t n) {
     int stretch = shape->cuts - 1;
     while (stretch > 0 && shape->cut[stretch] > n) --stretch;
     uint64_t key = static_cast<uint64_t>(stretch);
     for (int i = 0; i < moduli; ++i) {
       const uint64_t r = n % k[i];
       uint64_t which = r;
-      if (!used[i]) {
+      if (!used[i] && r == last_r[i]) {
+        which = last_id[i];
+      } else if (!used[i]) {
         int lo = 0, hi = arcs[i] - 1;  // the last arc starting at r or before
         while (lo < hi) {
           const int mid = (lo + hi + 1) / 2;
@@ -702,6 +715,8 @@ struct Classes {
           else hi = mid - 1;
         }
         which = id[i][lo];
+        last_r[i] = r;
+        last_id[i] = which;
       }
       key = key * radix[i] + which;
     }
@@ -709,12 +724,23 @@ struct Classes {
   }
 
   // The same for a count below 200.
-  uint64_t SmallKey(uint32_t n) const {
-    int stretch = shape->cuts - 1;
-    while (stretch > 0 && shape->cut[stretch] > n) --stretch;
-    uint64_t key = static_cast<uint64_t>(stretch) * stretch_place;
-    for (int i = 0; i < moduli; ++i) key += small[i][n < k[i] ? n : n % k[i]];
-    return key;
+  // The keys of the counts below 200 (below the memo's size), a modulus
+  // at a time.
+  void SmallKeys(uint16_t* keys) const {
+    for (int c = 0; c < shape->cuts; ++c) {
+      const uint64_t end = c + 1 < shape->cuts && shape->cut[c + 1] < plurals_table::kSize ? shape->cut[c + 1]
+                                                                                          : plurals_table::kSize;
+      for (uint64_t n = shape->cut[c]; n < end; ++n) keys[n] = static_cast<uint16_t>(c * stretch_place);
+      if (end == plurals_table::kSize) break;
+    }
+    for (int i = 0; i < moduli; ++i) {
+      const uint16_t* of = small[i];
+      const uint32_t period = k[i] < plurals_table::kSize ? static_cast<uint32_t>(k[i]) : plurals_table::kSize;
+      for (uint32_t base = 0; base < plurals_table::kSize; base += period) {
+        const uint32_t span = plurals_table::kSize - base < period ? plurals_table::kSize - base : period;
+        for (uint32_t r = 0; r < span; ++r) keys[base + r] = static_cast<uint16_t>(keys[base + r] + of[r]);
+      }
+    }
   }
 
   int Known(uint64_t key, uint64_t n) {
@@ -731,7 +757,6 @@ struct Classes {
     return static_cast<int>(FormOf(*g, n));
   }
   int Form(uint64_t n) { return size == 0 ? Run(n) : Known(Key(n), n); }
-  int SmallForm(uint32_t n) { return size == 0 ? Run(n) : Known(SmallKey(n), n); }
 };
 
 // Which of n's tests on the residue 100j + rho of a modulus 100t hold:
@@ -754,6 +779,21 @@ struct VariantTest {
 };
 
 bool Reaches(const VariantTest& v, uint64_t rho) { return (v.reach[rho >> 6] >> (rho & 63)) & 1; }
+
+// The first residue of 100 from `from` on in the bit set, or 100.
+uint64_t NextResidue(const uint64_t* set, uint64_t from) {
+  for (; from < 128; from = (from | 63) + 1) {
+    const uint64_t bits = set[from >> 6] >> (from & 63);
+    if (bits == 0) continue;
+#if defined(__GNUC__)
+    from += static_cast<uint64_t>(__builtin_ctzll(bits));
+#else
+    for (uint64_t b = bits; (b & 1) == 0; b >>= 1) ++from;
+#endif
+    return from < 100 ? from : 100;
+  }
+  return 100;
+}
 
 // The exception's counts among those of one residue of 100: n = 100q + rho
 // with q >= from and q = from modulo t.
@@ -851,8 +891,10 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
     return fits;
   };
   if (classes.size != 0) {  // each count's class is cheaper than the pieces
+    uint16_t keys[plurals_table::kSize];
+    classes.SmallKeys(keys);
     for (uint32_t n = 0; n < plurals_table::kSize && fits; ++n) {
-      const int f = classes.SmallForm(n);
+      const int f = classes.Known(keys[n], n);
       fits = f >= 0 && f <= 255;
       table[n] = static_cast<uint8_t>(f);
     }
@@ -895,8 +937,7 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
   // The first count the table gets wrong: the least over the residues,
   // each walked only below the least found so far.
   uint64_t first_wrong = UINT64_MAX;
-  for (uint64_t rho = 0; rho < 100; ++rho) {
-    if (!((sensitive[rho >> 6] >> (rho & 63)) & 1)) continue;
+  for (uint64_t rho = NextResidue(sensitive, 0); rho < 100; rho = NextResidue(sensitive, rho + 1)) {
     uint64_t last = (UINT64_MAX - rho) / 100;
     if (first_wrong != UINT64_MAX) {
       const uint64_t below = (first_wrong - rho - 1) / 100;  // 100q + rho < first_wrong
@@ -931,8 +972,7 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
   // form of its residue of 100.
   const QException e{first_wrong / 100, modulus / 100};
   const uint64_t excepted_rho = first_wrong % 100;
-  for (uint64_t rho = 0; rho < 100; ++rho) {
-    if (!((sensitive[rho >> 6] >> (rho & 63)) & 1)) continue;
+  for (uint64_t rho = NextResidue(sensitive, 0); rho < 100; rho = NextResidue(sensitive, rho + 1)) {
     const int ref = table[100 + rho];
     const bool here = rho == excepted_rho;
     bool exact = true;
