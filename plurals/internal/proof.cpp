@@ -243,6 +243,10 @@ struct ShapeReader {
     return kind[r] == kRegOther ? kRegOther : kRegValue;
   }
   RegisterKind Compared(unsigned r, uint64_t with) {
+    if (kShape && kind[r] == kRegResidue) {  // one look-up of the modulus for both sides
+      plurals_period::AddPoints(shape, k[r], with, with < UINT64_MAX ? with + 1 : with);
+      return kRegValue;
+    }
     Threshold(r, with);
     return with < UINT64_MAX ? Threshold(r, with + 1) : Threshold(r, with);
   }
@@ -893,10 +897,10 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
   if (classes.size != 0) {  // each count's class is cheaper than the pieces
     uint16_t keys[plurals_table::kSize];
     classes.SmallKeys(keys);
-    for (uint32_t n = 0; n < plurals_table::kSize && fits; ++n) {
-      const int f = classes.Known(keys[n], n);
-      fits = f >= 0 && f <= 255;
-      table[n] = static_cast<uint8_t>(f);
+    // (A form is below nplurals, so at most 254: it fits.)
+    for (uint32_t n = 0; n < plurals_table::kSize; ++n) {
+      const uint8_t known = classes.memo[keys[n]];
+      table[n] = known != 0xFF ? known : static_cast<uint8_t>(classes.Known(keys[n], n));
     }
   } else if (!plurals_period::ForEachPiece(shape, plurals_table::kSize - 1, plurals_table::kSize, fill) && fits) {
     for (uint32_t n = 0; n < plurals_table::kSize && fits; ++n) fits = fill(n, n);
