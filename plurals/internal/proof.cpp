@@ -856,6 +856,8 @@ bool WalkResidue(const VariantTest* tests, int count_of_tests, uint64_t rho, uin
   return decided;
 }
 
+constexpr uint64_t kResidueBudget = 512;
+
 // plurals_table::Build for an expression whose thresholds of n all lie at
 // 100 or below and whose other moduli are multiples of 100, decided on each
 // residue of 100 apart: from 100 on, n = 100q + rho, and the table is exact
@@ -937,7 +939,10 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
       sensitive[1] |= v.reach[1];
     }
   }
-  uint64_t budget = kWitnessBudget;
+  // Real rules need a few dozen candidates here; past this budget the walk
+  // over the whole shape decides (or not), so that a crafted expression
+  // pays for both ways at most once.
+  uint64_t budget = kResidueBudget;
   // The first count the table gets wrong: the least over the residues,
   // each walked only below the least found so far.
   uint64_t first_wrong = UINT64_MAX;
