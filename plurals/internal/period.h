@@ -143,11 +143,16 @@ namespace detail {
 
 inline void AddPointTo(Modulus* m, uint64_t at) noexcept {
   if (m == nullptr || m->all || at >= m->k) return;
-  int i = 0, top = m->points;  // the first point not below `at`
-  while (i < top) {
-    const int mid = (i + top) / 2;
-    if (m->point[mid] < at) i = mid + 1;
-    else top = mid;
+  int i = 0;  // the first point not below `at`: by halving among many
+  if (m->points > 16) {
+    int top = m->points;
+    while (i < top) {
+      const int mid = (i + top) / 2;
+      if (m->point[mid] < at) i = mid + 1;
+      else top = mid;
+    }
+  } else {
+    while (i < m->points && m->point[i] < at) ++i;
   }
   if (i < m->points && m->point[i] == at) return;
   if (m->points == Modulus::kMaxPoints) {
@@ -269,11 +274,16 @@ struct Walk {
       uint64_t end = x;
       if (!m.all) {
         const uint64_t r = x % m.k;
-        int i = 0, top = m.points;  // the first point above r
-        while (i < top) {
-          const int mid = (i + top) / 2;
-          if (m.point[mid] <= r) i = mid + 1;
-          else top = mid;
+        int i = 0;  // the first point above r: by halving among many
+        if (m.points > 16) {
+          int top = m.points;
+          while (i < top) {
+            const int mid = (i + top) / 2;
+            if (m.point[mid] <= r) i = mid + 1;
+            else top = mid;
+          }
+        } else {
+          while (i < m.points && m.point[i] <= r) ++i;
         }
         const uint64_t step = (i < m.points ? m.point[i] : m.k) - r;  // to the next point
         end = step - 1 < hi - x ? x + (step - 1) : hi;
