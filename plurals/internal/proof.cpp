@@ -772,6 +772,9 @@ bool Lifts(uint64_t lo, uint64_t hi, uint64_t rho, uint64_t* jlo, uint64_t* jhi)
   return *jlo <= *jhi;
 }
 
+// The intervals of the tests of moduli above 100 a residue proof takes.
+constexpr int kMaxTests = 128;
+
 // A test of a modulus 100t above 100, and the residues rho of 100 whose
 // counts it tells apart (bit rho of `reach`).
 struct VariantTest {
@@ -817,7 +820,7 @@ bool WalkResidue(const VariantTest* tests, int count_of_tests, uint64_t rho, uin
   struct Point {
     uint64_t t, at;
   };
-  Point points[plurals_period::Shape::kMaxModuli * (2 * Atoms::kMax + 2)];
+  Point points[2 * kMaxTests + 2];
   int count = 0;
   uint64_t first = UINT64_MAX;
   auto note = [&](uint64_t t, uint64_t at) {
@@ -910,7 +913,6 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
   if (!fits) return 0;
   // The residues of 100 whose counts some test of a larger modulus tells
   // apart.
-  constexpr int kMaxTests = 128;
   VariantTest tests[kMaxTests];
   int count_of_tests = 0;
   uint64_t sensitive[2] = {0, 0};
