@@ -3,6 +3,7 @@
 // cardinal and ordinal, sorted by locale: restricted to whole numbers in
 // the entries, in full in the tables after them; and the plural ranges.
 #include "internal/cldr_data.h"
+#include "internal/decimal.h"
 
 namespace plurals_cldr_data {
 
@@ -1254,6 +1255,70 @@ const SelectFunction kSelect[] = {
 };
 
 PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept { return kSelect[rule_set](d); }
+
+const SelectTextFunction kSelectText[] = {
+    plurals_decimal::SelectText<Select0>,
+    plurals_decimal::SelectText<Select1>,
+    plurals_decimal::SelectText<Select2>,
+    plurals_decimal::SelectText<Select3>,
+    plurals_decimal::SelectText<Select4>,
+    plurals_decimal::SelectText<Select5>,
+    plurals_decimal::SelectText<Select6>,
+    plurals_decimal::SelectText<Select7>,
+    plurals_decimal::SelectText<Select8>,
+    plurals_decimal::SelectText<Select9>,
+    plurals_decimal::SelectText<Select10>,
+    plurals_decimal::SelectText<Select11>,
+    plurals_decimal::SelectText<Select12>,
+    plurals_decimal::SelectText<Select13>,
+    plurals_decimal::SelectText<Select14>,
+    plurals_decimal::SelectText<Select15>,
+    plurals_decimal::SelectText<Select16>,
+    plurals_decimal::SelectText<Select17>,
+    plurals_decimal::SelectText<Select18>,
+    plurals_decimal::SelectText<Select19>,
+    plurals_decimal::SelectText<Select20>,
+    plurals_decimal::SelectText<Select21>,
+    plurals_decimal::SelectText<Select22>,
+    plurals_decimal::SelectText<Select23>,
+    plurals_decimal::SelectText<Select24>,
+    plurals_decimal::SelectText<Select25>,
+    plurals_decimal::SelectText<Select26>,
+    plurals_decimal::SelectText<Select27>,
+    plurals_decimal::SelectText<Select28>,
+    plurals_decimal::SelectText<Select29>,
+    plurals_decimal::SelectText<Select30>,
+    plurals_decimal::SelectText<Select31>,
+    plurals_decimal::SelectText<Select32>,
+    plurals_decimal::SelectText<Select33>,
+    plurals_decimal::SelectText<Select34>,
+    plurals_decimal::SelectText<Select35>,
+    plurals_decimal::SelectText<Select36>,
+    plurals_decimal::SelectText<Select37>,
+    plurals_decimal::SelectText<Select38>,
+    plurals_decimal::SelectText<Select39>,
+    plurals_decimal::SelectText<Select40>,
+    plurals_decimal::SelectText<Select41>,
+    plurals_decimal::SelectText<Select42>,
+    plurals_decimal::SelectText<Select43>,
+    plurals_decimal::SelectText<Select44>,
+    plurals_decimal::SelectText<Select45>,
+    plurals_decimal::SelectText<Select46>,
+    plurals_decimal::SelectText<Select47>,
+    plurals_decimal::SelectText<Select48>,
+    plurals_decimal::SelectText<Select49>,
+    plurals_decimal::SelectText<Select50>,
+    plurals_decimal::SelectText<Select51>,
+    plurals_decimal::SelectText<Select52>,
+    plurals_decimal::SelectText<Select53>,
+    plurals_decimal::SelectText<Select54>,
+    plurals_decimal::SelectText<Select55>,
+    plurals_decimal::SelectText<Select56>,
+    plurals_decimal::SelectText<Select57>,
+    plurals_decimal::SelectText<Select58>,
+    plurals_decimal::SelectText<Select59>,
+    plurals_decimal::SelectText<Select60>,
+};
 
 const uint16_t kCardinalRules[] = {
     0,  // af

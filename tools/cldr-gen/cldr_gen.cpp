@@ -282,7 +282,8 @@ int main() {
               "// do not edit. The CLDR plural rules of every locale ICU has them for,\n"
               "// cardinal and ordinal, sorted by locale: restricted to whole numbers in\n"
               "// the entries, in full in the tables after them; and the plural ranges.\n"
-              "#include \"internal/cldr_data.h\"\n\n"
+              "#include \"internal/cldr_data.h\"\n"
+              "#include \"internal/decimal.h\"\n\n"
               "namespace plurals_cldr_data {\n\n"
               "const char kVersion[] = \"%d.%d\";\n\n",
               cldr[0], cldr[1], U_ICU_VERSION, cldr[0], cldr[1]);
@@ -322,6 +323,11 @@ int main() {
   for (std::size_t k = 0; k < pools.cases.size(); ++k) functions.push_back("Select" + std::to_string(k));
   Array("const SelectFunction kSelect[]", functions);
   std::printf("PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept { return kSelect[rule_set](d); }\n\n");
+  // Each with the reading of the text, inlined: the operands in registers,
+  // and only those the rule reads computed.
+  std::vector<std::string> text_functions;
+  for (const std::string& f : functions) text_functions.push_back("plurals_decimal::SelectText<" + f + ">");
+  Array("const SelectTextFunction kSelectText[]", text_functions);
   Array("const uint16_t kCardinalRules[]", cardinal_rules);
   Array("const uint16_t kOrdinalRules[]", ordinal_rules);
   std::printf("// Plural ranges, from ICU's number range formatter.\n\n");
