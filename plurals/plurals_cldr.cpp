@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 
 #include "internal/cldr_data.h"
 #include "internal/decimal.h"
@@ -26,11 +25,13 @@ const PluralsCldr* FindCldr(const char* locale, int type) {
   return static_cast<const PluralsCldr*>(plurals_locale::Find(locale, Lookup, Table(type)));
 }
 
-// The entry's index in `table`, or -1 when it is not one of its entries.
+// The entry's index in `table`, or -1 when it is not one of its entries:
+// by the addresses as integers (comparing pointers into different arrays
+// is undefined), one unsigned comparison for both ends.
 int IndexIn(const PluralsCldr* table, const PluralsCldr* entry) {
-  const std::less<const PluralsCldr*> before;
-  if (!entry || before(entry, table) || !before(entry, table + data::kCount)) return -1;
-  return static_cast<int>(entry - table);
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(table);
+  const uintptr_t at = offset / sizeof(PluralsCldr);
+  return at < static_cast<uintptr_t>(data::kCount) ? static_cast<int>(at) : -1;
 }
 
 // The rule set of an entry of either table; -1 for a pointer of neither.

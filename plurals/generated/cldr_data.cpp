@@ -615,24 +615,46 @@ PluralsCategory Select7(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 8 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable8[200] = {
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+};
+
 // few: n mod 10 in 2..4 and n mod 100 not in 12..14; many: n mod 10 in 0..0 or n mod 10 in 5..9 or n mod 100 in 11..14; one: n mod 10 in 1..1 and n mod 100 not in 11..11; other:
 PluralsCategory Select8(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 0) & n_whole) | (In(i % 10, 5, 9) & n_whole) | (In(i % 100, 11, 14) & n_whole), PLURALS_MANY, k);
-  k = Pick((In(i % 10, 2, 4) & n_whole) & (1u ^ (In(i % 100, 12, 14) & n_whole)), PLURALS_FEW, k);
-  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable8[(i % 100) << 1 | n_whole]);
 }
+
+// The category of rule set 9 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable9[200] = {
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
 
 // few: n mod 10 in 2..2, 3..3 and n mod 100 not in 12..12, 13..13; other:
 PluralsCategory Select9(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i % 10, 2) | Eq(i % 10, 3)) & n_whole) & (1u ^ ((Eq(i % 100, 12) | Eq(i % 100, 13)) & n_whole)), PLURALS_FEW, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable9[(i % 100) << 1 | n_whole]);
 }
 
 // few: n mod 10 in 3..4, 9..9 and n mod 100 not in 10..19, 70..79, 90..99; many: n not in 0..0 and n mod 1000000 in 0..0; one: n mod 10 in 1..1 and n mod 100 not in 11..11, 71..71, 91..91; two: n mod 10 in 2..2 and n mod 100 not in 12..12, 72..72, 92..92; other:
@@ -748,15 +770,25 @@ PluralsCategory Select19(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 20 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable20[200] = {
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // few: n mod 10 in 3..3 and n mod 100 not in 13..13; one: n mod 10 in 1..1 and n mod 100 not in 11..11; two: n mod 10 in 2..2 and n mod 100 not in 12..12; other:
 PluralsCategory Select20(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 3) & n_whole) & (1u ^ (Eq(i % 100, 13) & n_whole)), PLURALS_FEW, k);
-  k = Pick((Eq(i % 10, 2) & n_whole) & (1u ^ (Eq(i % 100, 12) & n_whole)), PLURALS_TWO, k);
-  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable20[(i % 100) << 1 | n_whole]);
 }
 
 // many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: n in 1..1; other:
@@ -839,15 +871,24 @@ PluralsCategory Select27(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 28 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable28[200] = {
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+};
+
 // few: v in 0..0 and i mod 100 in 0..0, 20..20, 40..40, 60..60, 80..80; many: v not in 0..0; one: v in 0..0 and i mod 10 in 1..1; two: v in 0..0 and i mod 10 in 2..2; other:
 PluralsCategory Select28(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((1u ^ (Eq(v, 0))), PLURALS_MANY, k);
-  k = Pick(Eq(v, 0) & (Eq(i % 100, 0) | Eq(i % 100, 20) | Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 80)), PLURALS_FEW, k);
-  k = Pick(Eq(v, 0) & Eq(i % 10, 2), PLURALS_TWO, k);
-  k = Pick(Eq(v, 0) & Eq(i % 10, 1), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable28[(i % 100) << 1 | Eq(v, 0)]);
 }
 
 // one: i in 1..1 and v in 0..0 or i in 0..0 and v not in 0..0; two: i in 2..2 and v in 0..0; other:
@@ -870,13 +911,25 @@ PluralsCategory Select30(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 31 at [i % 100 << 3 | its other relations' values].
+constexpr uint8_t kTable31[800] = {
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+};
+
 // one: t in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or t mod 10 in 1..1 and t mod 100 not in 11..11; other:
 PluralsCategory Select31(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, t = d.t;
   const unsigned f_small = !d.f_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(t, 0) & f_small) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(t % 10, 1) & (1u ^ (Eq(t % 100, 11)))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable31[(i % 100) << 3 | (Eq(t, 0) & f_small) | Eq(t % 10, 1) << 1 | Eq(t % 100, 11) << 2]);
 }
 
 // many: n in 11..11, 8..8, 80..80, 800..800; other:
@@ -977,16 +1030,26 @@ PluralsCategory Select40(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 41 at [i % 100 << 2 | its other relations' values].
+constexpr uint8_t kTable41[400] = {
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+};
+
 // few: n mod 10 in 2..9 and n mod 100 not in 11..19; many: f not in 0..0; one: n mod 10 in 1..1 and n mod 100 not in 11..19; other:
 PluralsCategory Select41(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, f = d.f;
   const unsigned f_small = !d.f_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((1u ^ (Eq(f, 0) & f_small)), PLURALS_MANY, k);
-  k = Pick((In(i % 10, 2, 9) & n_whole) & (1u ^ (In(i % 100, 11, 19) & n_whole)), PLURALS_FEW, k);
-  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (In(i % 100, 11, 19) & n_whole)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable41[(i % 100) << 2 | n_whole | (Eq(f, 0) & f_small) << 1]);
 }
 
 // one: n mod 10 in 1..1 and n mod 100 not in 11..11 or v in 2..2 and f mod 10 in 1..1 and f mod 100 not in 11..11 or v not in 2..2 and f mod 10 in 1..1; zero: n mod 10 in 0..0 or n mod 100 in 11..19 or v in 2..2 and f mod 100 in 11..19; other:
@@ -999,22 +1062,44 @@ PluralsCategory Select42(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 43 at [i % 100 << 3 | its other relations' values].
+constexpr uint8_t kTable43[800] = {
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+};
+
 // one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or f mod 10 in 1..1 and f mod 100 not in 11..11; other:
 PluralsCategory Select43(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, f = d.f, v = d.v;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(f % 10, 1) & (1u ^ (Eq(f % 100, 11)))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable43[(i % 100) << 3 | Eq(v, 0) | Eq(f % 10, 1) << 1 | Eq(f % 100, 11) << 2]);
 }
+
+// The category of rule set 44 at [i % 100 << 0 | its other relations' values].
+constexpr uint8_t kTable44[100] = {
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+};
 
 // many: i mod 10 in 7..7, 8..8 and i mod 100 not in 17..17, 18..18; one: i mod 10 in 1..1 and i mod 100 not in 11..11; two: i mod 10 in 2..2 and i mod 100 not in 12..12; other:
 PluralsCategory Select44(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 7) | Eq(i % 10, 8)) & (1u ^ ((Eq(i % 100, 17) | Eq(i % 100, 18)))), PLURALS_MANY, k);
-  k = Pick(Eq(i % 10, 2) & (1u ^ (Eq(i % 100, 12))), PLURALS_TWO, k);
-  k = Pick(Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable44[i % 100]);
 }
 
 // few: v not in 0..0 or n in 0..0 or n not in 1..1 and n mod 100 in 1..19; one: i in 1..1 and v in 0..0; other:
@@ -1097,14 +1182,24 @@ PluralsCategory Select51(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 52 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable52[200] = {
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+};
+
 // few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v in 0..0 and i mod 10 in 0..0 or v in 0..0 and i mod 10 in 5..9 or v in 0..0 and i mod 100 in 11..14; one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11; other:
 PluralsCategory Select52(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & Eq(i % 10, 0)) | (Eq(v, 0) & In(i % 10, 5, 9)) | (Eq(v, 0) & In(i % 100, 11, 14)), PLURALS_MANY, k);
-  k = Pick(Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14))), PLURALS_FEW, k);
-  k = Pick(Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable52[(i % 100) << 1 | Eq(v, 0)]);
 }
 
 // few: n in 2..10; one: i in 0..0 or n in 1..1; other:
@@ -1129,14 +1224,24 @@ PluralsCategory Select54(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 55 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable55[200] = {
+    3, 5, 3, 1, 3, 2, 3, 3, 3, 3, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+};
+
 // few: v in 0..0 and i mod 100 in 3..4 or v not in 0..0; one: v in 0..0 and i mod 100 in 1..1; two: v in 0..0 and i mod 100 in 2..2; other:
 PluralsCategory Select55(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & In(i % 100, 3, 4)) | (1u ^ (Eq(v, 0))), PLURALS_FEW, k);
-  k = Pick(Eq(v, 0) & Eq(i % 100, 2), PLURALS_TWO, k);
-  k = Pick(Eq(v, 0) & Eq(i % 100, 1), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable55[(i % 100) << 1 | Eq(v, 0)]);
 }
 
 // many: n mod 10 in 4..4 and n mod 100 not in 14..14; one: n in 1..1; other:
@@ -1150,13 +1255,25 @@ PluralsCategory Select56(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 57 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable57[200] = {
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // one: n mod 10 in 1..1, 2..2 and n mod 100 not in 11..11, 12..12; other:
 PluralsCategory Select57(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i % 10, 1) | Eq(i % 10, 2)) & n_whole) & (1u ^ ((Eq(i % 100, 11) | Eq(i % 100, 12)) & n_whole)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable57[(i % 100) << 1 | n_whole]);
 }
 
 // few: n mod 10 in 6..6, 9..9 or n in 10..10; other:
@@ -1179,13 +1296,25 @@ PluralsCategory Select59(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 60 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable60[200] = {
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // few: n mod 10 in 3..3 and n mod 100 not in 13..13; other:
 PluralsCategory Select60(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 3) & n_whole) & (1u ^ (Eq(i % 100, 13) & n_whole)), PLURALS_FEW, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable60[(i % 100) << 1 | n_whole]);
 }
 
 }  // namespace

@@ -122,6 +122,73 @@ struct Pools {
     return in.find(" & ") == std::string::npos ? in : "(" + in + ")";  // & inside | is parenthesised
   }
 
+  // A rule whose relations on the number all read i (or n) mod 10 or mod
+  // 100, as Russian's: its category depends only on i % 100 and the values
+  // of its few other relations (v = 0, ...), so a table of 100 << r bytes
+  // gives it at once, in place of the comparisons with their moduli.
+  struct Table {
+    bool ok = false;
+    std::vector<std::string> others;  // the other relations' code, bit b the b-th
+    std::vector<int> categories;      // at [x << r | bits]
+  };
+  // A relation's code without its negation: a relation and its negation
+  // share a bit.
+  static std::string Positive(cldr_rules::Relation r, const std::string& locale, const std::string& text) {
+    r.negated = false;
+    return RelationCode(r, locale, text);
+  }
+  static Table TableOf(const cldr_rules::Full& full, const std::string& locale, const std::string& text) {
+    Table t;
+    bool any = false;
+    auto bit = [&](const std::string& code) {
+      for (std::size_t b = 0; b < t.others.size(); ++b)
+        if (t.others[b] == code) return b;
+      t.others.push_back(code);
+      return t.others.size() - 1;
+    };
+    for (const cldr_rules::Condition& c : full.conditions)
+      for (const cldr_rules::Conjunction& conj : c.disjunction)
+        for (const cldr_rules::Relation& r : conj) {
+          if (r.operand == 'n' || r.operand == 'i') {
+            any = true;
+            if (!r.modulo || 100 % r.modulo != 0) return t;
+            if (r.operand == 'n') bit("n_whole");
+          } else {
+            bit(Positive(r, locale, text));
+          }
+        }
+    if (!any || t.others.size() > 3) return t;
+    const std::size_t r = t.others.size();
+    for (uint32_t x = 0; x < 100; ++x) {
+      for (uint32_t bits = 0; bits < (1u << r); ++bits) {
+        auto holds = [&](const cldr_rules::Relation& rel) -> bool {
+          if (rel.operand != 'n' && rel.operand != 'i')
+            return ((bits >> bit(Positive(rel, locale, text))) & 1) != rel.negated;
+          bool in = false;
+          for (const auto& range : rel.ranges) in = in || (x % rel.modulo >= range.first && x % rel.modulo <= range.second);
+          if (rel.operand == 'n') in = in && (bits >> bit("n_whole") & 1);
+          return in != rel.negated;
+        };
+        int category = 5;  // other
+        for (const cldr_rules::Condition& c : full.conditions) {
+          bool any_conj = false;
+          for (const cldr_rules::Conjunction& conj : c.disjunction) {
+            bool all = true;
+            for (const cldr_rules::Relation& rel : conj) all = all && holds(rel);
+            any_conj = any_conj || all;
+          }
+          if (any_conj) {
+            category = c.category;
+            break;
+          }
+        }
+        t.categories.push_back(category);
+      }
+    }
+    t.ok = true;
+    return t;
+  }
+
   int Add(const std::string& text, const std::string& locale) {
     auto found = by_text.find(text);
     if (found != by_text.end()) return found->second;
@@ -135,7 +202,15 @@ struct Pools {
     std::string body;
     static const char* const kValues[] = {"PLURALS_ZERO", "PLURALS_ONE", "PLURALS_TWO",
                                           "PLURALS_FEW",  "PLURALS_MANY", "PLURALS_OTHER"};
-    for (auto c = full.conditions.rbegin(); c != full.conditions.rend(); ++c) {
+    const Table table = TableOf(full, locale, text);
+    if (table.ok) {
+      std::string index = "i % 100";
+      if (!table.others.empty()) index = "(" + index + ") << " + std::to_string(table.others.size());
+      for (std::size_t b = 0; b < table.others.size(); ++b)
+        index += " | " + table.others[b] + (b ? " << " + std::to_string(b) : "");
+      body = "  return static_cast<PluralsCategory>(kTable" + std::to_string(cases.size()) + "[" + index + "]);\n";
+    }
+    for (auto c = full.conditions.rbegin(); !table.ok && c != full.conditions.rend(); ++c) {
       std::string any;
       for (const cldr_rules::Conjunction& conj : c->disjunction) {
         std::string all;
@@ -165,7 +240,19 @@ struct Pools {
     if (uses("f_small")) code += "  const unsigned f_small = !d.f_big;\n";
     if (uses("n_whole")) code += "  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i\n";
     if (body.empty()) code += "  (void)d;\n";
-    code += "  unsigned k = PLURALS_OTHER;\n" + body + "  return static_cast<PluralsCategory>(k);\n}\n\n";
+    if (table.ok) {
+      code += body + "}\n\n";
+      std::string rows;
+      const std::size_t row = std::size_t{10} << table.others.size();  // ten values of i % 100 a row
+      for (std::size_t k = 0; k < table.categories.size(); ++k)
+        rows += (k % row ? " " : "\n    ") + std::to_string(table.categories[k]) + ",";
+      code = "// The category of rule set " + std::to_string(index) + " at [i % 100 << " +
+             std::to_string(table.others.size()) + " | its other relations' values]." +
+             "\nconstexpr uint8_t kTable" + std::to_string(index) + "[" + std::to_string(table.categories.size()) +
+             "] = {" + rows + "\n};\n\n" + code;
+    } else {
+      code += "  unsigned k = PLURALS_OTHER;\n" + body + "  return static_cast<PluralsCategory>(k);\n}\n\n";
+    }
     cases.push_back(code);
     unsigned set = 0;
     for (int c : full.categories) set |= 1u << c;
