@@ -525,6 +525,10 @@ namespace {
 
 inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }
 inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }
+// The row of a rule's table for i: i itself below 100, else 100
+// (Clamp100), or i % 100 and 100 more at 100 or more (Mixed100).
+inline uint64_t Clamp100(uint64_t i, unsigned small) { return (i < 100) & small ? i : 100; }
+inline uint64_t Mixed100(uint64_t i, unsigned small) { return i % 100 + ((i < 100) & small ? 0 : 100); }
 // `category` where `holds`, else k: a mask, which the compiler keeps
 // (a condition it may turn into a branch, mispredicted on a mix).
 inline unsigned Pick(unsigned holds, unsigned category, unsigned k) {
@@ -568,31 +572,59 @@ PluralsCategory Select3(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 4 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable4[400] = {
+    5, 0, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+};
+
 // few: n mod 100 in 3..10; many: n mod 100 in 11..99; one: n in 1..1; two: n in 2..2; zero: n in 0..0; other:
 PluralsCategory Select4(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((In(i % 100, 11, 99) & n_whole), PLURALS_MANY, k);
-  k = Pick((In(i % 100, 3, 10) & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable4[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 5 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable5[202] = {
+    5, 5, 5, 1, 5, 2, 5, 2, 5, 3, 5, 1, 5, 4, 5, 1, 5, 1, 5, 1,
+    5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 4..4; many: n in 6..6; one: n in 1..1, 5..5, 7..7, 8..8, 9..9, 10..10; two: n in 2..2, 3..3; other:
 PluralsCategory Select5(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 5) | Eq(i, 7) | Eq(i, 8) | Eq(i, 9) | Eq(i, 10)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable5[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
 
 // one: i in 1..1 and v in 0..0; other:
@@ -689,65 +721,142 @@ PluralsCategory Select12(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 13 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable13[202] = {
+    5, 5, 5, 1, 5, 2, 5, 1, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
+
 // few: n in 4..4; one: n in 1..1, 3..3; two: n in 2..2; other:
 PluralsCategory Select13(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 3)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable13[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 14 at [Mixed100(i, i_small) << 2 | its other relations' values].
+constexpr uint8_t kTable14[800] = {
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+};
 
 // one: v in 0..0 and i in 1..1, 2..2, 3..3 or v in 0..0 and i mod 10 not in 4..4, 6..6, 9..9 or v not in 0..0 and f mod 10 not in 4..4, 6..6, 9..9; other:
 PluralsCategory Select14(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, f = d.f, v = d.v;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & ((Eq(i, 1) | Eq(i, 2) | Eq(i, 3)) & i_small)) | (Eq(v, 0) & (1u ^ ((Eq(i % 10, 4) | Eq(i % 10, 6) | Eq(i % 10, 9))))) | ((1u ^ (Eq(v, 0))) & (1u ^ ((Eq(f % 10, 4) | Eq(f % 10, 6) | Eq(f % 10, 9))))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable14[(Mixed100(i, i_small)) << 2 | Eq(v, 0) | (Eq(f % 10, 4) | Eq(f % 10, 6) | Eq(f % 10, 9)) << 1]);
 }
+
+// The category of rule set 15 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable15[202] = {
+    4, 5, 4, 1, 4, 3, 4, 3, 4, 3, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5,
+};
 
 // few: i in 2..4 and v in 0..0; many: v not in 0..0; one: i in 1..1 and v in 0..0; other:
 PluralsCategory Select15(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((1u ^ (Eq(v, 0))), PLURALS_MANY, k);
-  k = Pick((In(i, 2, 4) & i_small) & Eq(v, 0), PLURALS_FEW, k);
-  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable15[(Clamp100(i, i_small)) << 1 | Eq(v, 0)]);
 }
+
+// The category of rule set 16 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable16[202] = {
+    5, 0, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 3..3; many: n in 6..6; one: n in 1..1; two: n in 2..2; zero: n in 0..0; other:
 PluralsCategory Select16(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 3) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable16[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 17 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable17[202] = {
+    5, 0, 5, 1, 5, 2, 5, 3, 5, 3, 5, 4, 5, 4, 5, 0, 5, 0, 5, 0,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 3..3, 4..4; many: n in 5..5, 6..6; one: n in 1..1; two: n in 2..2; zero: n in 0..0, 7..7, 8..8, 9..9; other:
 PluralsCategory Select17(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i, 5) | Eq(i, 6)) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick(((Eq(i, 3) | Eq(i, 4)) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  k = Pick(((Eq(i, 0) | Eq(i, 7) | Eq(i, 8) | Eq(i, 9)) & i_small & n_whole), PLURALS_ZERO, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable17[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 18 at [Clamp100(i, i_small) << 2 | its other relations' values].
+constexpr uint8_t kTable18[404] = {
+    1, 1, 5, 5, 1, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5,
+};
 
 // one: n in 1..1 or t not in 0..0 and i in 0..0, 1..1; other:
 PluralsCategory Select18(const PluralsDecimal& d) noexcept {
@@ -755,9 +864,7 @@ PluralsCategory Select18(const PluralsDecimal& d) noexcept {
   const unsigned i_small = !d.i_big;
   const unsigned f_small = !d.f_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 1) & i_small & n_whole) | ((1u ^ (Eq(t, 0) & f_small)) & ((Eq(i, 0) | Eq(i, 1)) & i_small)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable18[(Clamp100(i, i_small)) << 2 | n_whole | (Eq(t, 0) & f_small) << 1]);
 }
 
 // few: v in 0..0 and i mod 100 in 3..4 or f mod 100 in 3..4; one: v in 0..0 and i mod 100 in 1..1 or f mod 100 in 1..1; two: v in 0..0 and i mod 100 in 2..2 or f mod 100 in 2..2; other:
@@ -821,54 +928,96 @@ PluralsCategory Select23(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 24 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable24[202] = {
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
+
 // few: n in 3..6; many: n in 7..10; one: n in 1..1; two: n in 2..2; other:
 PluralsCategory Select24(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((In(i, 7, 10) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((In(i, 3, 6) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable24[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 25 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable25[202] = {
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 3..10, 13..19; one: n in 1..1, 11..11; two: n in 2..2, 12..12; other:
 PluralsCategory Select25(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((In(i, 3, 10) | In(i, 13, 19)) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 12)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 11)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable25[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 26 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable26[202] = {
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 3..3, 13..13; one: n in 1..1, 11..11; two: n in 2..2, 12..12; other:
 PluralsCategory Select26(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i, 3) | Eq(i, 13)) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 12)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 11)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable26[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 27 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable27[202] = {
+    5, 5, 5, 1, 5, 2, 5, 2, 5, 3, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 4..4; many: n in 6..6; one: n in 1..1; two: n in 2..2, 3..3; other:
 PluralsCategory Select27(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable27[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
 
 // The category of rule set 28 at [i % 100 << 1 | its other relations' values].
@@ -891,14 +1040,26 @@ PluralsCategory Select28(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(kTable28[(i % 100) << 1 | Eq(v, 0)]);
 }
 
+// The category of rule set 29 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable29[202] = {
+    1, 5, 5, 1, 5, 2, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
+
 // one: i in 1..1 and v in 0..0 or i in 0..0 and v not in 0..0; two: i in 2..2 and v in 0..0; other:
 PluralsCategory Select29(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 2) & i_small) & Eq(v, 0), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) & i_small) & Eq(v, 0)) | ((Eq(i, 0) & i_small) & (1u ^ (Eq(v, 0)))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable29[(Clamp100(i, i_small)) << 1 | Eq(v, 0)]);
 }
 
 // one: n in 1..1, 5..5; other:
@@ -953,24 +1114,67 @@ PluralsCategory Select33(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 34 at [Mixed100(i, i_small) << 0 | its other relations' values].
+constexpr uint8_t kTable34[200] = {
+    4, 1, 4, 4, 4, 4, 4, 4, 4, 4,
+    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 4, 4, 4, 4, 4, 4, 4, 4,
+    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // many: i in 0..0 or i mod 100 in 2..20, 40..40, 60..60, 80..80; one: i in 1..1; other:
 PluralsCategory Select34(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 0) & i_small) | (In(i % 100, 2, 20) | Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 80)), PLURALS_MANY, k);
-  k = Pick((Eq(i, 1) & i_small), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable34[Mixed100(i, i_small)]);
 }
+
+// The category of rule set 35 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable35[400] = {
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+};
 
 // many: n mod 10 in 6..6 or n mod 10 in 9..9 or n mod 10 in 0..0 and n not in 0..0; other:
 PluralsCategory Select35(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 6) & n_whole) | (Eq(i % 10, 9) & n_whole) | ((Eq(i % 10, 0) & n_whole) & (1u ^ (Eq(i, 0) & i_small & n_whole))), PLURALS_MANY, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable35[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
 
 // one: n in 1..1; zero: n in 0..0; other:
@@ -998,26 +1202,59 @@ PluralsCategory Select37(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 38 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable38[400] = {
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // many: n in 5..5 or n mod 100 in 5..5; one: n in 1..4 or n mod 100 in 1..4, 21..24, 41..44, 61..64, 81..84; other:
 PluralsCategory Select38(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 5) & i_small & n_whole) | (Eq(i % 100, 5) & n_whole), PLURALS_MANY, k);
-  k = Pick((In(i, 1, 4) & i_small & n_whole) | ((In(i % 100, 1, 4) | In(i % 100, 21, 24) | In(i % 100, 41, 44) | In(i % 100, 61, 64) | In(i % 100, 81, 84)) & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable38[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 39 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable39[202] = {
+    1, 0, 1, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // one: i in 0..0, 1..1 and n not in 0..0; zero: n in 0..0; other:
 PluralsCategory Select39(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i, 0) | Eq(i, 1)) & i_small) & (1u ^ (Eq(i, 0) & i_small & n_whole)), PLURALS_ONE, k);
-  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable39[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
 
 // many: n in 11..11, 8..8, 80..89, 800..899; other:
@@ -1102,40 +1339,91 @@ PluralsCategory Select44(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(kTable44[i % 100]);
 }
 
+// The category of rule set 45 at [Mixed100(i, i_small) << 2 | its other relations' values].
+constexpr uint8_t kTable45[800] = {
+    3, 5, 3, 3, 3, 1, 3, 1, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3,
+    3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3,
+    3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+};
+
 // few: v not in 0..0 or n in 0..0 or n not in 1..1 and n mod 100 in 1..19; one: i in 1..1 and v in 0..0; other:
 PluralsCategory Select45(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((1u ^ (Eq(v, 0))) | (Eq(i, 0) & i_small & n_whole) | ((1u ^ (Eq(i, 1) & i_small & n_whole)) & (In(i % 100, 1, 19) & n_whole)), PLURALS_FEW, k);
-  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable45[(Mixed100(i, i_small)) << 2 | Eq(v, 0) | n_whole << 1]);
 }
+
+// The category of rule set 46 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable46[202] = {
+    5, 5, 5, 1, 5, 2, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 4..4; one: n in 1..1; two: n in 2..2, 3..3; other:
 PluralsCategory Select46(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable46[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 47 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable47[400] = {
+    5, 3, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
 
 // few: n in 0..0 or n mod 100 in 3..10; many: n mod 100 in 11..19; one: n in 1..1; two: n in 2..2; other:
 PluralsCategory Select47(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((In(i % 100, 11, 19) & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 0) & i_small & n_whole) | (In(i % 100, 3, 10) & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable47[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
 
 // one: n in 1..4; other:
@@ -1148,28 +1436,58 @@ PluralsCategory Select48(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 49 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable49[202] = {
+    5, 5, 5, 1, 5, 2, 5, 2, 5, 3, 5, 1, 5, 4, 5, 1, 5, 1, 5, 1,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
+
 // few: n in 4..4; many: n in 6..6; one: n in 1..1, 5..5, 7..9; two: n in 2..2, 3..3; other:
 PluralsCategory Select49(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 5) | In(i, 7, 9)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable49[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 50 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable50[400] = {
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+};
 
 // few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v in 0..0 and i not in 1..1 and i mod 10 in 0..1 or v in 0..0 and i mod 10 in 5..9 or v in 0..0 and i mod 100 in 12..14; one: i in 1..1 and v in 0..0; other:
 PluralsCategory Select50(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & (1u ^ (Eq(i, 1) & i_small)) & In(i % 10, 0, 1)) | (Eq(v, 0) & In(i % 10, 5, 9)) | (Eq(v, 0) & In(i % 100, 12, 14)), PLURALS_MANY, k);
-  k = Pick(Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14))), PLURALS_FEW, k);
-  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable50[(Mixed100(i, i_small)) << 1 | Eq(v, 0)]);
 }
 
 // many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: i in 0..1; other:
@@ -1202,16 +1520,43 @@ PluralsCategory Select52(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(kTable52[(i % 100) << 1 | Eq(v, 0)]);
 }
 
+// The category of rule set 53 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable53[202] = {
+    1, 1, 5, 1, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
+
 // few: n in 2..10; one: i in 0..0 or n in 1..1; other:
 PluralsCategory Select53(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((In(i, 2, 10) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 0) & i_small) | (Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable53[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 54 at [Clamp100(i, i_small) << 2 | its other relations' values].
+constexpr uint8_t kTable54[404] = {
+    5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5,
+};
 
 // one: n in 0..0, 1..1 or i in 0..0 and f in 1..1; other:
 PluralsCategory Select54(const PluralsDecimal& d) noexcept {
@@ -1219,9 +1564,7 @@ PluralsCategory Select54(const PluralsDecimal& d) noexcept {
   const unsigned i_small = !d.i_big;
   const unsigned f_small = !d.f_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i, 0) | Eq(i, 1)) & i_small & n_whole) | ((Eq(i, 0) & i_small) & (Eq(f, 1) & f_small)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable54[(Clamp100(i, i_small)) << 2 | n_whole | (Eq(f, 1) & f_small) << 1]);
 }
 
 // The category of rule set 55 at [i % 100 << 1 | its other relations' values].
@@ -1244,15 +1587,36 @@ PluralsCategory Select55(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(kTable55[(i % 100) << 1 | Eq(v, 0)]);
 }
 
+// The category of rule set 56 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable56[400] = {
+    5, 5, 5, 1, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // many: n mod 10 in 4..4 and n mod 100 not in 14..14; one: n in 1..1; other:
 PluralsCategory Select56(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 4) & n_whole) & (1u ^ (Eq(i % 100, 14) & n_whole)), PLURALS_MANY, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable56[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
 
 // The category of rule set 57 at [i % 100 << 1 | its other relations' values].
@@ -1276,14 +1640,36 @@ PluralsCategory Select57(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(kTable57[(i % 100) << 1 | n_whole]);
 }
 
+// The category of rule set 58 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable58[400] = {
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+};
+
 // few: n mod 10 in 6..6, 9..9 or n in 10..10; other:
 PluralsCategory Select58(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i % 10, 6) | Eq(i % 10, 9)) & n_whole) | (Eq(i, 10) & i_small & n_whole), PLURALS_FEW, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable58[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
 
 // one: n in 0..1 or n in 11..99; other:

@@ -122,12 +122,16 @@ struct Pools {
     return in.find(" & ") == std::string::npos ? in : "(" + in + ")";  // & inside | is parenthesised
   }
 
-  // A rule whose relations on the number all read i (or n) mod 10 or mod
-  // 100, as Russian's: its category depends only on i % 100 and the values
-  // of its few other relations (v = 0, ...), so a table of 100 << r bytes
-  // gives it at once, in place of the comparisons with their moduli.
+  // A rule whose relations on the number read i (or n) mod 10 or mod 100,
+  // or compare it with numbers below 100, as Russian's and Czech's: its
+  // category depends only on i % 100, whether i is 100 or more (where it
+  // is compared), and the values of its few other relations (v = 0, ...),
+  // so a table of up to 200 << r bytes gives it at once, in place of the
+  // comparisons with their moduli. Only where it saves comparisons: a
+  // rule of one or two relations keeps them.
   struct Table {
     bool ok = false;
+    std::string number;               // the code of the table's row (x) for the number
     std::vector<std::string> others;  // the other relations' code, bit b the b-th
     std::vector<int> categories;      // at [x << r | bits]
   };
@@ -139,7 +143,8 @@ struct Pools {
   }
   static Table TableOf(const cldr_rules::Full& full, const std::string& locale, const std::string& text) {
     Table t;
-    bool any = false;
+    bool modulo = false, plain = false;
+    std::size_t relations = 0;
     auto bit = [&](const std::string& code) {
       for (std::size_t b = 0; b < t.others.size(); ++b)
         if (t.others[b] == code) return b;
@@ -149,23 +154,39 @@ struct Pools {
     for (const cldr_rules::Condition& c : full.conditions)
       for (const cldr_rules::Conjunction& conj : c.disjunction)
         for (const cldr_rules::Relation& r : conj) {
+          ++relations;
           if (r.operand == 'n' || r.operand == 'i') {
-            any = true;
-            if (!r.modulo || 100 % r.modulo != 0) return t;
+            if (r.modulo) {
+              if (100 % r.modulo != 0) return t;
+              modulo = true;
+            } else {
+              for (const auto& range : r.ranges)
+                if (range.second >= 100) return t;
+              plain = true;
+            }
             if (r.operand == 'n') bit("n_whole");
           } else {
             bit(Positive(r, locale, text));
           }
         }
-    if (!any || t.others.size() > 3) return t;
+    if (!(modulo || plain) || t.others.size() > 3 || (!modulo && relations < 3)) return t;
+    // The rows: x = i % 100 (+ 100 where i is 100 or more, when compared).
+    const uint32_t rows = plain ? (modulo ? 200 : 101) : 100;
+    t.number = plain ? (modulo ? "Mixed100(i, i_small)" : "Clamp100(i, i_small)") : "i % 100";
     const std::size_t r = t.others.size();
-    for (uint32_t x = 0; x < 100; ++x) {
+    for (uint32_t x = 0; x < rows; ++x) {
+      const bool big = x >= 100;
+      const uint32_t low = x % 100;
       for (uint32_t bits = 0; bits < (1u << r); ++bits) {
         auto holds = [&](const cldr_rules::Relation& rel) -> bool {
           if (rel.operand != 'n' && rel.operand != 'i')
             return ((bits >> bit(Positive(rel, locale, text))) & 1) != rel.negated;
           bool in = false;
-          for (const auto& range : rel.ranges) in = in || (x % rel.modulo >= range.first && x % rel.modulo <= range.second);
+          for (const auto& range : rel.ranges) {
+            const uint32_t value = rel.modulo ? low % rel.modulo : low;
+            in = in || (value >= range.first && value <= range.second);
+          }
+          if (!rel.modulo && big) in = false;
           if (rel.operand == 'n') in = in && (bits >> bit("n_whole") & 1);
           return in != rel.negated;
         };
@@ -204,7 +225,7 @@ struct Pools {
                                           "PLURALS_FEW",  "PLURALS_MANY", "PLURALS_OTHER"};
     const Table table = TableOf(full, locale, text);
     if (table.ok) {
-      std::string index = "i % 100";
+      std::string index = table.number;
       if (!table.others.empty()) index = "(" + index + ") << " + std::to_string(table.others.size());
       for (std::size_t b = 0; b < table.others.size(); ++b)
         index += " | " + table.others[b] + (b ? " << " + std::to_string(b) : "");
@@ -246,7 +267,7 @@ struct Pools {
       const std::size_t row = std::size_t{10} << table.others.size();  // ten values of i % 100 a row
       for (std::size_t k = 0; k < table.categories.size(); ++k)
         rows += (k % row ? " " : "\n    ") + std::to_string(table.categories[k]) + ",";
-      code = "// The category of rule set " + std::to_string(index) + " at [i % 100 << " +
+      code = "// The category of rule set " + std::to_string(index) + " at [" + table.number + " << " +
              std::to_string(table.others.size()) + " | its other relations' values]." +
              "\nconstexpr uint8_t kTable" + std::to_string(index) + "[" + std::to_string(table.categories.size()) +
              "] = {" + rows + "\n};\n\n" + code;
@@ -399,6 +420,10 @@ int main() {
   std::printf("namespace {\n\n"
               "inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }\n"
               "inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }\n"
+              "// The row of a rule's table for i: i itself below 100, else 100\n"
+              "// (Clamp100), or i %% 100 and 100 more at 100 or more (Mixed100).\n"
+              "inline uint64_t Clamp100(uint64_t i, unsigned small) { return (i < 100) & small ? i : 100; }\n"
+              "inline uint64_t Mixed100(uint64_t i, unsigned small) { return i %% 100 + ((i < 100) & small ? 0 : 100); }\n"
               "// `category` where `holds`, else k: a mask, which the compiler keeps\n"
               "// (a condition it may turn into a branch, mispredicted on a mix).\n"
               "inline unsigned Pick(unsigned holds, unsigned category, unsigned k) {\n"
