@@ -166,6 +166,7 @@ inline int ReadLongerDecimal(PluralsDecimal* out, const char* text, size_t lengt
   }
   if (int_digits == 0 || int_digits + c > 18 || v > 18 || (at < length && text[at] != '\0'))
     return ReadAnyDecimal(out, text, length, error_at);
+  plurals_decimal::MovePoint(c, i, f, t, v, w);
   // t is f without its trailing zeros: f's value when its last non-zero digit came.
   plurals_decimal::Fill(out, negative, i, f, t, v, w, c);
   return 0;

@@ -43,11 +43,9 @@ inline void MovePoint(uint32_t c, uint64_t& i, uint64_t& f, uint64_t& t, size_t&
 }
 
 // The operands of a number of at most 18 digits on each side of the point,
-// read as digits before and after it and a compact exponent c: the point
-// moved, then written. What every fast reader ends with.
+// the compact exponent c already applied: what every fast reader writes.
 inline void Fill(PluralsDecimal* out, bool negative, uint64_t i, uint64_t f, uint64_t t, size_t v, size_t w,
                  uint32_t c) {
-  MovePoint(c, i, f, t, v, w);
   PluralsDecimal d{};
   d.i = i;
   d.f = f;
@@ -96,13 +94,15 @@ inline uint64_t Digits(uint64_t y, size_t k) {
 // Numbers of at most 8 bytes after the sign ("7", "21", "1.50", "1.2c6"),
 // read a word at a time: the bytes that are no digits found at once, the
 // digits turned into numbers by multiplications, no branch per byte.
-// Returns 1 when it read the number, 0 to leave it to ReadSlow.
-inline int ReadShort(PluralsDecimal* out, const char* text, size_t length) {
-  if (!text || length == 0) return 0;
+// Returns 1 when it read the number, 0 to leave it to ReadSlow. Always
+// inlined: in SelectText the compiler then drops what the rule does not
+// read, which it cannot across a call.
+__attribute__((always_inline)) inline int ReadShort(PluralsDecimal* out, const char* text, size_t length) {
+  if (!text || length - 1 >= 9) return 0;  // no text, or no 1..9 bytes
   const bool negative = text[0] == '-';
   const char* p = text + negative;
   const size_t n = length - negative;
-  if (n == 0 || n > 8) return 0;
+  if (n - 1 >= 8) return 0;  // no 1..8 bytes after the sign
   const uint64_t word = Load(p, n);
   const uint64_t y = word ^ (0x30 * kOnes);  // digits become 0..9
   // A byte is no digit when it is 10 or more, or has its high bit set;
@@ -135,7 +135,20 @@ inline int ReadShort(PluralsDecimal* out, const char* text, size_t length) {
   const uint64_t digits_mask = v == 8 ? ~uint64_t{0} : (uint64_t{1} << (v * 8)) - 1;
   const uint64_t nonzero = (((fy & digits_mask) + 0x7F * kOnes) & kHigh) & digits_mask;
   const size_t w = nonzero ? (63 - static_cast<size_t>(__builtin_clzll(nonzero))) / 8 + 1 : 0;
-  Fill(out, negative, i, Digits(fy, v), w ? Digits(fy, w) : 0, v, w, c);
+  if (c == 0) {
+    Fill(out, negative, i, Digits(fy, v), w ? Digits(fy, w) : 0, v, w, 0);
+    return 1;
+  }
+  // The exponent moves the point over `moved` fraction digits, which join
+  // i (and zeros past them): the digits without the point, D, read again
+  // up to the new point and after it, with no division (MovePoint's).
+  const uint64_t all = (y & ((uint64_t{1} << (int_digits * 8)) - 1)) | fy << (int_digits * 8);
+  const size_t moved = c < v ? c : v;
+  const size_t point = int_digits + moved;
+  const uint64_t after = all >> (point * 8);
+  const size_t v_after = v - moved, w_after = w > c ? w - c : 0;
+  Fill(out, negative, Digits(all, point) * kPow10[c - moved], v_after ? Digits(after, v_after) : 0,
+       w_after ? Digits(after, w_after) : 0, v_after, w_after, c);
   return 1;
 }
 #else
