@@ -91,32 +91,45 @@ inline uint64_t Digits(uint64_t y, size_t k) {
   return (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
 }
 
-// Numbers of at most 8 bytes after the sign ("7", "21", "1.50", "1.2c6"),
-// read a word at a time: the bytes that are no digits found at once, the
-// digits turned into numbers by multiplications, no branch per byte.
-// Returns 1 when it read the number, 0 to leave it to ReadSlow. Always
-// inlined: in SelectText the compiler then drops what the rule does not
-// read, which it cannot across a call.
-__attribute__((always_inline)) inline int ReadShort(PluralsDecimal* out, const char* text, size_t length) {
-  if (!text || length - 1 >= 9) return 0;  // no text, or no 1..9 bytes
-  const bool negative = text[0] == '-';
-  const char* p = text + negative;
-  const size_t n = length - negative;
-  if (n - 1 >= 8) return 0;  // no 1..8 bytes after the sign
-  const uint64_t word = Load(p, n);
-  const uint64_t y = word ^ (0x30 * kOnes);  // digits become 0..9
+// A short text as a word: the sign, the bytes after it, their digit
+// values and which bytes are no digits, and the integer digits' count.
+struct Word {
+  const char* p;
+  size_t n;  // bytes after the sign, 1..8
+  bool negative;
+  uint64_t y, other;
+  size_t int_digits;
+};
+
+// The first half of reading numbers of at most 8 bytes after the sign
+// ("7", "21", "1.50", "1.2c6"), a word at a time: the bytes that are no
+// digits found at once, no branch per byte. False for what is no such
+// text or has no integer digit.
+__attribute__((always_inline)) inline bool LoadShort(Word& w, const char* text, size_t length) {
+  if (!text || length - 1 >= 9) return false;  // no text, or no 1..9 bytes
+  w.negative = text[0] == '-';
+  w.p = text + w.negative;
+  w.n = length - w.negative;
+  if (w.n - 1 >= 8) return false;  // no 1..8 bytes after the sign
+  w.y = Load(w.p, w.n) ^ (0x30 * kOnes);  // digits become 0..9
   // A byte is no digit when it is 10 or more, or has its high bit set;
   // the bytes past the end count as no digit.
-  uint64_t other = (((y & ~kHigh) + 0x76 * kOnes) | y) & kHigh;
-  if (n < 8) other |= kHigh << (n * 8);
+  w.other = (((w.y & ~kHigh) + 0x76 * kOnes) | w.y) & kHigh;
+  if (w.n < 8) w.other |= kHigh << (w.n * 8);
   // No such byte in 8: all are digits (ctz of 0 is undefined).
-  const size_t int_digits = other ? static_cast<size_t>(__builtin_ctzll(other)) / 8 : 8;
-  if (int_digits == 0) return 0;
+  w.int_digits = w.other ? static_cast<size_t>(__builtin_ctzll(w.other)) / 8 : 8;
+  return w.int_digits != 0;
+}
+
+// The second half, for a word that is not all digits: the point, the
+// fraction digits, a one-digit exponent as the last byte. Returns 1 when
+// it read the number, 0 to leave it to ReadSlow.
+__attribute__((always_inline)) inline int ReadFraction(PluralsDecimal* out, const Word& word) {
+  const char* p = word.p;
+  const size_t n = word.n, int_digits = word.int_digits;
+  const bool negative = word.negative;
+  const uint64_t y = word.y, other = word.other;
   const uint64_t i = Digits(y, int_digits);
-  if (int_digits == n) {
-    Fill(out, negative, i, 0, 0, 0, 0, 0);
-    return 1;
-  }
   if (p[int_digits] != '.') return 0;
   const size_t frac_begin = int_digits + 1;
   if (frac_begin >= n) return 0;
@@ -151,6 +164,19 @@ __attribute__((always_inline)) inline int ReadShort(PluralsDecimal* out, const c
        w_after ? Digits(after, w_after) : 0, v_after, w_after, c);
   return 1;
 }
+
+// Numbers of at most 8 bytes after the sign, both halves. Always inlined:
+// in SelectText the compiler then drops what the rule does not read, which
+// it cannot across a call.
+__attribute__((always_inline)) inline int ReadShort(PluralsDecimal* out, const char* text, size_t length) {
+  Word w;
+  if (!LoadShort(w, text, length)) return 0;
+  if (w.int_digits == w.n) {
+    Fill(out, w.negative, Digits(w.y, w.int_digits), 0, 0, 0, 0, 0);
+    return 1;
+  }
+  return ReadFraction(out, w);
+}
 #else
 inline int ReadShort(PluralsDecimal*, const char*, size_t) { return 0; }
 #endif
@@ -162,14 +188,43 @@ using Rule = PluralsCategory (*)(const PluralsDecimal& d) noexcept;
 // SelectText keeps no frame for them.
 int SelectSlow(Rule select, const char* text, size_t length, size_t* error_at) noexcept;
 
+#ifdef PLURALS_SHORT_DECIMALS
+// The part of SelectText for a short text that is not all digits, from
+// its word: out of line, so that the whole numbers' path (inlined) keeps
+// few registers and no frame.
+template <Rule Select>
+__attribute__((noinline)) int SelectFraction(const char* text, size_t length, size_t* error_at, uint64_t y,
+                                             uint64_t other) noexcept {
+  Word w;
+  w.negative = text[0] == '-';
+  w.p = text + w.negative;
+  w.n = length - w.negative;
+  w.y = y;
+  w.other = other;  // not 0: a byte is no digit
+  w.int_digits = static_cast<size_t>(__builtin_ctzll(other)) / 8;
+  PluralsDecimal d;
+  if (!ReadFraction(&d, w)) return SelectSlow(Select, text, length, error_at);
+  return Select(d);
+}
+
 // PluralsCldrSelectText for one rule set: the category of the text's
 // number under `Select` (inlined here), or the reader's negative code.
 template <Rule Select>
 inline int SelectText(const char* text, size_t length, size_t* error_at) noexcept {
-  PluralsDecimal d;
-  if (!ReadShort(&d, text, length)) return SelectSlow(Select, text, length, error_at);
+  Word w;
+  if (!LoadShort(w, text, length)) return SelectSlow(Select, text, length, error_at);
+  if (w.int_digits != w.n) return SelectFraction<Select>(text, length, error_at, w.y, w.other);
+  PluralsDecimal d{};
+  d.i = Digits(w.y, w.int_digits);
+  d.negative = w.negative;
   return Select(d);
 }
+#else
+template <Rule Select>
+inline int SelectText(const char* text, size_t length, size_t* error_at) noexcept {
+  return SelectSlow(Select, text, length, error_at);
+}
+#endif
 
 }  // namespace plurals_decimal
 
