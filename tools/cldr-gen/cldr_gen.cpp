@@ -123,6 +123,7 @@ struct Pools {
   std::vector<std::string> cases;       // the code of each rule set
   std::vector<std::string> categories;  // each rule set's categories, as a bit set
   std::map<std::string, int> by_text;
+  std::map<std::vector<int>, int> tables;  // each table once: the rule set that has it first
 
   static std::string RelationCode(const cldr_rules::Relation& r, const std::string& locale, const std::string& text) {
     if (r.modulo && 1000000000000000000ull % r.modulo != 0)
@@ -253,7 +254,8 @@ struct Pools {
       if (!table.others.empty()) index = "(" + index + ") << " + std::to_string(table.others.size());
       for (std::size_t b = 0; b < table.others.size(); ++b)
         index += " | " + table.others[b] + (b ? " << " + std::to_string(b) : "");
-      body = "  return static_cast<PluralsCategory>(kTable" + std::to_string(cases.size()) + "[" + index + "]);\n";
+      const int owner = tables.emplace(table.categories, static_cast<int>(cases.size())).first->second;
+      body = "  return static_cast<PluralsCategory>(kTable" + std::to_string(owner) + "[" + index + "]);\n";
     }
     for (auto c = full.conditions.rbegin(); !table.ok && c != full.conditions.rend(); ++c) {
       std::string any;
@@ -291,10 +293,11 @@ struct Pools {
       const std::size_t row = std::size_t{10} << table.others.size();  // ten values of i % 100 a row
       for (std::size_t k = 0; k < table.categories.size(); ++k)
         rows += (k % row ? " " : "\n    ") + std::to_string(table.categories[k]) + ",";
-      code = "// The category of rule set " + std::to_string(index) + " at [" + table.number + " << " +
-             std::to_string(table.others.size()) + " | its other relations' values]." +
-             "\nconstexpr uint8_t kTable" + std::to_string(index) + "[" + std::to_string(table.categories.size()) +
-             "] = {" + rows + "\n};\n\n" + code;
+      if (tables.at(table.categories) == index)
+        code = "// The category of rule set " + std::to_string(index) + " at [" + table.number + " << " +
+               std::to_string(table.others.size()) + " | its other relations' values]." +
+               "\nconstexpr uint8_t kTable" + std::to_string(index) + "[" + std::to_string(table.categories.size()) +
+               "] = {" + rows + "\n};\n\n" + code;
     } else {
       code += "  unsigned k = PLURALS_OTHER;\n" + body + "  return static_cast<PluralsCategory>(k);\n}\n\n";
     }
