@@ -98,6 +98,38 @@ const TsvCase kTsvCases[] = {
     {"empty line", "a\n\n1\n", 1, {{""}, {"1"}}},
 };
 
+// The two ways a tool reads backslashes: a .po string's (an unknown escape
+// is its character) and gettext -e's (it stays; \c ends the line).
+struct EscapeCase {
+  const char* name;
+  std::string in;
+  std::string po;
+  std::string gettext;
+  bool no_newline;
+};
+
+const EscapeCase kEscapeCases[] = {
+    {"plain", "abc", "abc", "abc", false},
+    {"controls", "a\\tb\\nc\\rd\\ae\\bf\\fg\\v", "a\tb\nc\rd\ae\bf\fg\v", "a\tb\nc\rd\ae\bf\fg\v", false},
+    {"backslash", "a\\\\b", "a\\b", "a\\b", false},
+    {"octal one to three digits", "\\101\\7\\0610", "A\a" "10", "A\a" "10", false},
+    {"octal stops at 8", "\\18", "\0018", "\0018", false},
+    {"quote", "say \\\"hi\\\"", "say \"hi\"", "say \\\"hi\\\"", false},
+    {"unknown", "\\q", "q", "\\q", false},
+    {"trailing backslash", "end\\", "end\\", "end\\", false},
+    {"c", "one\\ctwo", "onectwo", "onetwo", true},
+    {"nul by octal", std::string("a\\0b"), std::string("a\0b", 3), std::string("a\0b", 3), false},
+};
+
+TEST(ToolText, EscapesTable) {
+  for (const EscapeCase& c : kEscapeCases) {
+    EXPECT_EQ(tool::ExpandEscapes(c.in, tool::EscapeRules{false, false}, nullptr), c.po) << c.name;
+    bool no_newline = false;
+    EXPECT_EQ(tool::ExpandEscapes(c.in, tool::EscapeRules{true, true}, &no_newline), c.gettext) << c.name;
+    EXPECT_EQ(no_newline, c.no_newline) << c.name;
+  }
+}
+
 TEST(ToolTsv, RowsTable) {
   for (const TsvCase& c : kTsvCases) EXPECT_EQ(tool::ParseTsv(c.text, c.columns), c.rows) << c.name;
 }

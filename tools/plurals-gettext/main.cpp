@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "charset.h"
+#include "text.h"
 
 namespace {
 
@@ -31,36 +32,7 @@ const char* program = "plurals-gettext";
 // gettext's -e: \a \b \c \f \n \r \t \v \\ and \NNN octal; \c drops the
 // trailing newline (and itself); anything else stays as written.
 std::string Expand(const char* s, bool& no_newline) {
-  std::string out;
-  for (const char* p = s; *p; ++p) {
-    if (*p != '\\' || p[1] == '\0') {
-      out += *p;
-      continue;
-    }
-    const char c = *++p;
-    switch (c) {
-      case 'a': out += '\a'; break;
-      case 'b': out += '\b'; break;
-      case 'c': no_newline = true; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'v': out += '\v'; break;
-      case '\\': out += '\\'; break;
-      default:
-        if (c >= '0' && c <= '7') {
-          int v = 0, digits = 0;
-          while (digits < 3 && *p >= '0' && *p <= '7') v = v * 8 + (*p++ - '0'), ++digits;
-          --p;
-          out += static_cast<char>(v);
-        } else {
-          out += '\\';
-          out += c;
-        }
-    }
-  }
-  return out;
+  return tool::ExpandEscapes(s, tool::EscapeRules{true, true}, &no_newline);
 }
 
 void Usage(FILE* to, bool ngettext) {
