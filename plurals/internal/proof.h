@@ -30,7 +30,22 @@ struct ProofCost {
   uint64_t evaluations = 0;
   uint64_t candidates = 0;
   bool by_residues = false;  // decided residue by residue of 100
+  bool over = false;         // the walk over the whole shape stopped by its budget
 };
+
+// The expression's instructions (its runs times its program's length) that
+// a walk over the whole shape may spend, in BuildTable and CountForms:
+// real headers spend a few thousand at most, and past it a walk stops
+// undecided, so that no input within the reader's bounds keeps it busy
+// (4096 candidates of a 64-instruction program took milliseconds).
+constexpr uint64_t kWalkWork = uint64_t{1} << 15;
+
+// The forms of a bare expression: 1 + the largest value it gives over
+// every 64-bit count, decided on the candidates of its shape, running it
+// at most a budget's worth of its instructions (the same as the walk of
+// BuildTable's); 0 when that does not decide it or the value reaches
+// PLURALS_GETTEXT_MAX_FORMS. `cost` (when not null) receives what it cost.
+uint32_t CountForms(const PluralsGettext& g, ProofCost* cost = nullptr);
 
 // The fastest exact path: the form table, when the proof covers the
 // expression and finds its forms repeating every 100 counts from 100 on.
