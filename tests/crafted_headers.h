@@ -152,6 +152,12 @@ inline std::vector<CraftedHeader> CraftedHeaders() {
                    return i == 0 ? std::string("n!=0&&n%1000000==0")
                                  : "n%100==" + U(static_cast<uint64_t>(i)) + "||n<" + U(100 - static_cast<uint64_t>(i));
                  })});
+  // Short programs with residues in arithmetic: each run is cheap, and
+  // the candidates many.
+  for (uint64_t k : {uint64_t{100003}, uint64_t{1048573}, uint64_t{4294967291u}}) {
+    out.push_back({"two residues added, n % " + U(k), two + "(n%1000+n%" + U(k) + ")%10==1;"});
+    out.push_back({"bare expression of two residues added, n % " + U(k), "(n%1000+n%" + U(k) + ")%10==1"});
+  }
   // Bare expressions: their forms counted too.
   out.push_back({"bare expression of distinct moduli",
                  Fill("", [](int i) { return "(n%" + U(1048573 + 2 * static_cast<uint64_t>(i)) + "==" + U(i) + ")"; },

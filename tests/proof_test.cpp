@@ -409,10 +409,9 @@ TEST(StructuralProof, CraftedHeadersStayWithinTheBudget) {
   }
 }
 
-// What a proof cost in the expression's instructions: its runs times the
-// program's length.
+// What a proof cost in running the expression, in the budget's units.
 uint64_t Work(const PluralsGettext& g, const plurals_expression::ProofCost& cost) {
-  return cost.evaluations * plurals_record::StateOf(g).code_size;
+  return cost.evaluations * plurals_expression::RunWork(g);
 }
 
 // The walk's budget stops no real rule: every real header and CLDR rule
@@ -453,7 +452,7 @@ TEST(TableProof, RealRulesWithinTheWalksBudget) {
 TEST(TableProof, CraftedHeadersWithinTheBudgets) {
   // The first 200 counts and the residue proof's candidates, then the
   // walk's budget.
-  constexpr uint64_t kResidueWork = (200 + 2 * 512) * PLURALS_GETTEXT_MAX_CODE;
+  constexpr uint64_t kResidueWork = (200 + 2 * 512) * (PLURALS_GETTEXT_MAX_CODE + 8);
   const std::vector<CraftedHeader> crafted = CraftedHeaders();
   uint64_t most = 0;
   int read = 0, tabled = 0, stopped = 0;

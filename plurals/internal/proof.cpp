@@ -1007,8 +1007,7 @@ uint32_t CountForms(const PluralsGettext& g, ProofCost* cost) {
   if (!g.covered) return 0;
   ProofCost unused;
   ProofCost& spent = cost != nullptr ? *cost : unused;
-  const plurals_record::State& st = plurals_record::StateOf(g);
-  const uint64_t allowed = kWalkWork / (st.code_size != 0 ? st.code_size : 1);
+  const uint64_t allowed = kWalkWork / RunWork(g);
   uint64_t largest = 0, runs = 0;
   bool over = false;
   auto look = [&](uint64_t n) {
@@ -1039,7 +1038,7 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
   // at most. Past it the walk is stopped (its forms no longer fit a byte
   // and no two are equal, so that Build stops at once) and its answer dropped: the
   // expression serves, exact, only slower to select.
-  const uint64_t allowed = kWalkWork / (st.code_size != 0 ? st.code_size : 1);
+  const uint64_t allowed = kWalkWork / RunWork(g);
   uint64_t runs = 0;
   bool over = false;
   int toggle = 0;

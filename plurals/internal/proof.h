@@ -7,6 +7,7 @@
 
 #include "plurals_gettext.h"
 #include "period.h"
+#include "record.h"
 
 namespace plurals_expression {
 
@@ -33,12 +34,18 @@ struct ProofCost {
   bool over = false;         // the walk over the whole shape stopped by its budget
 };
 
-// The expression's instructions (its runs times its program's length) that
-// a walk over the whole shape may spend, in BuildTable and CountForms:
-// real headers spend a few thousand at most, and past it a walk stops
-// undecided, so that no input within the reader's bounds keeps it busy
-// (4096 candidates of a 64-instruction program took milliseconds).
+// The work a walk over the whole shape may spend running the expression,
+// in BuildTable and CountForms, in units of RunWork: real headers spend a
+// few thousand at most, and past it a walk stops undecided, so that no
+// input within the reader's bounds keeps it busy (4096 candidates of a
+// 64-instruction program took milliseconds; now about a million machine
+// instructions at most).
 constexpr uint64_t kWalkWork = uint64_t{1} << 15;
+
+// What one run of the expression costs: its program's length, and as much
+// as 8 instructions again for the run itself (measured: a short program
+// costs several times its length).
+inline uint64_t RunWork(const PluralsGettext& g) noexcept { return plurals_record::StateOf(g).code_size + 8u; }
 
 // The forms of a bare expression: 1 + the largest value it gives over
 // every 64-bit count, decided on the candidates of its shape, running it
