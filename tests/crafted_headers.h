@@ -165,6 +165,9 @@ inline std::vector<CraftedHeader> CraftedHeaders() {
   out.push_back({"bare expression of moduli near 2^32",
                  Fill("", [](int i) { return "(n%" + U(4294967291u - 2 * static_cast<uint64_t>(i)) + "<" + U(5 + i) + ")"; },
                       "+", "")});
+  // Its forms counted by one walk, its table tried by another (the
+  // slowest a random search found).
+  out.push_back({"bare expression walked twice", "((n%1000==407&&n%10<1)&&n%300/13>17)"});
   for (uint64_t k : {uint64_t{4093}, uint64_t{100003}})
     out.push_back({"bare divisions of n % " + U(k),
                    Fill("(n%" + U(k), [](int i) { return "/" + U(2 + static_cast<uint64_t>(i) % 5); }, "", ")%7")});
