@@ -11,7 +11,6 @@
 // as gettext takes them. --catalog FILE.mo (repeatable) names catalogs
 // directly, searched in order, instead of the domain's files.
 #include <getopt.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <plurals/plurals_catalog.h>
 
@@ -22,6 +21,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "charset.h"
 
 namespace {
 
@@ -86,36 +87,20 @@ void Usage(FILE* to, bool ngettext) {
 // Converts what a catalog stores to the locale's charset, as libintl does.
 class Converter {
  public:
-  Converter() = default;
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
   void Set(const PluralsCatalog* c) {
+    recode_.Close();  // a catalog in the locale's charset after one that was not
     PluralsCatalogInfo info;
     PluralsCatalogGetInfo(c, &info);
     if (info.charset == nullptr) return;
     const std::string from(info.charset, info.charset_length);
     const char* to = nl_langinfo(CODESET);
     if (to == nullptr || from.empty() || from == "CHARSET" || strcasecmp(from.c_str(), to) == 0) return;
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-    cd_ = iconv_open(to, from.c_str());
+    recode_.Open(to, from.c_str());
   }
-  std::string operator()(const char* s) const {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return s;
-    std::string in = s, out(in.size() * 4 + 16, '\0');
-    char* ip = &in[0];
-    char* op = &out[0];
-    size_t il = in.size(), ol = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) return s;
-    out.resize(out.size() - ol);
-    return out;
-  }
+  std::string operator()(const char* s) const { return recode_(s); }
 
  private:
-  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  tool::Recoder recode_;
 };
 
 }  // namespace
