@@ -98,25 +98,12 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at, bo
     return error;  // a bare expression is no header: nothing to serve
   } else {
     // A bare expression: as many forms as its values, when decided.
-    const plurals_period::Shape shape = ShapeOf(out);
-    uint64_t largest = 0;
-    auto look = [&](uint64_t n) {
-      const uint64_t v = Run(out, n, nullptr);
-      if (v > largest) largest = v;
-      return largest < PLURALS_GETTEXT_MAX_FORMS;
-    };
-    // Decided over every 64-bit count where the proof reaches them; where
-    // it reaches 2^32 - 1 only, the sample counts above count too.
-    bool decided = out.covered && plurals_period::ForEachWideWitness(shape, kWitnessBudget, look);
-    if (!decided && out.covered && plurals_period::ForEachWitness(shape, kWitnessBudget, look)) {
-      decided = true;
-      ForEachSample(shape, look);
-    }
-    if (!decided || largest >= PLURALS_GETTEXT_MAX_FORMS) {
+    const uint32_t forms = CountForms(out);
+    if (forms == 0) {
       *error_at = 0;
       return PLURALS_GETTEXT_FORMS_UNKNOWN;
     }
-    out.nplurals = static_cast<uint32_t>(largest + 1);
+    out.nplurals = forms;
   }
   // The search for a rule text would be most of the work, and the table
   // serves every real header: it waits until someone asks for the rule.

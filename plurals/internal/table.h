@@ -87,6 +87,40 @@ inline bool PeriodicFrom100(const plurals_period::Shape& s) noexcept {
   return true;
 }
 
+// The counts below 200 where a piece of the shape starts (bit n of
+// `starts`): every cut and every point of every modulus there; the same
+// pieces as plurals_period::ForEachPiece finds, without its walk.
+inline void PieceStarts(const plurals_period::Shape& s, uint64_t* starts) noexcept {
+  for (int i = 0; i < 4; ++i) starts[i] = 0;
+  auto set = [starts](uint64_t n) { starts[n >> 6] |= uint64_t{1} << (n & 63); };
+  set(0);
+  for (int i = 0; i < s.cuts && s.cut[i] < kSize; ++i) set(s.cut[i]);
+  for (int i = 0; i < s.moduli; ++i) {
+    const plurals_period::Modulus& m = s.mod[i];
+    if (m.all) {
+      for (uint64_t n = 0; n < kSize; ++n) set(n);
+      return;
+    }
+    for (int j = 0; j < m.points && m.point[j] < kSize; ++j)
+      for (uint64_t n = m.point[j]; n < kSize; n += m.k) set(n);
+  }
+}
+
+// The first start from `from` on, or 200.
+inline uint32_t NextStart(const uint64_t* starts, uint32_t from) noexcept {
+  for (; from < kSize; from = (from | 63) + 1) {
+    const uint64_t bits = starts[from >> 6] >> (from & 63);
+    if (bits == 0) continue;
+#if defined(__GNUC__)
+    from += static_cast<uint32_t>(__builtin_ctzll(bits));
+#else
+    for (uint64_t b = bits; (b & 1) == 0; b >>= 1) ++from;
+#endif
+    return from < kSize ? from : kSize;
+  }
+  return kSize;
+}
+
 // Adds to `into` the shape of n -> f(n - 100), for f of shape `s`.
 inline void AddShifted(plurals_period::Shape& into, const plurals_period::Shape& s) noexcept {
   for (int i = 0; i < s.cuts; ++i)
@@ -128,16 +162,17 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
     exception->last = UINT64_MAX;
   }
   // One evaluation a piece of the first 200 counts (the function is
-  // constant on each), or one a count where the pieces are too many.
+  // constant on each), or one a count where the shape does not hold.
   bool fits = true;
-  auto fill = [&](uint64_t lo, uint64_t hi) {
+  uint64_t starts[4];
+  PieceStarts(shape, starts);
+  if (shape.overflow) starts[0] = starts[1] = starts[2] = starts[3] = ~uint64_t{0};
+  for (uint32_t lo = 0; lo < kSize && fits;) {
+    const uint32_t hi = NextStart(starts, lo + 1);
     const int f = form(lo);
     fits = f >= 0 && f <= 255;
-    for (uint64_t n = lo; n <= hi && fits; ++n) table[n] = static_cast<uint8_t>(f);
-    return fits;
-  };
-  if (!plurals_period::ForEachPiece(shape, kSize - 1, kSize, fill) && fits) {
-    for (uint32_t n = 0; n < kSize && fits; ++n) fits = fill(n, n);
+    for (uint32_t n = lo; n < hi && fits; ++n) table[n] = static_cast<uint8_t>(f);
+    lo = hi;
   }
   if (!fits) return false;
   if (PeriodicFrom100(shape)) return true;
