@@ -34,9 +34,21 @@
 extern "C" {
 #endif
 
-/* 336 bytes: the table with its exception test, and the rule it came from
- * for when it is not exact. */
+/* 368 bytes: the table with its exception test, and the rule it came from
+ * for when it is not exact. The first 32 bytes are private, filled when
+ * the selector is built: what PluralsCompiledForm reads first, side by side
+ * with the table (two words that say whether a count below 2^32 takes the
+ * table alone or the table and the exception, and the exception's test in
+ * 32 bits). */
 typedef struct PluralsCompiled {
+  uint64_t table_below;     /* private: n below it takes the table alone */
+  uint64_t excepted_below;  /* private: n below it takes the table and the exception */
+  uint32_t except_from;     /* private: the exception's test for 32-bit counts */
+  uint32_t except_inverse;
+  uint32_t except_limit;
+  uint8_t except_shift;
+  uint8_t except_form;
+  uint8_t reserved[2];
   uint8_t form[200];  /* n < 100 at n; n >= 100 at 100 + n % 100 */
   uint64_t breaks_at; /* not exact: the first count the table gets wrong, or
                          0 when that could not be decided */
@@ -63,7 +75,10 @@ PLURALS_API int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext
 
 /* The form of `n`: a table lookup when exact, else the rule (PluralsGetForm
  * below 2^32). Constant time, no branch on n but whether it is below 2^32
- * (which goes the same way on nearly every call), reads only `*c`. */
+ * (which goes the same way on nearly every call), reads only `*c`: below
+ * 2^32 its first 32 bytes and one byte of the table. `*c` comes from
+ * PluralsCompile or PluralsCompileGettext (or is a copy of one): its
+ * fields are read as they were built, not as changed by hand. */
 PLURALS_API int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus

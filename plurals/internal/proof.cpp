@@ -374,7 +374,9 @@ void BuildTable(PluralsGettext& g) {
   plurals_period::Shape shape = ShapeOf(g);
   if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
   plurals_record::State& st = plurals_record::StateOf(g);
-  if (plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &st.table_exception))
+  PluralsTableException exception;
+  if (plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &exception) &&
+      plurals_table::Keep(&st.table_exception, exception))
     g.served_by = PLURALS_BY_TABLE;
 }
 

@@ -36,11 +36,10 @@ inline bool Excepted32(const PluralsTableException& e, uint32_t n) noexcept {
   return (n >= e.from) & (rotated <= e.limit32);
 }
 
-// The table's form of n, with the exception when it is active. The
-// exception costs a predicted branch where there is none.
-// (The caller sends counts beyond e.last elsewhere.)
-// Counts below 2^32 (nearly all, so the test predicts) take 32-bit
-// arithmetic, cheaper than a 64-bit n % 100.
+// The table's form of n, with the exception when it is active: any
+// 64-bit count up to e.last, in 32-bit arithmetic below 2^32. The
+// selectors serve counts below 2^32 by PlainForm and ExceptedForm; this
+// serves the others.
 inline int TableForm(const uint8_t* table, const PluralsTableException& e, uint64_t n) noexcept {
   uint32_t form, hit;
   if (n <= 0xFFFFFFFFu) {
@@ -55,6 +54,141 @@ inline int TableForm(const uint8_t* table, const PluralsTableException& e, uint6
   }
   // A select, not a branch: whether n is excepted depends on n.
   return static_cast<int>(form ^ ((form ^ e.form) & hit));
+}
+
+// A table's form of a count beyond 2^32, with the exception when it is
+// active: for the selectors' out-of-line paths (E is a
+// PluralsTableException or an Exception, which share these fields).
+template <typename E>
+inline int WideTableForm(const uint8_t* table, const E& e, uint64_t n) noexcept {
+  const uint32_t form = table[Index(n)];
+  if (!e.active) return static_cast<int>(form);
+  const uint64_t x = (n - e.residue) * e.inverse;
+  const uint32_t hit = 0u - static_cast<uint32_t>((n >= e.from) & (RotateRight(x, e.shift & 63) <= e.limit));
+  return static_cast<int>(form ^ ((form ^ e.form) & hit));
+}
+
+// What a selector reads first for a count below 2^32 (nearly every call):
+// one word that folds "served by the table alone" into one comparison with
+// n (2^32, else 0), and the exception's test folded to one comparison too
+// (see FastExcepted). `representable` is false for an exception that no
+// test in 32 bits serves (none that Build makes: its modulus is below
+// 2^32 and its form a byte).
+struct Fast {
+  bool representable;
+  uint64_t table_below;   // 2^32: the table alone below 2^32; 0: with the exception
+  uint32_t except_from;   // the exception's first count below 2^32,
+  uint32_t except_limit;  // and (2^32 - 1 - except_from) / modulus
+};
+
+// Whether the exception takes a 32-bit n, by one comparison: with
+// d = n - from (mod 2^32) and M = 2^shift times an odd q, d * inverse
+// rotated right by shift is d / M when M divides d, and above
+// (2^32 - 1) / M when it does not (the standard divisibility test: low
+// bits that an odd multiplier leaves set land on top, and multiplying by
+// q's inverse maps the multiples of q onto 0..(2^(32 - shift) - 1) / q and
+// every other value above); d / M is at most limit exactly when
+// d <= 2^32 - 1 - from, that is when n >= from (for n < from, d wraps to
+// 2^32 - (from - n), above that bound). So n >= from and n = from (mod M)
+// in one test.
+inline bool FastExcepted(uint32_t n, uint32_t from, uint32_t inverse, uint32_t shift, uint32_t limit) noexcept {
+  const uint32_t x = (n - from) * inverse;
+  const uint32_t s = shift & 31u;
+  return ((x >> s) | (x << ((32 - s) & 31u))) <= limit;
+}
+
+// The table alone, for a 32-bit n.
+inline int PlainForm(const uint8_t* table, uint32_t n) noexcept {
+  return table[n % 100 + static_cast<uint32_t>(n >= 100) * 100];
+}
+
+// The table with the exception, for a 32-bit n; a select, not a branch
+// (whether n is excepted depends on n).
+inline int ExceptedForm(const uint8_t* table, uint32_t n, uint32_t from, uint32_t inverse, uint32_t shift,
+                        uint32_t limit, uint32_t except_form) noexcept {
+  const uint32_t form = table[n % 100 + static_cast<uint32_t>(n >= 100) * 100];
+  const uint32_t hit = 0u - static_cast<uint32_t>(FastExcepted(n, from, inverse, shift, limit));
+  return static_cast<int>(form ^ ((form ^ except_form) & hit));
+}
+
+// The fast words for a table with exception `e` that serves every count
+// below 2^32. The exception's first count below 2^32 (none: the table
+// alone there) is the smallest n >= e.from with n = e.residue (mod M);
+// M, below 2^32, is UINT64_MAX / e.limit (for UINT64_MAX = qM + r with
+// r < M < 2^32 < q, UINT64_MAX / q is M).
+inline Fast FastOf(const PluralsTableException& e) noexcept {
+  Fast f{};
+  f.representable = true;
+  f.table_below = uint64_t{1} << 32;
+  if (!e.active || e.from > 0xFFFFFFFFu) return f;
+  const uint64_t modulus = e.limit != 0 ? UINT64_MAX / e.limit : 0;
+  if (modulus == 0 || modulus > 0xFFFFFFFFu || e.form > 255 || e.inverse32 != static_cast<uint32_t>(e.inverse)) {
+    f.representable = false;
+    f.table_below = 0;
+    return f;
+  }
+  const uint64_t first = e.from + (e.residue % modulus + modulus - e.from % modulus) % modulus;
+  if (first > 0xFFFFFFFFu) return f;
+  f.table_below = 0;
+  f.except_from = static_cast<uint32_t>(first);
+  f.except_limit = static_cast<uint32_t>((0xFFFFFFFFu - first) / modulus);
+  return f;
+}
+
+// The exception as a gettext record keeps it, with the fast word first and
+// the test for 32-bit counts beside the 64-bit one, in the 64 bytes of a
+// PluralsTableException (limit32 is not kept: the fast test replaces it).
+struct Exception {
+  uint64_t table_below;  // Fast's
+  uint64_t from;
+  uint64_t residue;
+  uint64_t inverse;
+  uint64_t limit;
+  uint64_t last;
+  uint32_t except_from;  // Fast's
+  uint32_t except_limit;
+  uint32_t inverse32;
+  uint8_t shift;
+  uint8_t form;
+  uint8_t active;
+  uint8_t reserved;
+};
+
+// `e` kept with its fast words, when they represent it (else false, and
+// the table must not serve).
+inline bool Keep(Exception* kept, const PluralsTableException& e) noexcept {
+  const Fast f = FastOf(e);
+  *kept = Exception{};
+  if (!f.representable) return false;
+  kept->table_below = f.table_below;
+  kept->from = e.from;
+  kept->residue = e.residue;
+  kept->inverse = e.inverse;
+  kept->limit = e.limit;
+  kept->last = e.last;
+  kept->except_from = f.except_from;
+  kept->except_limit = f.except_limit;
+  kept->inverse32 = e.inverse32;
+  kept->shift = static_cast<uint8_t>(e.shift);
+  kept->form = static_cast<uint8_t>(e.form);
+  kept->active = static_cast<uint8_t>(e.active != 0);
+  return true;
+}
+
+// The PluralsTableException that `kept` came from.
+inline PluralsTableException Public(const Exception& kept) noexcept {
+  PluralsTableException e{};
+  e.from = kept.from;
+  e.residue = kept.residue;
+  e.inverse = kept.inverse;
+  e.limit = kept.limit;
+  e.last = kept.last;
+  e.shift = kept.shift;
+  e.form = kept.form;
+  e.active = kept.active;
+  e.inverse32 = kept.inverse32;
+  e.limit32 = kept.active ? static_cast<uint32_t>(UINT32_MAX / (UINT64_MAX / kept.limit)) : 0;
+  return e;
 }
 
 // The exception for counts n >= from with n % modulus == residue % modulus.
