@@ -1,5 +1,6 @@
 #include "plurals_compiled.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "internal/expression.h"
@@ -26,8 +27,16 @@ void SetFast(PluralsCompiled& c) noexcept {
   c.except_from = f.except_from;
   c.except_inverse = c.exception.inverse32;
   c.except_limit = f.except_limit;
-  c.except_shift = static_cast<uint8_t>(c.exception.shift);
+  c.except_shift = c.exception.shift;
   c.except_form = static_cast<uint8_t>(c.exception.form);
+}
+
+// The table and the exception's form after it, as ExceptedForm reads them:
+// 201 bytes of the selector's own representation.
+static_assert(offsetof(PluralsCompiled, except_form) == offsetof(PluralsCompiled, form) + plurals_table::kSize,
+              "the exception's form follows the table");
+inline const uint8_t* TableAndException(const PluralsCompiled* c) noexcept {
+  return reinterpret_cast<const uint8_t*>(c) + offsetof(PluralsCompiled, form);
 }
 
 // Counts beyond 2^32, and selectors served by their rule: out of line, so
@@ -86,9 +95,9 @@ int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcep
 int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) noexcept {
   // One comparison for the table alone, or two for the table with its
   // exception, on the words built for them (0 where they do not serve).
-  if (n < c->table_below) return plurals_table::PlainForm(c->form, static_cast<uint32_t>(n));
+  if (PLURALS_TABLE_LIKELY(n < c->table_below)) return plurals_table::PlainForm(c->form, static_cast<uint32_t>(n));
   if (n < c->excepted_below)
-    return plurals_table::ExceptedForm(c->form, static_cast<uint32_t>(n), c->except_from, c->except_inverse,
-                                       c->except_shift, c->except_limit, c->except_form);
+    return plurals_table::ExceptedForm(TableAndException(c), static_cast<uint32_t>(n), c->except_from,
+                                       c->except_inverse, c->except_shift, c->except_limit);
   return FormElsewhere(c, n);
 }

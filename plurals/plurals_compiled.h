@@ -35,24 +35,24 @@ extern "C" {
 #endif
 
 /* 368 bytes: the table with its exception test, and the rule it came from
- * for when it is not exact. The first 32 bytes are private, filled when
- * the selector is built: what PluralsCompiledForm reads first, side by side
+ * for when it is not exact. The fields marked private are filled when the
+ * selector is built: what PluralsCompiledForm reads first, side by side
  * with the table (two words that say whether a count below 2^32 takes the
- * table alone or the table and the exception, and the exception's test in
- * 32 bits). */
+ * table alone or the table and the exception, the exception's test in 32
+ * bits, and its form right after the table's). */
 typedef struct PluralsCompiled {
   uint64_t table_below;     /* private: n below it takes the table alone */
   uint64_t excepted_below;  /* private: n below it takes the table and the exception */
   uint32_t except_from;     /* private: the exception's test for 32-bit counts */
   uint32_t except_inverse;
   uint32_t except_limit;
-  uint8_t except_shift;
-  uint8_t except_form;
-  uint8_t reserved[2];
-  uint8_t form[200];  /* n < 100 at n; n >= 100 at 100 + n % 100 */
-  uint64_t breaks_at; /* not exact: the first count the table gets wrong, or
-                         0 when that could not be decided */
-  uint32_t exact;     /* 1: the table serves every count; 0: `rule` does */
+  uint32_t except_shift;
+  uint8_t form[200];        /* n < 100 at n; n >= 100 at 100 + n % 100 */
+  uint8_t except_form;      /* private: the exception's form, read as form[200] */
+  uint8_t reserved[3];
+  uint32_t exact;           /* 1: the table serves every count; 0: `rule` does */
+  uint64_t breaks_at;       /* not exact: the first count the table gets wrong, or
+                               0 when that could not be decided */
   Plurals rule;
   PluralsTableException exception; /* exact: the counts the table does not give */
 } PluralsCompiled;

@@ -212,12 +212,12 @@ int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   // for it (2^32, or 0 with an exception below 2^32); the exception's test
   // is one more. Counts beyond leave the table's path out of line.
   const plurals_record::State& st = plurals_record::StateOf(*g);
-  if (g->served_by == PLURALS_BY_TABLE) {
+  if (PLURALS_TABLE_LIKELY(g->served_by == PLURALS_BY_TABLE)) {
     const plurals_table::Exception& e = st.table_exception;
-    if (n < e.table_below) return plurals_table::PlainForm(st.table, static_cast<uint32_t>(n));
+    if (PLURALS_TABLE_LIKELY(n < e.table_below)) return plurals_table::PlainForm(st.table, static_cast<uint32_t>(n));
     if (n <= 0xFFFFFFFFu)
       return plurals_table::ExceptedForm(st.table, static_cast<uint32_t>(n), e.except_from, e.inverse32, e.shift,
-                                         e.except_limit, e.form);
+                                         e.except_limit);
     return FormByTable(g, n);
   }
   if (g->served_by == PLURALS_BY_RULE && n <= 0xFFFFFFFFu) return plurals_select::Form(g->rule, static_cast<uint32_t>(n));

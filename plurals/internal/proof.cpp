@@ -376,8 +376,10 @@ void BuildTable(PluralsGettext& g) {
   plurals_record::State& st = plurals_record::StateOf(g);
   PluralsTableException exception;
   if (plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &exception) &&
-      plurals_table::Keep(&st.table_exception, exception))
+      plurals_table::Keep(&st.table_exception, exception)) {
     g.served_by = PLURALS_BY_TABLE;
+    st.table[plurals_table::kSize] = st.table_exception.form;
+  }
 }
 
 }  // namespace plurals_expression

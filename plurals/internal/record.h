@@ -61,9 +61,10 @@ struct State {
   // for n >= 1000000, where the table says n % 100 == 0), led by the word
   // PluralsGettextForm reads first for a count below 2^32 (see
   // plurals_table::Exception); beside it the form of each n below 100,
-  // then (at 100 + r) of every n >= 100 with n % 100 = r.
+  // then (at 100 + r) of every n >= 100 with n % 100 = r, then (at 200)
+  // the exception's.
   plurals_table::Exception table_exception;
-  uint8_t table[200];
+  uint8_t table[plurals_table::kSize + 1];  // + the exception's form, for ExceptedForm
   // The cuts and period the parser noted (kept for the tests that hold the
   // structural proof to the enumeration of one period from each cut).
   uint64_t period;

@@ -8,6 +8,14 @@
 #include "plurals_gettext.h"
 #include "period.h"
 
+// For the one test that goes the same way on nearly every call: its likely
+// side falls through, so that the common path takes no jump.
+#if defined(__GNUC__)
+#define PLURALS_TABLE_LIKELY(x) __builtin_expect(!!(x), 1)
+#else
+#define PLURALS_TABLE_LIKELY(x) (x)
+#endif
+
 namespace plurals_table {
 
 constexpr int kSize = 200;
@@ -56,18 +64,6 @@ inline int TableForm(const uint8_t* table, const PluralsTableException& e, uint6
   return static_cast<int>(form ^ ((form ^ e.form) & hit));
 }
 
-// A table's form of a count beyond 2^32, with the exception when it is
-// active: for the selectors' out-of-line paths (E is a
-// PluralsTableException or an Exception, which share these fields).
-template <typename E>
-inline int WideTableForm(const uint8_t* table, const E& e, uint64_t n) noexcept {
-  const uint32_t form = table[Index(n)];
-  if (!e.active) return static_cast<int>(form);
-  const uint64_t x = (n - e.residue) * e.inverse;
-  const uint32_t hit = 0u - static_cast<uint32_t>((n >= e.from) & (RotateRight(x, e.shift & 63) <= e.limit));
-  return static_cast<int>(form ^ ((form ^ e.form) & hit));
-}
-
 // What a selector reads first for a count below 2^32 (nearly every call):
 // one word that folds "served by the table alone" into one comparison with
 // n (2^32, else 0), and the exception's test folded to one comparison too
@@ -102,13 +98,14 @@ inline int PlainForm(const uint8_t* table, uint32_t n) noexcept {
   return table[n % 100 + static_cast<uint32_t>(n >= 100) * 100];
 }
 
-// The table with the exception, for a 32-bit n; a select, not a branch
-// (whether n is excepted depends on n).
+// The table with the exception, for a 32-bit n: `table` holds the
+// exception's form at 200, right after the table, and an excepted n reads
+// it there. One select of the index (not a branch: whether n is excepted
+// depends on n), then the one load.
 inline int ExceptedForm(const uint8_t* table, uint32_t n, uint32_t from, uint32_t inverse, uint32_t shift,
-                        uint32_t limit, uint32_t except_form) noexcept {
-  const uint32_t form = table[n % 100 + static_cast<uint32_t>(n >= 100) * 100];
-  const uint32_t hit = 0u - static_cast<uint32_t>(FastExcepted(n, from, inverse, shift, limit));
-  return static_cast<int>(form ^ ((form ^ except_form) & hit));
+                        uint32_t limit) noexcept {
+  const uint32_t index = n % 100 + static_cast<uint32_t>(n >= 100) * 100;
+  return table[FastExcepted(n, from, inverse, shift, limit) ? kSize : index];
 }
 
 // The fast words for a table with exception `e` that serves every count
@@ -136,12 +133,12 @@ inline Fast FastOf(const PluralsTableException& e) noexcept {
 }
 
 // The exception as a gettext record keeps it, with the fast word first and
-// the test for 32-bit counts beside the 64-bit one, in the 64 bytes of a
-// PluralsTableException (limit32 is not kept: the fast test replaces it).
+// the test for 32-bit counts beside the 64-bit one, in 56 bytes (the
+// record keeps the exception's form after its table too, for
+// ExceptedForm). Its residue is `from`'s: Keep refuses any other.
 struct Exception {
   uint64_t table_below;  // Fast's
   uint64_t from;
-  uint64_t residue;
   uint64_t inverse;
   uint64_t limit;
   uint64_t last;
@@ -154,15 +151,25 @@ struct Exception {
   uint8_t reserved;
 };
 
+// A table's form of a count beyond 2^32, from a kept exception: n - from
+// stands for n - residue, as they agree modulo M where n >= from.
+inline int WideTableForm(const uint8_t* table, const Exception& e, uint64_t n) noexcept {
+  const uint32_t form = table[Index(n)];
+  if (!e.active) return static_cast<int>(form);
+  const uint64_t x = (n - e.from) * e.inverse;
+  const uint32_t hit = 0u - static_cast<uint32_t>((n >= e.from) & (RotateRight(x, e.shift & 63) <= e.limit));
+  return static_cast<int>(form ^ ((form ^ e.form) & hit));
+}
+
 // `e` kept with its fast words, when they represent it (else false, and
 // the table must not serve).
 inline bool Keep(Exception* kept, const PluralsTableException& e) noexcept {
   const Fast f = FastOf(e);
   *kept = Exception{};
   if (!f.representable) return false;
+  if (e.active && e.from % (UINT64_MAX / e.limit) != e.residue) return false;
   kept->table_below = f.table_below;
   kept->from = e.from;
-  kept->residue = e.residue;
   kept->inverse = e.inverse;
   kept->limit = e.limit;
   kept->last = e.last;
@@ -179,7 +186,6 @@ inline bool Keep(Exception* kept, const PluralsTableException& e) noexcept {
 inline PluralsTableException Public(const Exception& kept) noexcept {
   PluralsTableException e{};
   e.from = kept.from;
-  e.residue = kept.residue;
   e.inverse = kept.inverse;
   e.limit = kept.limit;
   e.last = kept.last;
@@ -187,7 +193,11 @@ inline PluralsTableException Public(const Exception& kept) noexcept {
   e.form = kept.form;
   e.active = kept.active;
   e.inverse32 = kept.inverse32;
-  e.limit32 = kept.active ? static_cast<uint32_t>(UINT32_MAX / (UINT64_MAX / kept.limit)) : 0;
+  if (kept.active) {
+    const uint64_t modulus = UINT64_MAX / kept.limit;
+    e.residue = kept.from % modulus;
+    e.limit32 = static_cast<uint32_t>(UINT32_MAX / modulus);
+  }
   return e;
 }
 
