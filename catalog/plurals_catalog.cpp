@@ -106,9 +106,12 @@ const char* SysdepValue(const char* name) {
   if (name[0] == 'P' && name[1] == 'R' && name[2] == 'I') {
     const char c = name[3];
     if (c == 'd' || c == 'i' || c == 'o' || c == 'u' || c == 'x' || c == 'X') {
+      // Characters, not pointers: the table needs no load-time relocation
+      // in a shared library. A macro's text too long for its array fails
+      // to compile.
       struct Row {
-        const char* size;
-        const char* v[6];  // d i o u x X
+        char size[8];
+        char v[6][5];  // d i o u x X
       };
 #define PLURALS_ROW(s, W) {s, {PRId##W, PRIi##W, PRIo##W, PRIu##W, PRIx##W, PRIX##W}}
       static const Row rows[] = {

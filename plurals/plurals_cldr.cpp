@@ -9,13 +9,36 @@
 #include "internal/proof.h"
 #include "internal/run.h"
 #include "internal/locale.h"
+#include "internal/once.h"
 #include "internal/period.h"
 
 namespace {
 
 namespace data = plurals_cldr_data;
 
-const PluralsCldr* Table(int type) { return type == PLURALS_ORDINAL ? data::kOrdinal : data::kCardinal; }
+plurals_once::State built_state{0};
+
+PluralsCldr Built(const data::Row& row) {
+  PluralsCldr e;
+  e.locale = data::kPool + row.locale;
+  e.cfg = row.cfg == data::kNoText ? nullptr : data::kPool + row.cfg;
+  e.nplurals = row.nplurals;
+  e.plural = data::kPool + row.plural;
+  e.categories = data::kPool + row.categories;
+  e.fraction_only = data::kPool + row.fraction_only;
+  return e;
+}
+
+// The public entries of a kind, built from the rows on first use.
+const PluralsCldr* Table(int type) {
+  plurals_once::Once(built_state, [] {
+    for (int i = 0; i < data::kCount; ++i) {
+      data::cardinal_entries[i] = Built(data::kCardinalRows[i]);
+      data::ordinal_entries[i] = Built(data::kOrdinalRows[i]);
+    }
+  });
+  return type == PLURALS_ORDINAL ? data::ordinal_entries : data::cardinal_entries;
+}
 
 const void* Lookup(const char* code, const void* context) {
   return plurals_locale::Search(static_cast<const PluralsCldr*>(context), data::kCount, &PluralsCldr::locale, code);
@@ -25,7 +48,8 @@ const PluralsCldr* FindCldr(const char* locale, int type) {
   return static_cast<const PluralsCldr*>(plurals_locale::Find(locale, Lookup, Table(type)));
 }
 
-// The entry's index in `table`, or -1 when it is not one of its entries.
+// The entry's index in `table` (one of the entries' storage, built or not:
+// only addresses are compared), or -1 when it is not one of its entries.
 int IndexIn(const PluralsCldr* table, const PluralsCldr* entry) {
   const std::less<const PluralsCldr*> before;
   if (!entry || before(entry, table) || !before(entry, table + data::kCount)) return -1;
@@ -34,13 +58,14 @@ int IndexIn(const PluralsCldr* table, const PluralsCldr* entry) {
 
 // The rule set of an entry of either table; -1 for a pointer of neither.
 int RuleSet(const PluralsCldr* entry) {
-  int at = IndexIn(data::kCardinal, entry);
+  int at = IndexIn(data::cardinal_entries, entry);
   if (at >= 0) return data::kCardinalRules[at];
-  at = IndexIn(data::kOrdinal, entry);
+  at = IndexIn(data::ordinal_entries, entry);
   return at >= 0 ? data::kOrdinalRules[at] : -1;
 }
 
-const char* const kNames[PLURALS_CATEGORY_COUNT] = {"zero", "one", "two", "few", "many", "other"};
+// Arrays of characters, not pointers: no load-time relocation.
+const char kNames[PLURALS_CATEGORY_COUNT][6] = {"zero", "one", "two", "few", "many", "other"};
 
 // ---------------------------------------------------------------------------
 // Decimals.
@@ -529,7 +554,7 @@ int PluralsCldrSamples(const PluralsCldr* entry, int category, int max, PluralsS
     } else {
       s.proven = 1;  // no whole number has the category: the entry says so
     }
-    if (IndexIn(data::kCardinal, entry) >= 0) DecimalSamples(rules, category, max, s);
+    if (IndexIn(data::cardinal_entries, entry) >= 0) DecimalSamples(rules, category, max, s);
   }
   *out = s;
   return s.count + s.decimal_count;
@@ -569,7 +594,7 @@ int PluralsCldrSelectText(const PluralsCldr* entry, const char* text, size_t len
 }
 
 int PluralsCldrRange(const PluralsCldr* entry, int start, int end) noexcept {
-  const int at = IndexIn(data::kCardinal, entry);
+  const int at = IndexIn(data::cardinal_entries, entry);
   if (at < 0 || start < 0 || start >= PLURALS_CATEGORY_COUNT || end < 0 || end >= PLURALS_CATEGORY_COUNT) return -1;
   const uint8_t c = data::kRangeTables[data::kCardinalRanges[at]][start * PLURALS_CATEGORY_COUNT + end];
   return c == 0xff ? -1 : c;

@@ -25,7 +25,10 @@
  *     PluralsCldrRange(cs, PLURALS_ONE, PLURALS_FEW);   // PLURALS_FEW: "1-3"
  *
  * and each category's sample numbers, and the category of a range.
- * C99 and C++, C linkage; constant data, nothing allocated. */
+ * C99 and C++, C linkage. The entries are built once, on the first call
+ * that needs them (safe from any number of threads at once), from constant
+ * data into static storage, valid for the program's life and never freed;
+ * nothing is allocated from the heap. */
 #ifndef PLURALS_PLURALS_CLDR_H
 #define PLURALS_PLURALS_CLDR_H
 
@@ -64,7 +67,8 @@ typedef struct PluralsCldr {
  * PLURALS_ORDINAL), found as PluralsFindLanguage finds one: POSIX names and
  * BCP 47 tags, the codeset dropped, then language_TERRITORY@modifier,
  * language@modifier, language_TERRITORY and language tried. NULL when there
- * is none. Never allocates; the result points into constant data. */
+ * is none. Never allocates; the result points into the table
+ * (PluralsListCldr), valid for the program's life. */
 PLURALS_API const PluralsCldr* PluralsFindCldr(const char* locale, int type) PLURALS_NOEXCEPT;
 
 /* The whole table of a kind, sorted by `locale`; its length in `*count`. */

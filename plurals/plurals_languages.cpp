@@ -1,8 +1,37 @@
 #include "plurals_languages.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "internal/locale.h"
+#include "internal/once.h"
 
 namespace {
+
+// The tables as written, read only by the compiler: it pools their texts
+// (below), and the library holds offsets into that pool, so that a shared
+// library needs no load-time relocation for them. Each table is a
+// function's value, not a variable, so that no build (not even an
+// unoptimised one) keeps a table of pointers in the library.
+struct Source {
+  const char* code;
+  const char* cfg;
+  int nplurals;
+  const char* plural;
+};
+
+template <std::size_t N>
+struct Sources {
+  Source rows[N];
+  static constexpr int kCount = static_cast<int>(N);
+};
+
+template <std::size_t N>
+constexpr Sources<N> Table(const Source (&rows)[N]) {
+  Sources<N> table{};
+  for (std::size_t i = 0; i < N; ++i) table.rows[i] = rows[i];
+  return table;
+}
 
 // Each rule once, as text, number of forms and gettext expression.
 #define RULE_ONE_FORM "", 1, "0"
@@ -21,8 +50,9 @@ namespace {
 // catalog there and follow the Unicode CLDR plural rules for integers.
 // Variants are listed only where their rule differs from the language's.
 // Not here, because the rule text cannot express their rule: ar, cy, fil,
-// ga, gd, he (its 4-form rule), tzm; kGettextLanguages has them.
-const PluralsLanguage kLanguages[] = {
+// ga, gd, he (its 4-form rule), tzm; GettextLanguages() has them.
+constexpr auto Languages() {
+  return Table({
     {"ab", RULE_N_NOT_1},
     {"ace", RULE_ONE_FORM},
     {"ach", RULE_N_ABOVE_1},
@@ -229,7 +259,8 @@ const PluralsLanguage kLanguages[] = {
     // CLDR: no plural categories; catalogs here are zh_CN, zh_TW, zh_HK, zh_Hans and zh_Hant, all "0"
     {"zh", RULE_ONE_FORM},
     {"zu", RULE_N_NOT_1},
-};
+  });
+}
 
 #undef RULE_ONE_FORM
 #undef RULE_N_NOT_1
@@ -241,12 +272,13 @@ const PluralsLanguage kLanguages[] = {
 #undef RULE_ROMANIAN
 #undef RULE_LITHUANIAN
 
-constexpr int kLanguageCount = static_cast<int>(sizeof kLanguages / sizeof kLanguages[0]);
+constexpr int kLanguageCount = decltype(Languages())::kCount;
 
 // Languages whose rule the rule text cannot express, served by the gettext
 // expression most of their catalogs carry; sorted by code. Their `cfg` is
 // NULL, so only the lookups that say so return them.
-const PluralsLanguage kGettextLanguages[] = {
+constexpr auto GettextLanguages() {
+  return Table({
     {"ar", nullptr, 6, "n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5"},
     {"cy", nullptr, 6, "(n==0) ? 0 : (n==1) ? 1 : (n==2) ? 2 : (n==3) ? 3 :(n==6) ? 4 : 5"},
     {"fil", nullptr, 2, "n != 1 && n != 2 && n != 3 && (n % 10 == 4 || n % 10 == 6 || n % 10 == 9)"},
@@ -254,17 +286,129 @@ const PluralsLanguage kGettextLanguages[] = {
     {"gd", nullptr, 4, "(n==1 || n==11) ? 0 : (n==2 || n==12) ? 1 : (n > 2 && n < 20) ? 2 : 3"},
     {"he", nullptr, 4, "(n == 1) ? 0 : ((n == 2) ? 1 : ((n > 10 && n % 10 == 0) ? 2 : 3))"},
     {"tzm", nullptr, 2, "n >= 2 && (n < 11 || n > 99)"},
+  });
+}
+
+constexpr int kGettextLanguageCount = decltype(GettextLanguages())::kCount;
+
+// ---------------------------------------------------------------------------
+// The pool: every text once, NUL-terminated; each entry its offsets.
+
+constexpr int kEntryCount = kLanguageCount + kGettextLanguageCount;  // Languages(), then GettextLanguages()
+constexpr uint16_t kNoText = 0xffff;                                   // `cfg` NULL
+
+struct Row {
+  uint16_t code, cfg, plural;
+  uint8_t nplurals;
 };
 
-constexpr int kGettextLanguageCount = static_cast<int>(sizeof kGettextLanguages / sizeof kGettextLanguages[0]);
+constexpr std::size_t Length(const char* s) {
+  std::size_t n = 0;
+  while (s[n] != '\0') ++n;
+  return n;
+}
+
+constexpr bool Equal(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+// Byte order, as plurals_locale::Search compares.
+constexpr bool Before(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+template <std::size_t N>
+constexpr bool Sorted(const Sources<N>& table) {
+  for (std::size_t i = 1; i < N; ++i)
+    if (!Before(table.rows[i - 1].code, table.rows[i].code)) return false;
+  return true;
+}
+static_assert(Sorted(Languages()) && Sorted(GettextLanguages()), "the lookup searches each table by halves");
+
+template <std::size_t Size>
+struct Pool {
+  char text[Size];
+  std::size_t size;  // bytes used
+  Row rows[kEntryCount];
+};
+
+// Pools every text of both tables into Size bytes (at least as many as
+// they need): codes as they come (each is distinct), a rule text or
+// expression once for all the entries that share it.
+template <std::size_t Size>
+constexpr Pool<Size> Build() {
+  Pool<Size> pool{};
+  const auto languages = Languages();
+  const auto gettext = GettextLanguages();
+  uint16_t shared[64] = {};  // the offsets of the rule texts and expressions so far
+  int shared_count = 0;
+  auto add = [&](const char* text) {
+    const std::size_t at = pool.size;
+    for (std::size_t k = 0; k <= Length(text); ++k) pool.text[pool.size++] = text[k];
+    return static_cast<uint16_t>(at);
+  };
+  auto add_shared = [&](const char* text) {
+    for (int k = 0; k < shared_count; ++k)
+      if (Equal(pool.text + shared[k], text)) return shared[k];
+    const uint16_t at = add(text);
+    if (shared_count < 64) shared[shared_count++] = at;
+    return at;
+  };
+  for (int i = 0; i < kEntryCount; ++i) {
+    const Source& s = i < kLanguageCount ? languages.rows[i] : gettext.rows[i - kLanguageCount];
+    Row& row = pool.rows[i];
+    row.code = add(s.code);
+    row.cfg = s.cfg ? add_shared(s.cfg) : kNoText;
+    row.plural = add_shared(s.plural);
+    row.nplurals = static_cast<uint8_t>(s.nplurals);
+  }
+  return pool;
+}
+
+constexpr std::size_t UnsharedSize() {
+  const auto languages = Languages();
+  const auto gettext = GettextLanguages();
+  std::size_t n = 0;
+  for (int i = 0; i < kEntryCount; ++i) {
+    const Source& s = i < kLanguageCount ? languages.rows[i] : gettext.rows[i - kLanguageCount];
+    n += Length(s.code) + 1 + (s.cfg ? Length(s.cfg) + 1 : 0) + Length(s.plural) + 1;
+  }
+  return n;
+}
+
+constexpr std::size_t kPoolSize = Build<UnsharedSize()>().size;
+static_assert(kPoolSize < kNoText, "offsets are 16 bits");
+constexpr Pool<kPoolSize> kPool = Build<kPoolSize>();
+
+// The public entries, built from the pool on first use (zero-initialised
+// until then): Languages(), then GettextLanguages().
+PluralsLanguage built_entries[kEntryCount];
+plurals_once::State built_state{0};
+
+const PluralsLanguage* Entries() {
+  plurals_once::Once(built_state, [] {
+    for (int i = 0; i < kEntryCount; ++i) {
+      const Row& row = kPool.rows[i];
+      PluralsLanguage& e = built_entries[i];
+      e.code = kPool.text + row.code;
+      e.cfg = row.cfg == kNoText ? nullptr : kPool.text + row.cfg;
+      e.nplurals = row.nplurals;
+      e.plural = kPool.text + row.plural;
+    }
+  });
+  return built_entries;
+}
 
 // Rule texts only, or every language.
 enum Tables { kRuleTexts, kEveryLanguage };
 
 const PluralsLanguage* FindLanguageIn(const char* code, Tables tables) {
-  const PluralsLanguage* found = plurals_locale::Search(kLanguages, kLanguageCount, &PluralsLanguage::code, code);
+  const PluralsLanguage* entries = Entries();
+  const PluralsLanguage* found = plurals_locale::Search(entries, kLanguageCount, &PluralsLanguage::code, code);
   if (!found && tables == kEveryLanguage)
-    found = plurals_locale::Search(kGettextLanguages, kGettextLanguageCount, &PluralsLanguage::code, code);
+    found = plurals_locale::Search(entries + kLanguageCount, kGettextLanguageCount, &PluralsLanguage::code, code);
   return found;
 }
 
@@ -293,10 +437,10 @@ int PluralsLanguageRule(const char* locale, PluralsGettext* out) noexcept {
 
 const PluralsLanguage* PluralsListGettextLanguages(int* count) noexcept {
   *count = kGettextLanguageCount;
-  return kGettextLanguages;
+  return Entries() + kLanguageCount;
 }
 
 const PluralsLanguage* PluralsListLanguages(int* count) noexcept {
   *count = kLanguageCount;
-  return kLanguages;
+  return Entries();
 }

@@ -10,8 +10,11 @@
  *
  * Each entry's rule gives the same form as its gettext Plural-Forms
  * expression (`plural`) for every count, in the same form order, so that
- * catalogs written for that expression keep working. The table is constant
- * data; nothing here allocates or keeps state. C99 and C++, C linkage. */
+ * catalogs written for that expression keep working. The entries are built
+ * once, on the first call of any of these functions (safe from any number of
+ * threads at once), from constant data into static storage: they stay valid
+ * for the program's life and are never freed; nothing here allocates from
+ * the heap or keeps other state. C99 and C++, C linkage. */
 #ifndef PLURALS_PLURALS_LANGUAGES_H
 #define PLURALS_PLURALS_LANGUAGES_H
 
@@ -39,7 +42,8 @@ typedef struct PluralsLanguage {
  * language_TERRITORY and language are tried in that order, so "pt_BR" finds
  * the Brazilian rule and "pt_PT" the Portuguese one. NULL, "", "C" and
  * "POSIX" (with any codeset) give NULL. Never allocates and never reads past
- * the name's NUL; the result points into constant data. */
+ * the name's NUL; the result points into the table (PluralsListLanguages),
+ * valid for the program's life. */
 PLURALS_API const PluralsLanguage* PluralsFindLanguage(const char* locale) PLURALS_NOEXCEPT;
 
 /* Returns the whole table, sorted by `code`, and stores its length in

@@ -252,16 +252,26 @@ TEST(RecompiledCatalogs, NoHashAndBigEndian) {
   const std::vector<std::string> all = ListSystemCatalogs();
   NEED_SYSTEM(!all.empty(), "no catalogs in /usr/share/locale");
   // Every 150th catalog, and those with contexts and plural entries first.
-  std::vector<std::string> sample;
-  for (size_t i = 0; i < all.size(); i += 150) sample.push_back(all[i]);
-  for (const char* name : {"/pl/LC_MESSAGES/coreutils.mo", "/ar/LC_MESSAGES/gtk30.mo", "/ru/LC_MESSAGES/glib20.mo"})
-    if (fs::exists(std::string("/usr/share/locale") + name)) sample.push_back(std::string("/usr/share/locale") + name);
+  // msgunfmt writes no file for a catalog that holds only its header: such
+  // a slot takes the next catalog instead.
+  std::vector<size_t> sample;
+  for (size_t i = 0; i < all.size(); i += 150) sample.push_back(i);
+  for (const char* name : {"/pl/LC_MESSAGES/coreutils.mo", "/ar/LC_MESSAGES/gtk30.mo", "/ru/LC_MESSAGES/glib20.mo"}) {
+    const auto at = std::find(all.begin(), all.end(), std::string("/usr/share/locale") + name);
+    if (at != all.end()) sample.push_back(static_cast<size_t>(at - all.begin()));
+  }
   const std::vector<uint64_t> counts = Counts();
   fs::create_directories(kRoot + "/recompiled");
   int k = 0;
-  for (const std::string& path : sample) {
+  for (size_t at : sample) {
     const std::string base = kRoot + "/recompiled/c" + std::to_string(k++);
-    ASSERT_TRUE(Shell("msgunfmt '" + path + "' -o '" + base + ".po'")) << path;
+    for (; at < all.size(); ++at) {
+      fs::remove(base + ".po");
+      ASSERT_TRUE(Shell("msgunfmt '" + all[at] + "' -o '" + base + ".po'")) << all[at];
+      if (fs::exists(base + ".po")) break;
+    }
+    if (at == all.size()) break;
+    const std::string& path = all[at];
     for (const char* variant : {"--no-hash", "--endianness=big", "--no-hash --endianness=big"}) {
       const std::string out = base + (std::strstr(variant, "big") ? "-be" : "") +
                               (std::strstr(variant, "no-hash") ? "-nohash" : "") + ".mo";

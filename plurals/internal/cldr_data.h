@@ -16,9 +16,22 @@
 namespace plurals_cldr_data {
 
 extern const char kVersion[];
-extern const PluralsCldr kCardinal[];  // sorted by locale, kCount entries
-extern const PluralsCldr kOrdinal[];   // the same locales, the same order
+
+// The entries as offsets into kPool, no pointers, so that a shared library
+// needs no load-time relocation for them; plurals_cldr.cpp builds the
+// public entries from them, on first use, into cardinal_entries and
+// ordinal_entries (zero until then, never freed).
+struct Row {
+  uint16_t locale, cfg, plural, categories, fraction_only;  // kNoText: `cfg` NULL
+  uint8_t nplurals;
+};
+constexpr uint16_t kNoText = 0xffff;
+extern const Row kCardinalRows[];  // sorted by locale, kCount entries
+extern const Row kOrdinalRows[];   // the same locales, the same order
 extern const int kCount;
+extern const char kPool[];         // each text once, NUL-terminated
+extern PluralsCldr cardinal_entries[];
+extern PluralsCldr ordinal_entries[];
 
 // The category of a number under a rule set (an index into
 // kRuleSetCategories): the full rule, compiled into comparisons, one
@@ -31,7 +44,7 @@ PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept;  // kSel
 // Each rule set's categories: bit c for category c.
 extern const uint8_t kRuleSetCategories[];
 
-extern const uint16_t kCardinalRules[];  // per entry of kCardinal: its rule set
+extern const uint16_t kCardinalRules[];  // per cardinal entry: its rule set
 extern const uint16_t kOrdinalRules[];
 // The category of a range from a number of category s to one of category e
 // (PluralsCategory values) at [s * 6 + e], 0xff where s or e is no category

@@ -29,6 +29,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <plurals/plurals.h>
@@ -81,13 +82,36 @@ Entry Make(const char* locale, UPluralType type) {
   return e;
 }
 
-void Table(const char* name, const std::vector<Entry>& entries) {
-  std::printf("const PluralsCldr %s[] = {\n", name);
-  for (const Entry& e : entries)
-    std::printf("    {\"%s\", %s, %d, \"%s\", \"%s\", \"%s\"},\n", e.locale.c_str(),
-                e.has_cfg ? ("\"" + e.cfg + "\"").c_str() : "nullptr", e.nplurals, e.plural.c_str(),
-                e.categories.c_str(), e.fraction_only.c_str());
-  std::printf("};\n");
+// The entries' texts, each once, NUL-terminated, in the order of first
+// use; the entries hold offsets into it (no pointers: a shared library
+// then needs no load-time relocation for the table).
+struct TextPool {
+  std::string text;
+  std::map<std::string, std::size_t> at;
+  std::vector<std::pair<std::string, std::size_t>> literals;  // one per text, for the file: literal, offset
+
+  std::size_t Add(const std::string& s) {
+    auto found = at.find(s);
+    if (found != at.end()) return found->second;
+    const std::size_t offset = text.size();
+    // Each text a literal of its own: "\0" then a digit would read as an
+    // octal escape within one.
+    literals.emplace_back("\"" + s + "\\0\"", offset);
+    text += s;
+    text += '\0';
+    at.emplace(s, offset);
+    return offset;
+  }
+};
+
+constexpr std::size_t kNoText = 0xffff;  // cldr_data.h's kNoText: `cfg` NULL
+
+std::string RowOf(TextPool& pool, const Entry& e) {
+  const std::size_t offsets[] = {pool.Add(e.locale), e.has_cfg ? pool.Add(e.cfg) : kNoText, pool.Add(e.plural),
+                                 pool.Add(e.categories), pool.Add(e.fraction_only)};
+  std::string row = "{";
+  for (std::size_t o : offsets) row += std::to_string(o) + ", ";
+  return row + std::to_string(e.nplurals) + "}  // " + e.locale;
 }
 
 // The full rules of every entry, each distinct rule text once, as one
@@ -286,10 +310,26 @@ int main() {
               "namespace plurals_cldr_data {\n\n"
               "const char kVersion[] = \"%d.%d\";\n\n",
               cldr[0], cldr[1], U_ICU_VERSION, cldr[0], cldr[1]);
-  Table("kCardinal", cardinal);
+  TextPool text_pool;
+  std::vector<std::string> cardinal_rows, ordinal_rows;
+  for (const Entry& e : cardinal) cardinal_rows.push_back(RowOf(text_pool, e));
+  for (const Entry& e : ordinal) ordinal_rows.push_back(RowOf(text_pool, e));
+  if (text_pool.text.size() >= kNoText) Die("the texts need more than 16-bit offsets");
+  std::printf("// The entries: offsets into kPool of locale, cfg (%zu: none), plural,\n"
+              "// categories and fraction_only, then nplurals.\n\n",
+              kNoText);
+  Array("const Row kCardinalRows[]", cardinal_rows);
+  Array("const Row kOrdinalRows[]", ordinal_rows);
+  std::printf("const int kCount = %d;\n\n", static_cast<int>(names.size()));
+  std::printf("const char kPool[] =\n");
+  for (std::size_t k = 0; k < text_pool.literals.size(); ++k)
+    std::printf("    %s%s  // %zu\n", text_pool.literals[k].first.c_str(),
+                k + 1 == text_pool.literals.size() ? ";" : "", text_pool.literals[k].second);
   std::printf("\n");
-  Table("kOrdinal", ordinal);
-  std::printf("\nconst int kCount = %d;\n\n", static_cast<int>(names.size()));
+  std::printf("// Built from the rows on first use.\n"
+              "PluralsCldr cardinal_entries[%d];\n"
+              "PluralsCldr ordinal_entries[%d];\n\n",
+              static_cast<int>(names.size()), static_cast<int>(names.size()));
 
   Pools pools;
   std::vector<std::string> cardinal_rules, ordinal_rules, range_index, range_tables;
