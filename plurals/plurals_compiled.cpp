@@ -27,8 +27,10 @@ void SetFast(PluralsCompiled& c) noexcept {
   c.except_from = f.except_from;
   c.except_inverse = c.exception.inverse32;
   c.except_limit = f.except_limit;
-  c.except_shift = c.exception.shift;
+  c.except_shift = static_cast<uint8_t>(c.exception.shift);
   c.except_form = static_cast<uint8_t>(c.exception.form);
+  c.except_tail = plurals_table::MiniTail(c.form);
+  if (c.except_tail != plurals_table::kNoTail) plurals_table::FillMini(c.except_mini, c.form, c.except_tail, c.except_form);
 }
 
 // The table and the exception's form after it, as ExceptedForm reads them:
@@ -96,6 +98,9 @@ int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) noexcept {
   // One comparison for the table alone, or two for the table with its
   // exception, on the words built for them (0 where they do not serve).
   if (PLURALS_TABLE_LIKELY(n < c->table_below)) return plurals_table::PlainForm(c->form, static_cast<uint32_t>(n));
+  if (PLURALS_TABLE_LIKELY(n < c->excepted_below && c->except_tail != plurals_table::kNoTail))
+    return plurals_table::MiniForm(c->except_mini, static_cast<uint32_t>(n), c->except_tail, c->except_from,
+                                   c->except_inverse, c->except_shift, c->except_limit);
   if (n < c->excepted_below)
     return plurals_table::ExceptedForm(TableAndException(c), static_cast<uint32_t>(n), c->except_from,
                                        c->except_inverse, c->except_shift, c->except_limit);

@@ -215,6 +215,9 @@ int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   if (PLURALS_TABLE_LIKELY(g->served_by == PLURALS_BY_TABLE)) {
     const plurals_table::Exception& e = st.table_exception;
     if (PLURALS_TABLE_LIKELY(n < e.table_below)) return plurals_table::PlainForm(st.table, static_cast<uint32_t>(n));
+    if (PLURALS_TABLE_LIKELY(n <= 0xFFFFFFFFu && e.tail != plurals_table::kNoTail))
+      return plurals_table::MiniForm(st.mini, static_cast<uint32_t>(n), e.tail, e.except_from, e.inverse32, e.shift,
+                                     e.except_limit);
     if (n <= 0xFFFFFFFFu)
       return plurals_table::ExceptedForm(st.table, static_cast<uint32_t>(n), e.except_from, e.inverse32, e.shift,
                                          e.except_limit);

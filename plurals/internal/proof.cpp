@@ -376,9 +376,11 @@ void BuildTable(PluralsGettext& g) {
   plurals_record::State& st = plurals_record::StateOf(g);
   PluralsTableException exception;
   if (plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &exception) &&
-      plurals_table::Keep(&st.table_exception, exception)) {
+      plurals_table::Keep(&st.table_exception, exception, st.table)) {
     g.served_by = PLURALS_BY_TABLE;
     st.table[plurals_table::kSize] = st.table_exception.form;
+    if (st.table_exception.tail != plurals_table::kNoTail)
+      plurals_table::FillMini(st.mini, st.table, st.table_exception.tail, st.table_exception.form);
   }
 }
 

@@ -65,6 +65,7 @@ struct State {
   // the exception's.
   plurals_table::Exception table_exception;
   uint8_t table[plurals_table::kSize + 1];  // + the exception's form, for ExceptedForm
+  uint8_t mini[plurals_table::kMini];       // for MiniForm, where table_exception.tail says
   // The cuts and period the parser noted (kept for the tests that hold the
   // structural proof to the enumeration of one period from each cut).
   uint64_t period;

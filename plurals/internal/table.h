@@ -108,6 +108,35 @@ inline int ExceptedForm(const uint8_t* table, uint32_t n, uint32_t from, uint32_
   return table[FastExcepted(n, from, inverse, shift, limit) ? kSize : index];
 }
 
+// Where the table's forms stop changing, for the exception's shortest
+// path: the least k such that entries k..199 are all one form (then every
+// n >= k has it, excepted counts aside), when k + 1 < kMini; else kNoTail.
+// CLDR's million rules have k = 2 (French, Spanish): their form is then
+// mini[min(n, k) + excepted], with mini holding the table's first k + 1
+// forms and the exception's after them (an excepted n is at least 200,
+// beyond k), and no n % 100 at all.
+constexpr int kMini = 7;
+constexpr uint8_t kNoTail = 0xFF;
+inline uint8_t MiniTail(const uint8_t* table) noexcept {
+  int k = kSize - 1;
+  while (k > 0 && table[k - 1] == table[kSize - 1]) --k;
+  return k + 1 < kMini ? static_cast<uint8_t>(k) : kNoTail;
+}
+
+// The mini table for `tail` (MiniTail, not kNoTail).
+inline void FillMini(uint8_t* mini, const uint8_t* table, uint8_t tail, uint8_t except_form) noexcept {
+  for (int i = 0; i < kMini; ++i) mini[i] = 0;
+  for (int i = 0; i <= tail; ++i) mini[i] = table[i];
+  mini[tail + 1] = except_form;
+}
+
+// ExceptedForm by the mini table.
+inline int MiniForm(const uint8_t* mini, uint32_t n, uint32_t tail, uint32_t from, uint32_t inverse, uint32_t shift,
+                    uint32_t limit) noexcept {
+  const uint32_t index = (n < tail ? n : tail) + static_cast<uint32_t>(FastExcepted(n, from, inverse, shift, limit));
+  return mini[index];
+}
+
 // The fast words for a table with exception `e` that serves every count
 // below 2^32. The exception's first count below 2^32 (none: the table
 // alone there) is the smallest n >= e.from with n = e.residue (mod M);
@@ -148,7 +177,7 @@ struct Exception {
   uint8_t shift;
   uint8_t form;
   uint8_t active;
-  uint8_t reserved;
+  uint8_t tail;  // MiniTail of the table
 };
 
 // A table's form of a count beyond 2^32, from a kept exception: n - from
@@ -161,9 +190,9 @@ inline int WideTableForm(const uint8_t* table, const Exception& e, uint64_t n) n
   return static_cast<int>(form ^ ((form ^ e.form) & hit));
 }
 
-// `e` kept with its fast words, when they represent it (else false, and
-// the table must not serve).
-inline bool Keep(Exception* kept, const PluralsTableException& e) noexcept {
+// `e` kept with its fast words for `table`, when they represent it (else
+// false, and the table must not serve).
+inline bool Keep(Exception* kept, const PluralsTableException& e, const uint8_t* table) noexcept {
   const Fast f = FastOf(e);
   *kept = Exception{};
   if (!f.representable) return false;
@@ -179,6 +208,7 @@ inline bool Keep(Exception* kept, const PluralsTableException& e) noexcept {
   kept->shift = static_cast<uint8_t>(e.shift);
   kept->form = static_cast<uint8_t>(e.form);
   kept->active = static_cast<uint8_t>(e.active != 0);
+  kept->tail = MiniTail(table);
   return true;
 }
 
