@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 
 #include "internal/cldr_data.h"
+#include "internal/decimal.h"
 #include "internal/expression.h"
 #include "internal/proof.h"
 #include "internal/run.h"
@@ -51,9 +51,9 @@ const PluralsCldr* FindCldr(const char* locale, int type) {
 // The entry's index in `table` (one of the entries' storage, built or not:
 // only addresses are compared), or -1 when it is not one of its entries.
 int IndexIn(const PluralsCldr* table, const PluralsCldr* entry) {
-  const std::less<const PluralsCldr*> before;
-  if (!entry || before(entry, table) || !before(entry, table + data::kCount)) return -1;
-  return static_cast<int>(entry - table);
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(table);
+  const uintptr_t at = offset / sizeof(PluralsCldr);
+  return at < static_cast<uintptr_t>(data::kCount) ? static_cast<int>(at) : -1;
 }
 
 // The rule set of an entry of either table; -1 for a pointer of neither.
@@ -70,14 +70,9 @@ const char kNames[PLURALS_CATEGORY_COUNT][6] = {"zero", "one", "two", "few", "ma
 // ---------------------------------------------------------------------------
 // Decimals.
 
-constexpr uint64_t kTen18 = 1000000000000000000ull;
-constexpr uint64_t kPow10[19] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
-                                 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
-                                 1000000000000ull, 10000000000000ull, 100000000000000ull,
-                                 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
-                                 kTen18};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using plurals_decimal::IsDigit;
+using plurals_decimal::kPow10;
+using plurals_decimal::kTen18;
 
 PluralsCategory SelectOther(const PluralsDecimal&) noexcept { return PLURALS_OTHER; }
 
@@ -157,21 +152,6 @@ int ReadAnyDecimal(PluralsDecimal* out, const char* text, size_t length, size_t*
   return 0;
 }
 
-// A compact exponent c (at most the 18 digits kept) moves the point: i
-// takes the first c fraction digits (and zeros past them), f and t lose
-// them, v and w shrink with them.
-inline void MovePoint(uint32_t c, uint64_t& i, uint64_t& f, uint64_t& t, size_t& v, size_t& w) {
-  if (c == 0) return;
-  const size_t moved = c < v ? c : v;  // fraction digits that join i
-  const uint64_t rest = kPow10[v - moved];
-  i = i * kPow10[c] + f / rest * kPow10[c - moved];
-  f %= rest;
-  v -= moved;
-  const size_t t_moved = c < w ? c : w;
-  t %= kPow10[w - t_moved];
-  w -= t_moved;
-}
-
 // The common case in one pass: at most 18 digits on each side of the point
 // and at most a one-digit exponent; anything else goes to ReadAnyDecimal,
 // which also finds the faults.
@@ -209,113 +189,14 @@ inline int ReadLongerDecimal(PluralsDecimal* out, const char* text, size_t lengt
   }
   if (int_digits == 0 || int_digits + c > 18 || v > 18 || (at < length && text[at] != '\0'))
     return ReadAnyDecimal(out, text, length, error_at);
-  MovePoint(c, i, f, t, v, w);
+  plurals_decimal::MovePoint(c, i, f, t, v, w);
   // t is f without its trailing zeros: f's value when its last non-zero digit came.
-  PluralsDecimal d{};
-  d.i = i;
-  d.f = f;
-  d.t = t;
-  d.v = static_cast<uint32_t>(v);
-  d.w = static_cast<uint32_t>(w);
-  d.c = c;
-  d.negative = negative;
-  *out = d;
+  plurals_decimal::Fill(out, negative, i, f, t, v, w, c);
   return 0;
 }
 
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define PLURALS_SHORT_DECIMALS 1
-
-// The `n` (1..8) bytes at `p` as a word, the first in the lowest byte and
-// zeros above the last; never reads outside them (two overlapping loads).
-inline uint64_t Load(const char* p, size_t n) {
-  if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, p, 4);
-    std::memcpy(&b, p + n - 4, 4);
-    return a | uint64_t{b} << ((n - 4) * 8);
-  }
-  const uint64_t a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[n / 2]),
-                 c = static_cast<unsigned char>(p[n - 1]);
-  return a | b << (n / 2 * 8) | c << ((n - 1) * 8);
-}
-
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHigh = 0x8080808080808080ull;
-
-// The number that the `k` (1..8) digit values in the low bytes of `y`
-// write, the first digit in the lowest byte: moved to the top, so that
-// the bytes below are leading zeros, then joined in pairs, fours, eights.
-inline uint64_t Digits(uint64_t y, size_t k) {
-  uint64_t v = y << ((8 - k) * 8);
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
-}
-
-// Numbers of at most 8 bytes after the sign ("7", "21", "1.50", "1.2c6"),
-// read a word at a time: the bytes that are no digits found at once, the
-// digits turned into numbers by multiplications, no branch per byte.
-// Returns 1 when it read the number, 0 to leave it to the bytewise readers.
-inline int ReadShortDecimal(PluralsDecimal* out, const char* text, size_t length) {
-  const bool negative = length > 0 && text[0] == '-';
-  const char* p = text + negative;
-  const size_t n = length - negative;
-  if (n == 0 || n > 8) return 0;
-  const uint64_t word = Load(p, n);
-  const uint64_t y = word ^ (0x30 * kOnes);  // digits become 0..9
-  // A byte is no digit when it is 10 or more, or has its high bit set;
-  // the bytes past the end count as no digit.
-  uint64_t other = (((y & ~kHigh) + 0x76 * kOnes) | y) & kHigh;
-  if (n < 8) other |= kHigh << (n * 8);
-  // No such byte in 8: all are digits (ctz of 0 is undefined).
-  const size_t int_digits = other ? static_cast<size_t>(__builtin_ctzll(other)) / 8 : 8;
-  if (int_digits == 0) return 0;
-  PluralsDecimal d{};
-  d.negative = negative;
-  d.i = Digits(y, int_digits);
-  if (int_digits == n) {
-    *out = d;
-    return 1;
-  }
-  if (p[int_digits] != '.') return 0;
-  const size_t frac_begin = int_digits + 1;
-  if (frac_begin >= n) return 0;
-  const uint64_t fy = y >> (frac_begin * 8);
-  const uint64_t frac_other = other >> (frac_begin * 8);
-  const size_t v = frac_other ? static_cast<size_t>(__builtin_ctzll(frac_other)) / 8 : n - frac_begin;
-  if (v == 0) return 0;
-  size_t at = frac_begin + v;
-  uint32_t c = 0;
-  if (at < n) {
-    // Only a one-digit exponent, as the last byte.
-    if (at + 2 != n || (p[at] != 'c' && p[at] != 'e') || ((other >> ((at + 1) * 8)) & 0x80) != 0) return 0;
-    c = static_cast<uint32_t>(p[at + 1] - '0');
-  }
-  // w: one past the last fraction digit that is not zero.
-  const uint64_t digits_mask = v == 8 ? ~uint64_t{0} : (uint64_t{1} << (v * 8)) - 1;
-  const uint64_t nonzero = (((fy & digits_mask) + 0x7F * kOnes) & kHigh) & digits_mask;
-  const size_t w = nonzero ? (63 - static_cast<size_t>(__builtin_clzll(nonzero))) / 8 + 1 : 0;
-  uint64_t f = Digits(fy, v), t = w ? Digits(fy, w) : 0;
-  uint64_t i = d.i;
-  size_t vv = v, ww = w;
-  MovePoint(c, i, f, t, vv, ww);
-  d.i = i;
-  d.f = f;
-  d.t = t;
-  d.v = static_cast<uint32_t>(vv);
-  d.w = static_cast<uint32_t>(ww);
-  d.c = c;
-  *out = d;
-  return 1;
-}
-#endif
-
 inline int ReadDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) {
-#ifdef PLURALS_SHORT_DECIMALS
-  if (ReadShortDecimal(out, text, length)) return 0;
-#endif
-  return ReadLongerDecimal(out, text, length, error_at);
+  return plurals_decimal::ReadShort(out, text, length) ? 0 : plurals_decimal::ReadSlow(out, text, length, error_at);
 }
 
 // ---------------------------------------------------------------------------
@@ -489,6 +370,20 @@ int LanguageCategories(const PluralsLanguage& language, PluralsFormCategory* out
 
 }  // namespace
 
+int plurals_decimal::ReadSlow(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) noexcept {
+  if (!text) {
+    if (error_at) *error_at = 0;
+    return PLURALS_DECIMAL_DIGIT_EXPECTED;
+  }
+  return ReadLongerDecimal(out, text, length, error_at);
+}
+
+int plurals_decimal::SelectSlow(Rule select, const char* text, size_t length, size_t* error_at) noexcept {
+  PluralsDecimal d;
+  const int read = ReadSlow(&d, text, length, error_at);
+  return read < 0 ? read : select(d);
+}
+
 const PluralsCldr* PluralsFindCldr(const char* locale, int type) noexcept { return FindCldr(locale, type); }
 
 const PluralsCldr* PluralsListCldr(int type, int* count) noexcept {
@@ -570,10 +465,6 @@ const char* PluralsDecimalError(int code) noexcept {
 }
 
 int PluralsReadDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) noexcept {
-  if (!text) {
-    if (error_at) *error_at = 0;
-    return PLURALS_DECIMAL_DIGIT_EXPECTED;
-  }
   return ReadDecimal(out, text, length, error_at);
 }
 
@@ -586,11 +477,10 @@ PluralsCategory PluralsCldrSelectCount(const PluralsCldr* entry, uint64_t n) noe
 }
 
 int PluralsCldrSelectText(const PluralsCldr* entry, const char* text, size_t length, size_t* error_at) noexcept {
-  // The function first: its load overlaps the reading.
-  const data::SelectFunction select = SelectOf(RuleSet(entry));
-  PluralsDecimal d;
-  const int read = PluralsReadDecimal(&d, text, length, error_at);
-  return read < 0 ? read : select(d);
+  // One call, reading and selecting: the rule set's own.
+  const int rule_set = RuleSet(entry);
+  return rule_set < 0 ? plurals_decimal::SelectText<SelectOther>(text, length, error_at)
+                      : data::kSelectText[rule_set](text, length, error_at);
 }
 
 int PluralsCldrRange(const PluralsCldr* entry, int start, int end) noexcept {

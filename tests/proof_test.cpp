@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 
 #include "expression_generator.h"
+#include "test_data.h"
 #include "internal/period.h"
 #include "internal/proof.h"
 #include "internal/record.h"
@@ -249,6 +251,128 @@ TEST(StructuralProof, TablesHeldToBruteForce) {
   }
   EXPECT_GT(tabled, 100);
   EXPECT_GT(excepted, 10);
+}
+
+// The table proof residue by residue of 100 against the walk over the whole
+// shape: the same table, exception and first wrong count wherever the walk
+// decides; where only the residues decide, the table is held to brute
+// force. Every header of a record that reading leaves to the table.
+struct TableVerdict {
+  PluralsGettext g;
+  plurals_expression::ProofCost cost;
+};
+
+TableVerdict Rebuild(const PluralsGettext& read, bool by_residues) {
+  TableVerdict v{read, {}};
+  v.g.served_by = PLURALS_BY_EXPRESSION;
+  plurals_expression::BuildTable(v.g, &v.cost, by_residues);
+  return v;
+}
+
+struct Tally {
+  int compared = 0, by_residues = 0, by_residues_only = 0, excepted = 0;
+};
+
+void ExpectSameTable(const std::string& what, const PluralsGettext& read, const std::vector<uint64_t>& counts,
+                     Tally& tally) {
+  const TableVerdict fast = Rebuild(read, true), walk = Rebuild(read, false);
+  ++tally.compared;
+  if (fast.cost.by_residues) ++tally.by_residues;
+  if (fast.cost.by_residues && plurals_record::StateOf(fast.g).table_exception.active) ++tally.excepted;
+  const plurals_record::State& f = plurals_record::StateOf(fast.g);
+  const plurals_record::State& w = plurals_record::StateOf(walk.g);
+  const bool walk_decided = walk.g.served_by == PLURALS_BY_TABLE || walk.g.table_breaks_at != 0;
+  if (walk_decided) {
+    EXPECT_EQ(fast.g.served_by, walk.g.served_by) << what;
+    EXPECT_EQ(fast.g.table_breaks_at, walk.g.table_breaks_at) << what;
+    if (walk.g.served_by != PLURALS_BY_TABLE) return;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table), 200),
+              std::string(reinterpret_cast<const char*>(w.table), 200)) << what;
+    const PluralsTableException a = plurals_table::Public(f.table_exception),
+                                b = plurals_table::Public(w.table_exception);
+    EXPECT_EQ(a.active, b.active) << what;
+    EXPECT_EQ(a.last, b.last) << what;
+    if (a.active && b.active) {
+      EXPECT_EQ(a.from, b.from) << what;
+      EXPECT_EQ(a.residue, b.residue) << what;
+      EXPECT_EQ(a.form, b.form) << what;
+      EXPECT_EQ(a.inverse, b.inverse) << what;
+      EXPECT_EQ(a.limit, b.limit) << what;
+    }
+    return;
+  }
+  if (fast.g.served_by != PLURALS_BY_TABLE) return;
+  ++tally.by_residues_only;
+  int wrong = 0;
+  for (uint64_t n : counts)
+    if (PluralsGettextForm(&fast.g, n) != ExpressionForm(fast.g, n) && ++wrong <= 3)
+      ADD_FAILURE() << what << ": the table gives " << PluralsGettextForm(&fast.g, n) << " at " << n
+                    << ", the expression " << ExpressionForm(fast.g, n);
+}
+
+TEST(TableProof, ResiduesAgreeWithTheWholeShape) {
+  const std::vector<uint64_t> counts = BruteCounts();
+  Tally tally;
+  for (int type = 0; type < 2; ++type) {
+    int count = 0;
+    const PluralsCldr* cldr = PluralsListCldr(type, &count);
+    for (int i = 0; i < count; ++i) {
+      PluralsGettext g;
+      ASSERT_GT(PluralsCldrRule(cldr[i].locale, type, &g), 0) << cldr[i].locale;
+      if (g.rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;  // served by its rule text
+      ExpectSameTable(std::string(cldr[i].locale) + (type ? " ordinal" : " cardinal"), g, counts, tally);
+    }
+  }
+  for (const auto& row : TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3)) {
+    if (row[1].empty()) continue;
+    const std::string header = "nplurals=" + row[1] + "; plural=" + row[2] + ";";
+    PluralsGettext g;
+    if (PluralsReadGettext(&g, header.c_str(), nullptr) <= 0) continue;
+    ExpectSameTable(header, g, counts, tally);
+  }
+  // Random expressions behind tests of larger moduli, as CLDR writes them.
+  const char* const guards[] = {"n != 0 && n % 1000000 == 0", "n % 1000 == 300 || n % 1000 == 700",
+                                "n % 1000 == 0 && n % 100000 >= 1000 && n % 100000 <= 20000",
+                                "n % 1000000 == 100000", "n % 200 < 50", "n % 1000 == 17"};
+  for (uint32_t seed = 21; seed <= 24; ++seed) {
+    ExpressionGenerator gen(seed, true);
+    for (int i = 0; i < 150; ++i) {
+      const std::string text =
+          "nplurals=6; plural=" + std::string(guards[i % 6]) + " ? " + std::to_string(i % 6) + " : (" + gen.Next(3) + ");";
+      PluralsGettext g;
+      if (PluralsReadGettext(&g, text.c_str(), nullptr) <= 0) continue;
+      ExpectSameTable(text, g, counts, tally);
+    }
+  }
+  EXPECT_GT(tally.compared, 800);
+  EXPECT_GT(tally.by_residues, 200);
+  EXPECT_GT(tally.excepted, 40);
+  RecordProperty("by_residues", tally.by_residues);
+  RecordProperty("excepted", tally.excepted);
+  RecordProperty("decided_by_residues_only", tally.by_residues_only);
+}
+
+// Every CLDR rule's table is proven in a few dozen evaluations of its
+// expression (steps counted, not timed): the walk over the whole shape took
+// thousands for az ordinal, kw and br cardinal.
+TEST(TableProof, EveryCldrRuleWithinItsStepBudget) {
+  constexpr uint64_t kEvaluations = 200 + 56, kCandidates = 256;
+  uint64_t most = 0;
+  for (int type = 0; type < 2; ++type) {
+    int count = 0;
+    const PluralsCldr* cldr = PluralsListCldr(type, &count);
+    for (int i = 0; i < count; ++i) {
+      PluralsGettext g;
+      ASSERT_GT(PluralsCldrRule(cldr[i].locale, type, &g), 0) << cldr[i].locale;
+      if (g.rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;
+      const TableVerdict v = Rebuild(g, true);
+      const std::string what = std::string(cldr[i].locale) + (type ? " ordinal" : " cardinal");
+      EXPECT_LE(v.cost.evaluations, kEvaluations) << what;
+      EXPECT_LE(v.cost.candidates, kCandidates) << what;
+      if (v.cost.evaluations > most) most = v.cost.evaluations;
+    }
+  }
+  RecordProperty("most_evaluations", static_cast<int>(most));
 }
 
 // Headers made to be slow: many large moduli, many thresholds, every

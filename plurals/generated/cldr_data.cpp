@@ -3,6 +3,7 @@
 // cardinal and ordinal, sorted by locale: restricted to whole numbers in
 // the entries, in full in the tables after them; and the plural ranges.
 #include "internal/cldr_data.h"
+#include "internal/decimal.h"
 
 namespace plurals_cldr_data {
 
@@ -844,6 +845,10 @@ namespace {
 
 inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }
 inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }
+// The row of a rule's table for i: i itself below 100, else 100
+// (Clamp100), or i % 100 and 100 more at 100 or more (Mixed100).
+inline uint64_t Clamp100(uint64_t i, unsigned small) { return (i < 100) & small ? i : 100; }
+inline uint64_t Mixed100(uint64_t i, unsigned small) { return i % 100 + ((i < 100) & small ? 0 : 100); }
 // `category` where `holds`, else k: a mask, which the compiler keeps
 // (a condition it may turn into a branch, mispredicted on a mix).
 inline unsigned Pick(unsigned holds, unsigned category, unsigned k) {
@@ -887,31 +892,59 @@ PluralsCategory Select3(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 4 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable4[400] = {
+    5, 0, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+};
+
 // few: n mod 100 in 3..10; many: n mod 100 in 11..99; one: n in 1..1; two: n in 2..2; zero: n in 0..0; other:
 PluralsCategory Select4(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((In(i % 100, 11, 99) & n_whole), PLURALS_MANY, k);
-  k = Pick((In(i % 100, 3, 10) & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable4[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 5 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable5[202] = {
+    5, 5, 5, 1, 5, 2, 5, 2, 5, 3, 5, 1, 5, 4, 5, 1, 5, 1, 5, 1,
+    5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 4..4; many: n in 6..6; one: n in 1..1, 5..5, 7..7, 8..8, 9..9, 10..10; two: n in 2..2, 3..3; other:
 PluralsCategory Select5(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 5) | Eq(i, 7) | Eq(i, 8) | Eq(i, 9) | Eq(i, 10)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable5[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
 
 // one: i in 1..1 and v in 0..0; other:
@@ -934,24 +967,46 @@ PluralsCategory Select7(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 8 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable8[200] = {
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+};
+
 // few: n mod 10 in 2..4 and n mod 100 not in 12..14; many: n mod 10 in 0..0 or n mod 10 in 5..9 or n mod 100 in 11..14; one: n mod 10 in 1..1 and n mod 100 not in 11..11; other:
 PluralsCategory Select8(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 0) & n_whole) | (In(i % 10, 5, 9) & n_whole) | (In(i % 100, 11, 14) & n_whole), PLURALS_MANY, k);
-  k = Pick((In(i % 10, 2, 4) & n_whole) & (1u ^ (In(i % 100, 12, 14) & n_whole)), PLURALS_FEW, k);
-  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable8[(i % 100) << 1 | n_whole]);
 }
+
+// The category of rule set 9 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable9[200] = {
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 3, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
 
 // few: n mod 10 in 2..2, 3..3 and n mod 100 not in 12..12, 13..13; other:
 PluralsCategory Select9(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i % 10, 2) | Eq(i % 10, 3)) & n_whole) & (1u ^ ((Eq(i % 100, 12) | Eq(i % 100, 13)) & n_whole)), PLURALS_FEW, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable9[(i % 100) << 1 | n_whole]);
 }
 
 // few: n mod 10 in 3..4, 9..9 and n mod 100 not in 10..19, 70..79, 90..99; many: n not in 0..0 and n mod 1000000 in 0..0; one: n mod 10 in 1..1 and n mod 100 not in 11..11, 71..71, 91..91; two: n mod 10 in 2..2 and n mod 100 not in 12..12, 72..72, 92..92; other:
@@ -986,65 +1041,142 @@ PluralsCategory Select12(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 13 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable13[202] = {
+    5, 5, 5, 1, 5, 2, 5, 1, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
+
 // few: n in 4..4; one: n in 1..1, 3..3; two: n in 2..2; other:
 PluralsCategory Select13(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 3)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable13[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 14 at [Mixed100(i, i_small) << 2 | its other relations' values].
+constexpr uint8_t kTable14[800] = {
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+    1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 5, 5, 5, 1, 1, 5, 1, 1, 1, 5, 1, 1, 5, 5, 5,
+};
 
 // one: v in 0..0 and i in 1..1, 2..2, 3..3 or v in 0..0 and i mod 10 not in 4..4, 6..6, 9..9 or v not in 0..0 and f mod 10 not in 4..4, 6..6, 9..9; other:
 PluralsCategory Select14(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, f = d.f, v = d.v;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & ((Eq(i, 1) | Eq(i, 2) | Eq(i, 3)) & i_small)) | (Eq(v, 0) & (1u ^ ((Eq(i % 10, 4) | Eq(i % 10, 6) | Eq(i % 10, 9))))) | ((1u ^ (Eq(v, 0))) & (1u ^ ((Eq(f % 10, 4) | Eq(f % 10, 6) | Eq(f % 10, 9))))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable14[(Mixed100(i, i_small)) << 2 | Eq(v, 0) | (Eq(f % 10, 4) | Eq(f % 10, 6) | Eq(f % 10, 9)) << 1]);
 }
+
+// The category of rule set 15 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable15[202] = {
+    4, 5, 4, 1, 4, 3, 4, 3, 4, 3, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5,
+};
 
 // few: i in 2..4 and v in 0..0; many: v not in 0..0; one: i in 1..1 and v in 0..0; other:
 PluralsCategory Select15(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((1u ^ (Eq(v, 0))), PLURALS_MANY, k);
-  k = Pick((In(i, 2, 4) & i_small) & Eq(v, 0), PLURALS_FEW, k);
-  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable15[(Clamp100(i, i_small)) << 1 | Eq(v, 0)]);
 }
+
+// The category of rule set 16 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable16[202] = {
+    5, 0, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 3..3; many: n in 6..6; one: n in 1..1; two: n in 2..2; zero: n in 0..0; other:
 PluralsCategory Select16(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 3) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable16[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 17 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable17[202] = {
+    5, 0, 5, 1, 5, 2, 5, 3, 5, 3, 5, 4, 5, 4, 5, 0, 5, 0, 5, 0,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 3..3, 4..4; many: n in 5..5, 6..6; one: n in 1..1; two: n in 2..2; zero: n in 0..0, 7..7, 8..8, 9..9; other:
 PluralsCategory Select17(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i, 5) | Eq(i, 6)) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick(((Eq(i, 3) | Eq(i, 4)) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  k = Pick(((Eq(i, 0) | Eq(i, 7) | Eq(i, 8) | Eq(i, 9)) & i_small & n_whole), PLURALS_ZERO, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable17[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 18 at [Clamp100(i, i_small) << 2 | its other relations' values].
+constexpr uint8_t kTable18[404] = {
+    1, 1, 5, 5, 1, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5,
+};
 
 // one: n in 1..1 or t not in 0..0 and i in 0..0, 1..1; other:
 PluralsCategory Select18(const PluralsDecimal& d) noexcept {
@@ -1052,9 +1184,7 @@ PluralsCategory Select18(const PluralsDecimal& d) noexcept {
   const unsigned i_small = !d.i_big;
   const unsigned f_small = !d.f_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 1) & i_small & n_whole) | ((1u ^ (Eq(t, 0) & f_small)) & ((Eq(i, 0) | Eq(i, 1)) & i_small)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable18[(Clamp100(i, i_small)) << 2 | n_whole | (Eq(t, 0) & f_small) << 1]);
 }
 
 // few: v in 0..0 and i mod 100 in 3..4 or f mod 100 in 3..4; one: v in 0..0 and i mod 100 in 1..1 or f mod 100 in 1..1; two: v in 0..0 and i mod 100 in 2..2 or f mod 100 in 2..2; other:
@@ -1067,15 +1197,25 @@ PluralsCategory Select19(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 20 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable20[200] = {
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // few: n mod 10 in 3..3 and n mod 100 not in 13..13; one: n mod 10 in 1..1 and n mod 100 not in 11..11; two: n mod 10 in 2..2 and n mod 100 not in 12..12; other:
 PluralsCategory Select20(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 3) & n_whole) & (1u ^ (Eq(i % 100, 13) & n_whole)), PLURALS_FEW, k);
-  k = Pick((Eq(i % 10, 2) & n_whole) & (1u ^ (Eq(i % 100, 12) & n_whole)), PLURALS_TWO, k);
-  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (Eq(i % 100, 11) & n_whole)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable20[(i % 100) << 1 | n_whole]);
 }
 
 // many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: n in 1..1; other:
@@ -1108,75 +1248,138 @@ PluralsCategory Select23(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 24 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable24[202] = {
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
+
 // few: n in 3..6; many: n in 7..10; one: n in 1..1; two: n in 2..2; other:
 PluralsCategory Select24(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((In(i, 7, 10) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((In(i, 3, 6) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable24[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 25 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable25[202] = {
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 3..10, 13..19; one: n in 1..1, 11..11; two: n in 2..2, 12..12; other:
 PluralsCategory Select25(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((In(i, 3, 10) | In(i, 13, 19)) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 12)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 11)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable25[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 26 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable26[202] = {
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 3..3, 13..13; one: n in 1..1, 11..11; two: n in 2..2, 12..12; other:
 PluralsCategory Select26(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i, 3) | Eq(i, 13)) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 12)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 11)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable26[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 27 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable27[202] = {
+    5, 5, 5, 1, 5, 2, 5, 2, 5, 3, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 4..4; many: n in 6..6; one: n in 1..1; two: n in 2..2, 3..3; other:
 PluralsCategory Select27(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable27[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 28 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable28[200] = {
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 3, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+    4, 5, 4, 1, 4, 2, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5,
+};
 
 // few: v in 0..0 and i mod 100 in 0..0, 20..20, 40..40, 60..60, 80..80; many: v not in 0..0; one: v in 0..0 and i mod 10 in 1..1; two: v in 0..0 and i mod 10 in 2..2; other:
 PluralsCategory Select28(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((1u ^ (Eq(v, 0))), PLURALS_MANY, k);
-  k = Pick(Eq(v, 0) & (Eq(i % 100, 0) | Eq(i % 100, 20) | Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 80)), PLURALS_FEW, k);
-  k = Pick(Eq(v, 0) & Eq(i % 10, 2), PLURALS_TWO, k);
-  k = Pick(Eq(v, 0) & Eq(i % 10, 1), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable28[(i % 100) << 1 | Eq(v, 0)]);
 }
+
+// The category of rule set 29 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable29[202] = {
+    1, 5, 5, 1, 5, 2, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // one: i in 1..1 and v in 0..0 or i in 0..0 and v not in 0..0; two: i in 2..2 and v in 0..0; other:
 PluralsCategory Select29(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 2) & i_small) & Eq(v, 0), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) & i_small) & Eq(v, 0)) | ((Eq(i, 0) & i_small) & (1u ^ (Eq(v, 0)))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable29[(Clamp100(i, i_small)) << 1 | Eq(v, 0)]);
 }
 
 // one: n in 1..1, 5..5; other:
@@ -1189,13 +1392,25 @@ PluralsCategory Select30(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 31 at [i % 100 << 3 | its other relations' values].
+constexpr uint8_t kTable31[800] = {
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+    5, 5, 1, 1, 5, 5, 5, 5, 5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5, 5, 5, 1, 1, 5, 5, 5, 5,
+};
+
 // one: t in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or t mod 10 in 1..1 and t mod 100 not in 11..11; other:
 PluralsCategory Select31(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, t = d.t;
   const unsigned f_small = !d.f_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(t, 0) & f_small) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(t % 10, 1) & (1u ^ (Eq(t % 100, 11)))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable31[(i % 100) << 3 | (Eq(t, 0) & f_small) | Eq(t % 10, 1) << 1 | Eq(t % 100, 11) << 2]);
 }
 
 // many: n in 11..11, 8..8, 80..80, 800..800; other:
@@ -1219,24 +1434,67 @@ PluralsCategory Select33(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 34 at [Mixed100(i, i_small) << 0 | its other relations' values].
+constexpr uint8_t kTable34[200] = {
+    4, 1, 4, 4, 4, 4, 4, 4, 4, 4,
+    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 4, 4, 4, 4, 4, 4, 4, 4,
+    4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    4, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // many: i in 0..0 or i mod 100 in 2..20, 40..40, 60..60, 80..80; one: i in 1..1; other:
 PluralsCategory Select34(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 0) & i_small) | (In(i % 100, 2, 20) | Eq(i % 100, 40) | Eq(i % 100, 60) | Eq(i % 100, 80)), PLURALS_MANY, k);
-  k = Pick((Eq(i, 1) & i_small), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable34[Mixed100(i, i_small)]);
 }
+
+// The category of rule set 35 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable35[400] = {
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+    5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 4,
+};
 
 // many: n mod 10 in 6..6 or n mod 10 in 9..9 or n mod 10 in 0..0 and n not in 0..0; other:
 PluralsCategory Select35(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 6) & n_whole) | (Eq(i % 10, 9) & n_whole) | ((Eq(i % 10, 0) & n_whole) & (1u ^ (Eq(i, 0) & i_small & n_whole))), PLURALS_MANY, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable35[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
 
 // one: n in 1..1; zero: n in 0..0; other:
@@ -1264,26 +1522,59 @@ PluralsCategory Select37(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 38 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable38[400] = {
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // many: n in 5..5 or n mod 100 in 5..5; one: n in 1..4 or n mod 100 in 1..4, 21..24, 41..44, 61..64, 81..84; other:
 PluralsCategory Select38(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 5) & i_small & n_whole) | (Eq(i % 100, 5) & n_whole), PLURALS_MANY, k);
-  k = Pick((In(i, 1, 4) & i_small & n_whole) | ((In(i % 100, 1, 4) | In(i % 100, 21, 24) | In(i % 100, 41, 44) | In(i % 100, 61, 64) | In(i % 100, 81, 84)) & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable38[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 39 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable39[202] = {
+    1, 0, 1, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // one: i in 0..0, 1..1 and n not in 0..0; zero: n in 0..0; other:
 PluralsCategory Select39(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i, 0) | Eq(i, 1)) & i_small) & (1u ^ (Eq(i, 0) & i_small & n_whole)), PLURALS_ONE, k);
-  k = Pick((Eq(i, 0) & i_small & n_whole), PLURALS_ZERO, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable39[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
 
 // many: n in 11..11, 8..8, 80..89, 800..899; other:
@@ -1296,16 +1587,26 @@ PluralsCategory Select40(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 41 at [i % 100 << 2 | its other relations' values].
+constexpr uint8_t kTable41[400] = {
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5, 4, 4, 5, 5,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+    4, 4, 5, 5, 4, 1, 5, 1, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3, 4, 3, 5, 3,
+};
+
 // few: n mod 10 in 2..9 and n mod 100 not in 11..19; many: f not in 0..0; one: n mod 10 in 1..1 and n mod 100 not in 11..19; other:
 PluralsCategory Select41(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, f = d.f;
   const unsigned f_small = !d.f_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((1u ^ (Eq(f, 0) & f_small)), PLURALS_MANY, k);
-  k = Pick((In(i % 10, 2, 9) & n_whole) & (1u ^ (In(i % 100, 11, 19) & n_whole)), PLURALS_FEW, k);
-  k = Pick((Eq(i % 10, 1) & n_whole) & (1u ^ (In(i % 100, 11, 19) & n_whole)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable41[(i % 100) << 2 | n_whole | (Eq(f, 0) & f_small) << 1]);
 }
 
 // one: n mod 10 in 1..1 and n mod 100 not in 11..11 or v in 2..2 and f mod 10 in 1..1 and f mod 100 not in 11..11 or v not in 2..2 and f mod 10 in 1..1; zero: n mod 10 in 0..0 or n mod 100 in 11..19 or v in 2..2 and f mod 100 in 11..19; other:
@@ -1321,55 +1622,114 @@ PluralsCategory Select42(const PluralsDecimal& d) noexcept {
 // one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11 or f mod 10 in 1..1 and f mod 100 not in 11..11; other:
 PluralsCategory Select43(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, f = d.f, v = d.v;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11)))) | (Eq(f % 10, 1) & (1u ^ (Eq(f % 100, 11)))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable31[(i % 100) << 3 | Eq(v, 0) | Eq(f % 10, 1) << 1 | Eq(f % 100, 11) << 2]);
 }
+
+// The category of rule set 44 at [i % 100 << 0 | its other relations' values].
+constexpr uint8_t kTable44[100] = {
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+    5, 1, 2, 5, 5, 5, 5, 4, 4, 5,
+};
 
 // many: i mod 10 in 7..7, 8..8 and i mod 100 not in 17..17, 18..18; one: i mod 10 in 1..1 and i mod 100 not in 11..11; two: i mod 10 in 2..2 and i mod 100 not in 12..12; other:
 PluralsCategory Select44(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 7) | Eq(i % 10, 8)) & (1u ^ ((Eq(i % 100, 17) | Eq(i % 100, 18)))), PLURALS_MANY, k);
-  k = Pick(Eq(i % 10, 2) & (1u ^ (Eq(i % 100, 12))), PLURALS_TWO, k);
-  k = Pick(Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable44[i % 100]);
 }
+
+// The category of rule set 45 at [Mixed100(i, i_small) << 2 | its other relations' values].
+constexpr uint8_t kTable45[800] = {
+    3, 5, 3, 3, 3, 1, 3, 1, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3,
+    3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3,
+    3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3, 3, 5, 3, 3,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+};
 
 // few: v not in 0..0 or n in 0..0 or n not in 1..1 and n mod 100 in 1..19; one: i in 1..1 and v in 0..0; other:
 PluralsCategory Select45(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((1u ^ (Eq(v, 0))) | (Eq(i, 0) & i_small & n_whole) | ((1u ^ (Eq(i, 1) & i_small & n_whole)) & (In(i % 100, 1, 19) & n_whole)), PLURALS_FEW, k);
-  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable45[(Mixed100(i, i_small)) << 2 | Eq(v, 0) | n_whole << 1]);
 }
+
+// The category of rule set 46 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable46[202] = {
+    5, 5, 5, 1, 5, 2, 5, 2, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 4..4; one: n in 1..1; two: n in 2..2, 3..3; other:
 PluralsCategory Select46(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable46[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 47 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable47[400] = {
+    5, 3, 5, 1, 5, 2, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
 
 // few: n in 0..0 or n mod 100 in 3..10; many: n mod 100 in 11..19; one: n in 1..1; two: n in 2..2; other:
 PluralsCategory Select47(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((In(i % 100, 11, 19) & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 0) & i_small & n_whole) | (In(i % 100, 3, 10) & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 2) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable47[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
 
 // one: n in 1..4; other:
@@ -1382,28 +1742,58 @@ PluralsCategory Select48(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 49 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable49[202] = {
+    5, 5, 5, 1, 5, 2, 5, 2, 5, 3, 5, 1, 5, 4, 5, 1, 5, 1, 5, 1,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
+
 // few: n in 4..4; many: n in 6..6; one: n in 1..1, 5..5, 7..9; two: n in 2..2, 3..3; other:
 PluralsCategory Select49(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i, 6) & i_small & n_whole), PLURALS_MANY, k);
-  k = Pick((Eq(i, 4) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick(((Eq(i, 2) | Eq(i, 3)) & i_small & n_whole), PLURALS_TWO, k);
-  k = Pick(((Eq(i, 1) | Eq(i, 5) | In(i, 7, 9)) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable49[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 50 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable50[400] = {
+    5, 4, 5, 1, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+    5, 4, 5, 4, 5, 3, 5, 3, 5, 3, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+};
 
 // few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v in 0..0 and i not in 1..1 and i mod 10 in 0..1 or v in 0..0 and i mod 10 in 5..9 or v in 0..0 and i mod 100 in 12..14; one: i in 1..1 and v in 0..0; other:
 PluralsCategory Select50(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
   const unsigned i_small = !d.i_big;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & (1u ^ (Eq(i, 1) & i_small)) & In(i % 10, 0, 1)) | (Eq(v, 0) & In(i % 10, 5, 9)) | (Eq(v, 0) & In(i % 100, 12, 14)), PLURALS_MANY, k);
-  k = Pick(Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14))), PLURALS_FEW, k);
-  k = Pick((Eq(i, 1) & i_small) & Eq(v, 0), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable50[(Mixed100(i, i_small)) << 1 | Eq(v, 0)]);
 }
 
 // many: e in 0..0 and i not in 0..0 and i mod 1000000 in 0..0 and v in 0..0 or e not in 0..5; one: i in 0..1; other:
@@ -1419,23 +1809,46 @@ PluralsCategory Select51(const PluralsDecimal& d) noexcept {
 // few: v in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v in 0..0 and i mod 10 in 0..0 or v in 0..0 and i mod 10 in 5..9 or v in 0..0 and i mod 100 in 11..14; one: v in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11; other:
 PluralsCategory Select52(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & Eq(i % 10, 0)) | (Eq(v, 0) & In(i % 10, 5, 9)) | (Eq(v, 0) & In(i % 100, 11, 14)), PLURALS_MANY, k);
-  k = Pick(Eq(v, 0) & In(i % 10, 2, 4) & (1u ^ (In(i % 100, 12, 14))), PLURALS_FEW, k);
-  k = Pick(Eq(v, 0) & Eq(i % 10, 1) & (1u ^ (Eq(i % 100, 11))), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable8[(i % 100) << 1 | Eq(v, 0)]);
 }
+
+// The category of rule set 53 at [Clamp100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable53[202] = {
+    1, 1, 5, 1, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3,
+    5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5,
+};
 
 // few: n in 2..10; one: i in 0..0 or n in 1..1; other:
 PluralsCategory Select53(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((In(i, 2, 10) & i_small & n_whole), PLURALS_FEW, k);
-  k = Pick((Eq(i, 0) & i_small) | (Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable53[(Clamp100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 54 at [Clamp100(i, i_small) << 2 | its other relations' values].
+constexpr uint8_t kTable54[404] = {
+    5, 1, 1, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5,
+};
 
 // one: n in 0..0, 1..1 or i in 0..0 and f in 1..1; other:
 PluralsCategory Select54(const PluralsDecimal& d) noexcept {
@@ -1443,49 +1856,112 @@ PluralsCategory Select54(const PluralsDecimal& d) noexcept {
   const unsigned i_small = !d.i_big;
   const unsigned f_small = !d.f_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i, 0) | Eq(i, 1)) & i_small & n_whole) | ((Eq(i, 0) & i_small) & (Eq(f, 1) & f_small)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable54[(Clamp100(i, i_small)) << 2 | n_whole | (Eq(f, 1) & f_small) << 1]);
 }
+
+// The category of rule set 55 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable55[200] = {
+    3, 5, 3, 1, 3, 2, 3, 3, 3, 3, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+    3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5,
+};
 
 // few: v in 0..0 and i mod 100 in 3..4 or v not in 0..0; one: v in 0..0 and i mod 100 in 1..1; two: v in 0..0 and i mod 100 in 2..2; other:
 PluralsCategory Select55(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i, v = d.v;
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(v, 0) & In(i % 100, 3, 4)) | (1u ^ (Eq(v, 0))), PLURALS_FEW, k);
-  k = Pick(Eq(v, 0) & Eq(i % 100, 2), PLURALS_TWO, k);
-  k = Pick(Eq(v, 0) & Eq(i % 100, 1), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable55[(i % 100) << 1 | Eq(v, 0)]);
 }
+
+// The category of rule set 56 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable56[400] = {
+    5, 5, 5, 1, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
 
 // many: n mod 10 in 4..4 and n mod 100 not in 14..14; one: n in 1..1; other:
 PluralsCategory Select56(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 4) & n_whole) & (1u ^ (Eq(i % 100, 14) & n_whole)), PLURALS_MANY, k);
-  k = Pick((Eq(i, 1) & i_small & n_whole), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable56[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
+
+// The category of rule set 57 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable57[200] = {
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
 
 // one: n mod 10 in 1..1, 2..2 and n mod 100 not in 11..11, 12..12; other:
 PluralsCategory Select57(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i % 10, 1) | Eq(i % 10, 2)) & n_whole) & (1u ^ ((Eq(i % 100, 11) | Eq(i % 100, 12)) & n_whole)), PLURALS_ONE, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable57[(i % 100) << 1 | n_whole]);
 }
+
+// The category of rule set 58 at [Mixed100(i, i_small) << 1 | its other relations' values].
+constexpr uint8_t kTable58[400] = {
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 3,
+};
 
 // few: n mod 10 in 6..6, 9..9 or n in 10..10; other:
 PluralsCategory Select58(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned i_small = !d.i_big;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick(((Eq(i % 10, 6) | Eq(i % 10, 9)) & n_whole) | (Eq(i, 10) & i_small & n_whole), PLURALS_FEW, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable58[(Mixed100(i, i_small)) << 1 | n_whole]);
 }
 
 // one: n in 0..1 or n in 11..99; other:
@@ -1498,13 +1974,25 @@ PluralsCategory Select59(const PluralsDecimal& d) noexcept {
   return static_cast<PluralsCategory>(k);
 }
 
+// The category of rule set 60 at [i % 100 << 1 | its other relations' values].
+constexpr uint8_t kTable60[200] = {
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+};
+
 // few: n mod 10 in 3..3 and n mod 100 not in 13..13; other:
 PluralsCategory Select60(const PluralsDecimal& d) noexcept {
   const uint64_t i = d.i;
   const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i
-  unsigned k = PLURALS_OTHER;
-  k = Pick((Eq(i % 10, 3) & n_whole) & (1u ^ (Eq(i % 100, 13) & n_whole)), PLURALS_FEW, k);
-  return static_cast<PluralsCategory>(k);
+  return static_cast<PluralsCategory>(kTable60[(i % 100) << 1 | n_whole]);
 }
 
 }  // namespace
@@ -1574,6 +2062,70 @@ const SelectFunction kSelect[] = {
 };
 
 PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept { return kSelect[rule_set](d); }
+
+const SelectTextFunction kSelectText[] = {
+    plurals_decimal::SelectText<Select0>,
+    plurals_decimal::SelectText<Select1>,
+    plurals_decimal::SelectText<Select2>,
+    plurals_decimal::SelectText<Select3>,
+    plurals_decimal::SelectText<Select4>,
+    plurals_decimal::SelectText<Select5>,
+    plurals_decimal::SelectText<Select6>,
+    plurals_decimal::SelectText<Select7>,
+    plurals_decimal::SelectText<Select8>,
+    plurals_decimal::SelectText<Select9>,
+    plurals_decimal::SelectText<Select10>,
+    plurals_decimal::SelectText<Select11>,
+    plurals_decimal::SelectText<Select12>,
+    plurals_decimal::SelectText<Select13>,
+    plurals_decimal::SelectText<Select14>,
+    plurals_decimal::SelectText<Select15>,
+    plurals_decimal::SelectText<Select16>,
+    plurals_decimal::SelectText<Select17>,
+    plurals_decimal::SelectText<Select18>,
+    plurals_decimal::SelectText<Select19>,
+    plurals_decimal::SelectText<Select20>,
+    plurals_decimal::SelectText<Select21>,
+    plurals_decimal::SelectText<Select22>,
+    plurals_decimal::SelectText<Select23>,
+    plurals_decimal::SelectText<Select24>,
+    plurals_decimal::SelectText<Select25>,
+    plurals_decimal::SelectText<Select26>,
+    plurals_decimal::SelectText<Select27>,
+    plurals_decimal::SelectText<Select28>,
+    plurals_decimal::SelectText<Select29>,
+    plurals_decimal::SelectText<Select30>,
+    plurals_decimal::SelectText<Select31>,
+    plurals_decimal::SelectText<Select32>,
+    plurals_decimal::SelectText<Select33>,
+    plurals_decimal::SelectText<Select34>,
+    plurals_decimal::SelectText<Select35>,
+    plurals_decimal::SelectText<Select36>,
+    plurals_decimal::SelectText<Select37>,
+    plurals_decimal::SelectText<Select38>,
+    plurals_decimal::SelectText<Select39>,
+    plurals_decimal::SelectText<Select40>,
+    plurals_decimal::SelectText<Select41>,
+    plurals_decimal::SelectText<Select42>,
+    plurals_decimal::SelectText<Select43>,
+    plurals_decimal::SelectText<Select44>,
+    plurals_decimal::SelectText<Select45>,
+    plurals_decimal::SelectText<Select46>,
+    plurals_decimal::SelectText<Select47>,
+    plurals_decimal::SelectText<Select48>,
+    plurals_decimal::SelectText<Select49>,
+    plurals_decimal::SelectText<Select50>,
+    plurals_decimal::SelectText<Select51>,
+    plurals_decimal::SelectText<Select52>,
+    plurals_decimal::SelectText<Select53>,
+    plurals_decimal::SelectText<Select54>,
+    plurals_decimal::SelectText<Select55>,
+    plurals_decimal::SelectText<Select56>,
+    plurals_decimal::SelectText<Select57>,
+    plurals_decimal::SelectText<Select58>,
+    plurals_decimal::SelectText<Select59>,
+    plurals_decimal::SelectText<Select60>,
+};
 
 const uint16_t kCardinalRules[] = {
     0,  // af

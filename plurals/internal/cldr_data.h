@@ -9,6 +9,7 @@
 #ifndef PLURALS_PLURALS_CLDR_DATA_H
 #define PLURALS_PLURALS_CLDR_DATA_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "plurals_cldr.h"
@@ -40,6 +41,10 @@ extern PluralsCldr ordinal_entries[];
 using SelectFunction = PluralsCategory (*)(const PluralsDecimal& d) noexcept;
 extern const SelectFunction kSelect[];
 PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept;  // kSelect[rule_set](d)
+// The same rule set's selection with the reading of the text (as
+// PluralsCldrSelectText), in one function: internal/decimal.h's SelectText.
+using SelectTextFunction = int (*)(const char* text, size_t length, size_t* error_at) noexcept;
+extern const SelectTextFunction kSelectText[];
 
 // Each rule set's categories: bit c for category c.
 extern const uint8_t kRuleSetCategories[];

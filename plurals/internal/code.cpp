@@ -180,6 +180,7 @@ struct BuildTest {
 
 struct ListScratch {
   uint32_t tests, terms, bases;
+  uint32_t large_tests;  // of n % K with K above 100
   uint32_t base_k[3];
   uint64_t base_magic[3];
   BuildTest test[kMaxTests];
@@ -254,6 +255,11 @@ Terms Test(ListBuilder& b, int base, uint64_t lo, uint64_t span, bool holds) {
     }
     g.test[i] = BuildTest{lo, span, 0, 0, static_cast<uint32_t>(base)};
     ++g.tests;
+    // A test of n % K with K above 100 is always left for selection: past
+    // the record's room for those, no list can be kept (a long CLDR rule,
+    // such as az ordinal, stops here rather than at the end).
+    if (base >= 1 && g.base_k[base - 1] > 100 && ++g.large_tests > static_cast<uint32_t>(plurals_record::kListTests))
+      b.failed = true;
   }
   Terms t{};
   t.count = 1;

@@ -139,13 +139,21 @@ inline Modulus* ModulusOf(Shape& s, uint64_t k) noexcept {
   return &m;
 }
 
-// The function may change where n % k reaches `at` (nothing when at >= k).
-inline void AddPoint(Shape& s, uint64_t k, uint64_t at) noexcept {
-  if (k == 0) return;
-  Modulus* m = ModulusOf(s, k);
-  if (m == nullptr || m->all || at >= k) return;
-  int i = 0;
-  while (i < m->points && m->point[i] < at) ++i;
+namespace detail {
+
+inline void AddPointTo(Modulus* m, uint64_t at) noexcept {
+  if (m == nullptr || m->all || at >= m->k) return;
+  int i = 0;  // the first point not below `at`: by halving among many
+  if (m->points > 16) {
+    int top = m->points;
+    while (i < top) {
+      const int mid = (i + top) / 2;
+      if (m->point[mid] < at) i = mid + 1;
+      else top = mid;
+    }
+  } else {
+    while (i < m->points && m->point[i] < at) ++i;
+  }
   if (i < m->points && m->point[i] == at) return;
   if (m->points == Modulus::kMaxPoints) {
     m->all = true;  // exact still, with more candidates
@@ -154,6 +162,22 @@ inline void AddPoint(Shape& s, uint64_t k, uint64_t at) noexcept {
   for (int j = m->points; j > i; --j) m->point[j] = m->point[j - 1];
   m->point[i] = at;
   ++m->points;
+}
+
+}  // namespace detail
+
+// The function may change where n % k reaches `at` (nothing when at >= k).
+inline void AddPoint(Shape& s, uint64_t k, uint64_t at) noexcept {
+  if (k == 0) return;
+  detail::AddPointTo(ModulusOf(s, k), at);
+}
+
+// The same for two points of one modulus (a comparison's two sides).
+inline void AddPoints(Shape& s, uint64_t k, uint64_t at, uint64_t and_at) noexcept {
+  if (k == 0) return;
+  Modulus* m = ModulusOf(s, k);
+  detail::AddPointTo(m, at);
+  detail::AddPointTo(m, and_at);
 }
 
 // The function depends on n % k in any way (k > 0): every residue.
@@ -250,8 +274,17 @@ struct Walk {
       uint64_t end = x;
       if (!m.all) {
         const uint64_t r = x % m.k;
-        int i = 0;
-        while (i < m.points && m.point[i] <= r) ++i;
+        int i = 0;  // the first point above r: by halving among many
+        if (m.points > 16) {
+          int top = m.points;
+          while (i < top) {
+            const int mid = (i + top) / 2;
+            if (m.point[mid] <= r) i = mid + 1;
+            else top = mid;
+          }
+        } else {
+          while (i < m.points && m.point[i] <= r) ++i;
+        }
         const uint64_t step = (i < m.points ? m.point[i] : m.k) - r;  // to the next point
         end = step - 1 < hi - x ? x + (step - 1) : hi;
       }

@@ -23,10 +23,24 @@ plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept;
 // to the rule where the expression served (never where the table does).
 void FindRule(PluralsGettext& g);
 
+// What a table proof cost: the expression's evaluations and the
+// candidates walked. (For the tests that hold every CLDR rule to a small
+// budget of steps; instructions are measured only in bench/.)
+struct ProofCost {
+  uint64_t evaluations = 0;
+  uint64_t candidates = 0;
+  bool by_residues = false;  // decided residue by residue of 100
+};
+
 // The fastest exact path: the form table, when the proof covers the
 // expression and finds its forms repeating every 100 counts from 100 on.
 // Sets table and table_breaks_at, and served_by when the table serves.
-void BuildTable(PluralsGettext& g);
+// Decided residue by residue of 100 where the expression allows it (its
+// thresholds at 100 or below, its other moduli multiples of 100), else on
+// the candidates of the whole shape; `by_residues` false takes the second
+// way always (the tests hold the two to the same answers), and `cost`
+// (when not null) receives what the proof cost.
+void BuildTable(PluralsGettext& g, ProofCost* cost = nullptr, bool by_residues = true);
 
 }  // namespace plurals_expression
 

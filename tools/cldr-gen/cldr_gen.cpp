@@ -123,6 +123,7 @@ struct Pools {
   std::vector<std::string> cases;       // the code of each rule set
   std::vector<std::string> categories;  // each rule set's categories, as a bit set
   std::map<std::string, int> by_text;
+  std::map<std::vector<int>, int> tables;  // each table once: the rule set that has it first
 
   static std::string RelationCode(const cldr_rules::Relation& r, const std::string& locale, const std::string& text) {
     if (r.modulo && 1000000000000000000ull % r.modulo != 0)
@@ -146,6 +147,94 @@ struct Pools {
     return in.find(" & ") == std::string::npos ? in : "(" + in + ")";  // & inside | is parenthesised
   }
 
+  // A rule whose relations on the number read i (or n) mod 10 or mod 100,
+  // or compare it with numbers below 100, as Russian's and Czech's: its
+  // category depends only on i % 100, whether i is 100 or more (where it
+  // is compared), and the values of its few other relations (v = 0, ...),
+  // so a table of up to 200 << r bytes gives it at once, in place of the
+  // comparisons with their moduli. Only where it saves comparisons: a
+  // rule of one or two relations keeps them.
+  struct Table {
+    bool ok = false;
+    std::string number;               // the code of the table's row (x) for the number
+    std::vector<std::string> others;  // the other relations' code, bit b the b-th
+    std::vector<int> categories;      // at [x << r | bits]
+  };
+  // A relation's code without its negation: a relation and its negation
+  // share a bit.
+  static std::string Positive(cldr_rules::Relation r, const std::string& locale, const std::string& text) {
+    r.negated = false;
+    return RelationCode(r, locale, text);
+  }
+  static Table TableOf(const cldr_rules::Full& full, const std::string& locale, const std::string& text) {
+    Table t;
+    bool modulo = false, plain = false;
+    std::size_t relations = 0;
+    auto bit = [&](const std::string& code) {
+      for (std::size_t b = 0; b < t.others.size(); ++b)
+        if (t.others[b] == code) return b;
+      t.others.push_back(code);
+      return t.others.size() - 1;
+    };
+    for (const cldr_rules::Condition& c : full.conditions)
+      for (const cldr_rules::Conjunction& conj : c.disjunction)
+        for (const cldr_rules::Relation& r : conj) {
+          ++relations;
+          if (r.operand == 'n' || r.operand == 'i') {
+            if (r.modulo) {
+              if (100 % r.modulo != 0) return t;
+              modulo = true;
+            } else {
+              for (const auto& range : r.ranges)
+                if (range.second >= 100) return t;
+              plain = true;
+            }
+            if (r.operand == 'n') bit("n_whole");
+          } else {
+            bit(Positive(r, locale, text));
+          }
+        }
+    if (!(modulo || plain) || t.others.size() > 3 || (!modulo && relations < 3)) return t;
+    // The rows: x = i % 100 (+ 100 where i is 100 or more, when compared).
+    const uint32_t rows = plain ? (modulo ? 200 : 101) : 100;
+    t.number = plain ? (modulo ? "Mixed100(i, i_small)" : "Clamp100(i, i_small)") : "i % 100";
+    const std::size_t r = t.others.size();
+    for (uint32_t x = 0; x < rows; ++x) {
+      const bool big = x >= 100;
+      const uint32_t low = x % 100;
+      for (uint32_t bits = 0; bits < (1u << r); ++bits) {
+        auto holds = [&](const cldr_rules::Relation& rel) -> bool {
+          if (rel.operand != 'n' && rel.operand != 'i')
+            return ((bits >> bit(Positive(rel, locale, text))) & 1) != rel.negated;
+          bool in = false;
+          for (const auto& range : rel.ranges) {
+            const uint32_t value = rel.modulo ? low % rel.modulo : low;
+            in = in || (value >= range.first && value <= range.second);
+          }
+          if (!rel.modulo && big) in = false;
+          if (rel.operand == 'n') in = in && (bits >> bit("n_whole") & 1);
+          return in != rel.negated;
+        };
+        int category = 5;  // other
+        for (const cldr_rules::Condition& c : full.conditions) {
+          bool any_conj = false;
+          for (const cldr_rules::Conjunction& conj : c.disjunction) {
+            bool all = true;
+            for (const cldr_rules::Relation& rel : conj) all = all && holds(rel);
+            any_conj = any_conj || all;
+          }
+          if (any_conj) {
+            category = c.category;
+            break;
+          }
+        }
+        t.categories.push_back(category);
+      }
+    }
+    t.ok = true;
+    return t;
+  }
+
   int Add(const std::string& text, const std::string& locale) {
     auto found = by_text.find(text);
     if (found != by_text.end()) return found->second;
@@ -159,7 +248,16 @@ struct Pools {
     std::string body;
     static const char* const kValues[] = {"PLURALS_ZERO", "PLURALS_ONE", "PLURALS_TWO",
                                           "PLURALS_FEW",  "PLURALS_MANY", "PLURALS_OTHER"};
-    for (auto c = full.conditions.rbegin(); c != full.conditions.rend(); ++c) {
+    const Table table = TableOf(full, locale, text);
+    if (table.ok) {
+      std::string index = table.number;
+      if (!table.others.empty()) index = "(" + index + ") << " + std::to_string(table.others.size());
+      for (std::size_t b = 0; b < table.others.size(); ++b)
+        index += " | " + table.others[b] + (b ? " << " + std::to_string(b) : "");
+      const int owner = tables.emplace(table.categories, static_cast<int>(cases.size())).first->second;
+      body = "  return static_cast<PluralsCategory>(kTable" + std::to_string(owner) + "[" + index + "]);\n";
+    }
+    for (auto c = full.conditions.rbegin(); !table.ok && c != full.conditions.rend(); ++c) {
       std::string any;
       for (const cldr_rules::Conjunction& conj : c->disjunction) {
         std::string all;
@@ -189,7 +287,20 @@ struct Pools {
     if (uses("f_small")) code += "  const unsigned f_small = !d.f_big;\n";
     if (uses("n_whole")) code += "  const unsigned n_whole = (d.t == 0) & !d.f_big;  // n is i\n";
     if (body.empty()) code += "  (void)d;\n";
-    code += "  unsigned k = PLURALS_OTHER;\n" + body + "  return static_cast<PluralsCategory>(k);\n}\n\n";
+    if (table.ok) {
+      code += body + "}\n\n";
+      std::string rows;
+      const std::size_t row = std::size_t{10} << table.others.size();  // ten values of i % 100 a row
+      for (std::size_t k = 0; k < table.categories.size(); ++k)
+        rows += (k % row ? " " : "\n    ") + std::to_string(table.categories[k]) + ",";
+      if (tables.at(table.categories) == index)
+        code = "// The category of rule set " + std::to_string(index) + " at [" + table.number + " << " +
+               std::to_string(table.others.size()) + " | its other relations' values]." +
+               "\nconstexpr uint8_t kTable" + std::to_string(index) + "[" + std::to_string(table.categories.size()) +
+               "] = {" + rows + "\n};\n\n" + code;
+    } else {
+      code += "  unsigned k = PLURALS_OTHER;\n" + body + "  return static_cast<PluralsCategory>(k);\n}\n\n";
+    }
     cases.push_back(code);
     unsigned set = 0;
     for (int c : full.categories) set |= 1u << c;
@@ -306,7 +417,8 @@ int main() {
               "// do not edit. The CLDR plural rules of every locale ICU has them for,\n"
               "// cardinal and ordinal, sorted by locale: restricted to whole numbers in\n"
               "// the entries, in full in the tables after them; and the plural ranges.\n"
-              "#include \"internal/cldr_data.h\"\n\n"
+              "#include \"internal/cldr_data.h\"\n"
+              "#include \"internal/decimal.h\"\n\n"
               "namespace plurals_cldr_data {\n\n"
               "const char kVersion[] = \"%d.%d\";\n\n",
               cldr[0], cldr[1], U_ICU_VERSION, cldr[0], cldr[1]);
@@ -351,6 +463,10 @@ int main() {
   std::printf("namespace {\n\n"
               "inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }\n"
               "inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }\n"
+              "// The row of a rule's table for i: i itself below 100, else 100\n"
+              "// (Clamp100), or i %% 100 and 100 more at 100 or more (Mixed100).\n"
+              "inline uint64_t Clamp100(uint64_t i, unsigned small) { return (i < 100) & small ? i : 100; }\n"
+              "inline uint64_t Mixed100(uint64_t i, unsigned small) { return i %% 100 + ((i < 100) & small ? 0 : 100); }\n"
               "// `category` where `holds`, else k: a mask, which the compiler keeps\n"
               "// (a condition it may turn into a branch, mispredicted on a mix).\n"
               "inline unsigned Pick(unsigned holds, unsigned category, unsigned k) {\n"
@@ -362,6 +478,11 @@ int main() {
   for (std::size_t k = 0; k < pools.cases.size(); ++k) functions.push_back("Select" + std::to_string(k));
   Array("const SelectFunction kSelect[]", functions);
   std::printf("PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept { return kSelect[rule_set](d); }\n\n");
+  // Each with the reading of the text, inlined: the operands in registers,
+  // and only those the rule reads computed.
+  std::vector<std::string> text_functions;
+  for (const std::string& f : functions) text_functions.push_back("plurals_decimal::SelectText<" + f + ">");
+  Array("const SelectTextFunction kSelectText[]", text_functions);
   Array("const uint16_t kCardinalRules[]", cardinal_rules);
   Array("const uint16_t kOrdinalRules[]", ordinal_rules);
   std::printf("// Plural ranges, from ICU's number range formatter.\n\n");
