@@ -290,7 +290,8 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
     if (walk.g.served_by != PLURALS_BY_TABLE) return;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table), 200),
               std::string(reinterpret_cast<const char*>(w.table), 200)) << what;
-    const PluralsTableException &a = f.table_exception, &b = w.table_exception;
+    const PluralsTableException a = plurals_table::Public(f.table_exception),
+                                b = plurals_table::Public(w.table_exception);
     EXPECT_EQ(a.active, b.active) << what;
     EXPECT_EQ(a.last, b.last) << what;
     if (a.active && b.active) {

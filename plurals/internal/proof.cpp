@@ -1054,26 +1054,37 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
     return g.served_by == PLURALS_BY_RULE ? plurals_select::FormWide(g.rule, n) : static_cast<int>(FormOf(g, n));
   };
   plurals_period::Shape shape = ShapeOf(g);
+  // The table serves where it is built and the record can keep its
+  // exception beside it (with the exception's form after the table, and
+  // the mini table where the forms stop changing early).
+  auto keep = [&g, &st](bool built, const PluralsTableException& exception) {
+    st.table_exception = plurals_table::Exception{};
+    if (!built || !plurals_table::Keep(&st.table_exception, exception, st.table)) return;
+    g.served_by = PLURALS_BY_TABLE;
+    st.table[plurals_table::kSize] = st.table_exception.form;
+    if (st.table_exception.tail != plurals_table::kNoTail)
+      plurals_table::FillMini(st.mini, st.table, st.table_exception.tail, st.table_exception.form);
+  };
+  PluralsTableException exception{};
   // The shape alone decides the common case at once (inside Build); the
   // rest is decided residue by residue of 100 where it can be.
   if (by_residues && g.served_by != PLURALS_BY_RULE && !plurals_table::PeriodicFrom100(shape)) {
-    const int decided = FastTable(g, shape, st.table, &g.table_breaks_at, &st.table_exception, spent);
+    const int decided = FastTable(g, shape, st.table, &g.table_breaks_at, &exception, spent);
     if (decided >= 0) {
       spent.by_residues = true;
-      if (decided) g.served_by = PLURALS_BY_TABLE;
+      keep(decided != 0, exception);
       return;
     }
   }
   if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
-  const bool exact = plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &st.table_exception);
+  const bool built = plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &exception);
   if (over) {
     spent.over = true;
     g.table_breaks_at = 0;  // not decided
-    st.table_exception = PluralsTableException{};
-    st.table_exception.last = UINT64_MAX;
+    keep(false, exception);
     return;
   }
-  if (exact) g.served_by = PLURALS_BY_TABLE;
+  keep(built, exception);
 }
 
 }  // namespace plurals_expression
