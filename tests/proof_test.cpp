@@ -312,26 +312,39 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
                     << ", the expression " << ExpressionForm(fast.g, n);
 }
 
-TEST(TableProof, ResiduesAgreeWithTheWholeShape) {
-  const std::vector<uint64_t> counts = BruteCounts();
-  Tally tally;
+// Every CLDR rule that its rule text does not serve (the table or the
+// expression does), with its name: what the table proof decides.
+template <typename Hold>
+void ForEachCldrExpressionRule(Hold hold) {
   for (int type = 0; type < 2; ++type) {
     int count = 0;
     const PluralsCldr* cldr = PluralsListCldr(type, &count);
     for (int i = 0; i < count; ++i) {
       PluralsGettext g;
       ASSERT_GT(PluralsCldrRule(cldr[i].locale, type, &g), 0) << cldr[i].locale;
-      if (g.rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;  // served by its rule text
-      ExpectSameTable(std::string(cldr[i].locale) + (type ? " ordinal" : " cardinal"), g, counts, tally);
+      if (g.rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;
+      hold(std::string(cldr[i].locale) + (type ? " ordinal" : " cardinal"), g);
     }
   }
+}
+
+// Every distinct real header of the catalog data that reads, with its text.
+template <typename Hold>
+void ForEachRealHeader(Hold hold) {
   for (const auto& row : TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3)) {
     if (row[1].empty()) continue;
     const std::string header = "nplurals=" + row[1] + "; plural=" + row[2] + ";";
     PluralsGettext g;
-    if (PluralsReadGettext(&g, header.c_str(), nullptr) <= 0) continue;
-    ExpectSameTable(header, g, counts, tally);
+    if (PluralsReadGettext(&g, header.c_str(), nullptr) > 0) hold(header, g);
   }
+}
+
+TEST(TableProof, ResiduesAgreeWithTheWholeShape) {
+  const std::vector<uint64_t> counts = BruteCounts();
+  Tally tally;
+  auto same = [&](const std::string& what, const PluralsGettext& g) { ExpectSameTable(what, g, counts, tally); };
+  ForEachCldrExpressionRule(same);
+  ForEachRealHeader(same);
   // Random expressions behind tests of larger moduli, as CLDR writes them.
   const char* const guards[] = {"n != 0 && n % 1000000 == 0", "n % 1000 == 300 || n % 1000 == 700",
                                 "n % 1000 == 0 && n % 100000 >= 1000 && n % 100000 <= 20000",
@@ -360,20 +373,12 @@ TEST(TableProof, ResiduesAgreeWithTheWholeShape) {
 TEST(TableProof, EveryCldrRuleWithinItsStepBudget) {
   constexpr uint64_t kEvaluations = 200 + 56, kCandidates = 256;
   uint64_t most = 0;
-  for (int type = 0; type < 2; ++type) {
-    int count = 0;
-    const PluralsCldr* cldr = PluralsListCldr(type, &count);
-    for (int i = 0; i < count; ++i) {
-      PluralsGettext g;
-      ASSERT_GT(PluralsCldrRule(cldr[i].locale, type, &g), 0) << cldr[i].locale;
-      if (g.rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;
-      const TableVerdict v = Rebuild(g, true);
-      const std::string what = std::string(cldr[i].locale) + (type ? " ordinal" : " cardinal");
-      EXPECT_LE(v.cost.evaluations, kEvaluations) << what;
-      EXPECT_LE(v.cost.candidates, kCandidates) << what;
-      if (v.cost.evaluations > most) most = v.cost.evaluations;
-    }
-  }
+  ForEachCldrExpressionRule([&](const std::string& what, const PluralsGettext& g) {
+    const TableVerdict v = Rebuild(g, true);
+    EXPECT_LE(v.cost.evaluations, kEvaluations) << what;
+    EXPECT_LE(v.cost.candidates, kCandidates) << what;
+    if (v.cost.evaluations > most) most = v.cost.evaluations;
+  });
   RecordProperty("most_evaluations", static_cast<int>(most));
 }
 
@@ -425,22 +430,8 @@ TEST(TableProof, RealRulesWithinTheWalksBudget) {
     EXPECT_EQ(v.g.served_by, g.served_by) << what;
     if (!v.cost.by_residues && Work(g, v.cost) > most) most = Work(g, v.cost);
   };
-  for (int type = 0; type < 2; ++type) {
-    int count = 0;
-    const PluralsCldr* cldr = PluralsListCldr(type, &count);
-    for (int i = 0; i < count; ++i) {
-      PluralsGettext g;
-      ASSERT_GT(PluralsCldrRule(cldr[i].locale, type, &g), 0) << cldr[i].locale;
-      if (g.rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;
-      hold(std::string(cldr[i].locale) + (type ? " ordinal" : " cardinal"), g);
-    }
-  }
-  for (const auto& row : TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3)) {
-    if (row[1].empty()) continue;
-    const std::string header = "nplurals=" + row[1] + "; plural=" + row[2] + ";";
-    PluralsGettext g;
-    if (PluralsReadGettext(&g, header.c_str(), nullptr) > 0) hold(header, g);
-  }
+  ForEachCldrExpressionRule(hold);
+  ForEachRealHeader(hold);
   // A margin of 4 at least (most of it the first 200 counts' runs).
   EXPECT_LE(most * 4, plurals_expression::kWalkWork);
   RecordProperty("most_walk_work", static_cast<int>(most));
