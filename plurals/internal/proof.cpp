@@ -788,19 +788,7 @@ struct VariantTest {
 bool Reaches(const VariantTest& v, uint64_t rho) { return (v.reach[rho >> 6] >> (rho & 63)) & 1; }
 
 // The first residue of 100 from `from` on in the bit set, or 100.
-uint64_t NextResidue(const uint64_t* set, uint64_t from) {
-  for (; from < 128; from = (from | 63) + 1) {
-    const uint64_t bits = set[from >> 6] >> (from & 63);
-    if (bits == 0) continue;
-#if defined(__GNUC__)
-    from += static_cast<uint64_t>(__builtin_ctzll(bits));
-#else
-    for (uint64_t b = bits; (b & 1) == 0; b >>= 1) ++from;
-#endif
-    return from < 100 ? from : 100;
-  }
-  return 100;
-}
+uint64_t NextResidue(const uint64_t* set, uint64_t from) { return plurals_table::NextBit(set, static_cast<uint32_t>(from), 100); }
 
 // The exception's counts among those of one residue of 100: n = 100q + rho
 // with q >= from and q = from modulo t.

@@ -280,19 +280,19 @@ inline void PieceStarts(const plurals_period::Shape& s, uint64_t* starts) noexce
   }
 }
 
-// The first start from `from` on, or 200.
-inline uint32_t NextStart(const uint64_t* starts, uint32_t from) noexcept {
-  for (; from < kSize; from = (from | 63) + 1) {
-    const uint64_t bits = starts[from >> 6] >> (from & 63);
+// The first bit of `set` at `from` or after that is below `end`, or `end`.
+inline uint32_t NextBit(const uint64_t* set, uint32_t from, uint32_t end) noexcept {
+  for (; from < end; from = (from | 63) + 1) {
+    const uint64_t bits = set[from >> 6] >> (from & 63);
     if (bits == 0) continue;
 #if defined(__GNUC__)
     from += static_cast<uint32_t>(__builtin_ctzll(bits));
 #else
     for (uint64_t b = bits; (b & 1) == 0; b >>= 1) ++from;
 #endif
-    return from < kSize ? from : kSize;
+    return from < end ? from : end;
   }
-  return kSize;
+  return end;
 }
 
 // Adds to `into` the shape of n -> f(n - 100), for f of shape `s`.
@@ -342,7 +342,7 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
   PieceStarts(shape, starts);
   if (shape.overflow) starts[0] = starts[1] = starts[2] = starts[3] = ~uint64_t{0};
   for (uint32_t lo = 0; lo < kSize && fits;) {
-    const uint32_t hi = NextStart(starts, lo + 1);
+    const uint32_t hi = NextBit(starts, lo + 1, kSize);
     const int f = form(lo);
     fits = f >= 0 && f <= 255;
     for (uint32_t n = lo; n < hi && fits; ++n) table[n] = static_cast<uint8_t>(f);
