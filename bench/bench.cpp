@@ -227,10 +227,26 @@ void RunReading(benchmark::State& state, Read read) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// CLDR's French header, whose n % 1000000 no plain table serves: the table
-// with its one exception test, beside its formula. Its counts hold
-// multiples of a million too.
-const char kFrenchCldr[] = "nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;";
+// The headers with CLDR's n % 1000000 that catalogs carry (Weblate writes
+// them), which no plain table serves: the table with its one exception
+// test, beside their formulas. Their counts hold multiples of a million
+// too.
+struct MillionRule {
+  const char* name;
+  const char* header;
+  int (*formula)(uint32_t);
+};
+
+const MillionRule kMillionRules[] = {
+    // fr, pt and pt_BR catalogs
+    {"FrenchCldr", "nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;",
+     FrenchCldrFormula},
+    // es and it catalogs
+    {"SpanishCldr", "nplurals=3; plural=n == 1 ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", SpanishCldrFormula},
+};
+
+// The French CLDR header, read below as a real header.
+const char* const kFrenchCldr = kMillionRules[0].header;
 
 const std::vector<uint32_t>& MillionCounts() {
   static const std::vector<uint32_t> counts = [] {
@@ -242,10 +258,10 @@ const std::vector<uint32_t>& MillionCounts() {
 }
 
 template <typename Select>
-void RunFrench(benchmark::State& state, const char* variant, Select select) {
+void RunMillion(benchmark::State& state, const MillionRule& rule, const char* variant, Select select) {
   for (uint32_t n : MillionCounts())
-    if (select(n) != FrenchCldrFormula(n)) {
-      std::fprintf(stderr, "%s disagrees with the French CLDR formula at n = %u\n", variant, n);
+    if (select(n) != rule.formula(n)) {
+      std::fprintf(stderr, "%s disagrees with the %s formula at n = %u\n", variant, rule.name, n);
       std::abort();
     }
   const std::vector<uint32_t>& counts = MillionCounts();
@@ -257,25 +273,42 @@ void RunFrench(benchmark::State& state, const char* variant, Select select) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_FrenchFormula(benchmark::State& state) {
-  int (*volatile formula)(uint32_t) = FrenchCldrFormula;  // a call, never inlined
-  int (*f)(uint32_t) = formula;
-  RunFrench(state, "the formula", f);
+PluralsGettext ReadMillion(const MillionRule& rule) {
+  PluralsGettext g;
+  if (PluralsReadGettext(&g, rule.header, nullptr) != 3) {
+    std::fprintf(stderr, "the %s header does not read\n", rule.name);
+    std::abort();
+  }
+  return g;
 }
 
-void BM_FrenchGettextForm(benchmark::State& state) {
-  static PluralsGettext g;
-  if (PluralsReadGettext(&g, kFrenchCldr, nullptr) != 3) std::abort();
+void BM_MillionFormula(benchmark::State& state, const MillionRule& rule) {
+  int (*volatile formula)(uint32_t) = rule.formula;  // a call, never inlined
+  int (*f)(uint32_t) = formula;
+  RunMillion(state, rule, "the formula", f);
+}
+
+void BM_MillionGettextForm(benchmark::State& state, const MillionRule& rule) {
+  const PluralsGettext g = ReadMillion(rule);
   static const char* const kBy[] = {"by expression", "by rule", "by table"};
   state.SetLabel(g.served_by < 3 ? kBy[g.served_by] : "?");
-  RunFrench(state, "PluralsGettextForm", [](uint32_t n) { return PluralsGettextForm(&g, n); });
+  RunMillion(state, rule, "PluralsGettextForm", [&g](uint32_t n) { return PluralsGettextForm(&g, n); });
 }
 
-void BM_FrenchCompiled(benchmark::State& state) {
-  static PluralsGettext g;
-  static PluralsCompiled c;
-  if (PluralsReadGettext(&g, kFrenchCldr, nullptr) != 3 || PluralsCompileGettext(&c, &g) != 1) std::abort();
-  RunFrench(state, "PluralsCompiledForm", [](uint32_t n) { return PluralsCompiledForm(&c, n); });
+void BM_MillionCompiled(benchmark::State& state, const MillionRule& rule) {
+  const PluralsGettext g = ReadMillion(rule);
+  PluralsCompiled c;
+  if (PluralsCompileGettext(&c, &g) != 1) {
+    std::fprintf(stderr, "the %s header has no exact table\n", rule.name);
+    std::abort();
+  }
+  RunMillion(state, rule, "PluralsCompiledForm", [&c](uint32_t n) { return PluralsCompiledForm(&c, n); });
+}
+
+void BM_MillionExpression(benchmark::State& state, const MillionRule& rule) {
+  PluralsGettext g = ReadMillion(rule);
+  g.served_by = PLURALS_BY_EXPRESSION;
+  RunMillion(state, rule, "the compiled expression", [&g](uint32_t n) { return PluralsGettextForm(&g, n); });
 }
 
 // Reading: a header (or a rule text's expression) per iteration, the whole
@@ -337,9 +370,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("ICU/") + rule.name).c_str(), BM_ICU, rule);
 #endif
   }
-  benchmark::RegisterBenchmark("Formula/FrenchCldr", BM_FrenchFormula);
-  benchmark::RegisterBenchmark("PluralsGettextForm/FrenchCldr", BM_FrenchGettextForm);
-  benchmark::RegisterBenchmark("Compiled/FrenchCldr", BM_FrenchCompiled);
+  for (const MillionRule& rule : kMillionRules) {
+    benchmark::RegisterBenchmark((std::string("Formula/") + rule.name).c_str(), BM_MillionFormula, rule);
+    benchmark::RegisterBenchmark((std::string("PluralsGettextForm/") + rule.name).c_str(), BM_MillionGettextForm,
+                                 rule);
+    benchmark::RegisterBenchmark((std::string("Expression/") + rule.name).c_str(), BM_MillionExpression, rule);
+    benchmark::RegisterBenchmark((std::string("Compiled/") + rule.name).c_str(), BM_MillionCompiled, rule);
+  }
   // Reading each reference rule as a gettext expression, and real headers.
   for (int row = 0; row < kReferenceRules; ++row) {
     Plurals p;

@@ -10,6 +10,9 @@ int SlovenianFormula(uint32_t n) {
 // CLDR's French, as Weblate writes it into catalogs.
 int FrenchCldrFormula(uint32_t n) { return (n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2; }
 
+// CLDR's Spanish (and Italian), as Weblate writes it into catalogs.
+int SpanishCldrFormula(uint32_t n) { return n == 1 ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2; }
+
 int ArabicFormula(uint32_t n) {
   return n == 0                              ? 0
          : n == 1                            ? 1

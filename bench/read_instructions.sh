@@ -1,6 +1,7 @@
 #!/bin/sh
 # Instructions per reading call: every distinct header of the catalog data,
-# every CLDR rule, PluralsCompile of the reference rules. Prints one line a
+# headers crafted to be slow (tests/crafted_headers.h), every CLDR rule,
+# PluralsCompile of the reference rules. Prints one line a
 # call (instructions, kind, what) and a summary per kind.
 #   bench/read_instructions.sh BUILD_DIR [DATA_TSV]
 set -eu
@@ -15,7 +16,7 @@ for f in "$out"/read.*; do
   [ -n "$desc" ] && printf '%s\t%s\n' "$total" "$desc"
 done | sort -n >"$out/all.tsv"
 cat "$out/all.tsv"
-for kind in header cldr compile; do
+for kind in header crafted cldr compile; do
   awk -F'\t' -v k=$kind '$2 == k { v[n++] = $1 } END {
     if (n) printf "%s: %d calls, median %d, max %d\n", k, n, v[int((n - 1) / 2)], v[n - 1] }' "$out/all.tsv"
 done

@@ -98,25 +98,12 @@ int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at, bo
     return error;  // a bare expression is no header: nothing to serve
   } else {
     // A bare expression: as many forms as its values, when decided.
-    const plurals_period::Shape shape = ShapeOf(out);
-    uint64_t largest = 0;
-    auto look = [&](uint64_t n) {
-      const uint64_t v = Run(out, n, nullptr);
-      if (v > largest) largest = v;
-      return largest < PLURALS_GETTEXT_MAX_FORMS;
-    };
-    // Decided over every 64-bit count where the proof reaches them; where
-    // it reaches 2^32 - 1 only, the sample counts above count too.
-    bool decided = out.covered && plurals_period::ForEachWideWitness(shape, kWitnessBudget, look);
-    if (!decided && out.covered && plurals_period::ForEachWitness(shape, kWitnessBudget, look)) {
-      decided = true;
-      ForEachSample(shape, look);
-    }
-    if (!decided || largest >= PLURALS_GETTEXT_MAX_FORMS) {
+    const uint32_t forms = CountForms(out);
+    if (forms == 0) {
       *error_at = 0;
       return PLURALS_GETTEXT_FORMS_UNKNOWN;
     }
-    out.nplurals = static_cast<uint32_t>(largest + 1);
+    out.nplurals = forms;
   }
   // The search for a rule text would be most of the work, and the table
   // serves every real header: it waits until someone asks for the rule.
@@ -186,6 +173,16 @@ int FormByExpression(const PluralsGettext* g, uint64_t n) noexcept {
   return static_cast<int>(FormOf(*g, n));
 }
 
+// A table's counts beyond the fast words (beyond 2^32): out of line too.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int FormByTable(const PluralsGettext* g, uint64_t n) noexcept {
+  const plurals_record::State& st = plurals_record::StateOf(*g);
+  if (n <= st.table_exception.last) return plurals_table::WideTableForm(st.table, st.table_exception, n);
+  return FormByExpression(g, n);
+}
+
 }  // namespace
 
 int PluralsGettextFindRule(PluralsGettext* g) noexcept {
@@ -198,9 +195,21 @@ int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   // odd expression that compares n with 2^32 or more); the rule below 2^32 (it
   // compares in 32 bits), and counts above go to the expression, which
   // computes in 64 bits as glibc does.
+  // Below 2^32 the table alone takes one comparison of n with a word built
+  // for it (2^32, or 0 with an exception below 2^32); the exception's test
+  // is one more. Counts beyond leave the table's path out of line.
   const plurals_record::State& st = plurals_record::StateOf(*g);
-  if (g->served_by == PLURALS_BY_TABLE && n <= st.table_exception.last)
-    return plurals_table::TableForm(st.table, st.table_exception, n);
+  if (PLURALS_TABLE_LIKELY(g->served_by == PLURALS_BY_TABLE)) {
+    const plurals_table::Exception& e = st.table_exception;
+    if (PLURALS_TABLE_LIKELY(n < e.table_below)) return plurals_table::PlainForm(st.table, static_cast<uint32_t>(n));
+    if (PLURALS_TABLE_LIKELY(n <= 0xFFFFFFFFu && e.tail != plurals_table::kNoTail))
+      return plurals_table::MiniForm(st.mini, static_cast<uint32_t>(n), e.tail, e.except_from, e.inverse32, e.shift,
+                                     e.except_limit);
+    if (n <= 0xFFFFFFFFu)
+      return plurals_table::ExceptedForm(st.table, static_cast<uint32_t>(n), e.except_from, e.inverse32, e.shift,
+                                         e.except_limit);
+    return FormByTable(g, n);
+  }
   if (g->served_by == PLURALS_BY_RULE && n <= 0xFFFFFFFFu) return plurals_select::Form(g->rule, static_cast<uint32_t>(n));
   return FormByExpression(g, n);
 }

@@ -4,7 +4,6 @@
 // hash table and big-endian; system-dependent strings as msgfmt writes
 // them. glibc reads each catalog from a link under a temporary directory,
 // in the C.UTF-8 locale with LANGUAGE naming it.
-#include <iconv.h>
 #include <libintl.h>
 #include <plurals/plurals_catalog.h>
 #include <sys/stat.h>
@@ -23,6 +22,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "charset.h"
 
 namespace {
 
@@ -64,32 +65,21 @@ std::vector<uint64_t> Counts() {
 }
 
 // glibc's answers are converted to the locale's charset (UTF-8); the
-// runtime returns what is stored. The same conversion makes them comparable.
+// runtime returns what is stored. The same conversion makes them
+// comparable. Which charsets glibc leaves alone is this test's own model;
+// the shared helper only runs iconv.
 class ToUtf8 {
  public:
   explicit ToUtf8(const std::string& charset) {
     std::string lower;
     for (char c : charset) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!charset.empty() && lower != "utf-8" && lower != "ascii" && lower != "us-ascii" && lower != "charset")
-      cd_ = iconv_open("UTF-8", charset.c_str());
+      recode_.Open("UTF-8", charset.c_str());
   }
-  ~ToUtf8() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  std::string operator()(const char* s) const {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return s;
-    std::string in = s, out(in.size() * 4 + 4, '\0');
-    char* ip = in.data();
-    char* op = out.data();
-    size_t il = in.size(), ol = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) return s;
-    out.resize(out.size() - ol);
-    return out;
-  }
+  std::string operator()(const char* s) const { return recode_(s); }
 
  private:
-  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  tool::Recoder recode_;
 };
 
 struct Split {

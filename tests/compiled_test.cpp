@@ -1,6 +1,7 @@
 // Compiled selectors: which rules a 200-byte table serves exactly, and that
 // the table, where it is built, selects as the rule or header does.
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -212,6 +213,121 @@ TEST(Compiled, RulesBeyond32Bits) {
         break;
       }
   }
+}
+
+// The counts where an exception's test for 32-bit counts (one comparison
+// that stands for n >= from and n = from modulo M) can go wrong: on each
+// side of every multiple of M plus each residue the rule names; as far
+// below each as 2^32 % M, where n - from wraps to a multiple of M (the
+// test must still leave it); and around the ends of the 32-bit range.
+std::vector<uint64_t> ExceptionCounts(uint64_t modulus, std::vector<uint64_t> residues) {
+  std::vector<uint64_t> n;
+  residues.push_back(0);
+  const uint64_t wrap = (uint64_t{1} << 32) % modulus;
+  for (uint64_t k = 0; k <= 5; ++k)
+    for (uint64_t r : residues)
+      for (uint64_t d = 0; d <= 4; ++d) {
+        const uint64_t x = k * modulus + r + d;
+        if (x >= 2) n.push_back(x - 2);
+        if (x >= 2 + wrap) n.push_back(x - 2 - wrap);
+      }
+  for (uint64_t d = 0; d <= 300; ++d) n.push_back(4294967295u - d);
+  for (uint64_t d = 0; d <= 300; ++d) n.push_back(d);
+  return n;
+}
+
+// Rules whose table needs its exception, at moduli up to the largest a
+// rule text holds (2,147,483,600: two multiples below 2^32), on residue 0
+// and on others: the compiled selector gives the rule's form on every
+// count where the exception's test could slip.
+struct ExceptionCase {
+  const char* cfg;
+  uint64_t modulus;
+  std::vector<uint64_t> residues;
+};
+
+TEST(Compiled, TheExceptionTestIn32Bits) {
+  const ExceptionCase cases[] = {
+      {"1 1 200", 200, {1}},
+      {"1 1 300", 300, {1}},
+      {"37 37 1000", 1000, {37}},
+      {"z=2; 1; 0 0 1000000", 1000000, {1}},
+      {"0 1; 0 0 1000000; 2 9 10", 1000000, {2, 9}},
+      {"0 0 2147483600", 2147483600u, {}},
+      {"1 1 2147483600", 2147483600u, {1}},
+      {"99 99 2147483600; 5 5 10", 2147483600u, {5, 99}},
+  };
+  for (const ExceptionCase& t : cases) {
+    Plurals p;
+    PluralsReadCfg(&p, t.cfg);
+    PluralsCompiled c;
+    ASSERT_EQ(PluralsCompile(&c, &p), 1) << t.cfg;
+    ASSERT_TRUE(c.exception.active) << t.cfg << ": the table needs no exception";
+    for (uint64_t n : ExceptionCounts(t.modulus, t.residues)) {
+      if (n > 0xFFFFFFFFu) continue;
+      const uint32_t m = static_cast<uint32_t>(n);
+      ASSERT_EQ(PluralsCompiledForm(&c, n), ReferenceGetForm(p, m)) << t.cfg << " at " << n;
+    }
+  }
+}
+
+// Headers whose exception starts near or beyond 2^32, or whose modulus is
+// near 2^32, beside CLDR's: served by the table with its exception, they
+// select as the expression does, through PluralsGettextForm and through
+// the compiled selector, on 64-bit counts around each multiple.
+struct WideExceptionCase {
+  const char* header;
+  uint64_t modulus;
+  std::vector<uint64_t> residues;
+};
+
+TEST(Compiled, TheExceptionAroundTwoTo32) {
+  const WideExceptionCase cases[] = {
+      {"nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", 1000000, {}},
+      {"nplurals=3; plural=n == 1 ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", 1000000, {1}},
+      {"nplurals=3; plural=n == 1 ? 0 : n >= 4294000000 && n % 1000000 == 0 ? 1 : 2;", 1000000, {1}},
+      {"nplurals=3; plural=n == 1 ? 0 : n >= 5000000000 && n % 1000000 == 0 ? 1 : 2;", 1000000, {1}},
+      {"nplurals=2; plural=n % 4294967200 == 0 ? 0 : 1;", 4294967200u, {}},
+      {"nplurals=2; plural=n % 2147483700 == 3 ? 0 : 1;", 2147483700u, {3}},
+  };
+  for (const WideExceptionCase& t : cases) {
+    PluralsGettext g;
+    ASSERT_GT(PluralsReadGettext(&g, t.header, nullptr), 0) << t.header;
+    ASSERT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << t.header;
+    PluralsGettext expression = g;
+    expression.served_by = PLURALS_BY_EXPRESSION;
+    PluralsCompiled c;
+    ASSERT_EQ(PluralsCompileGettext(&c, &g), 1) << t.header;
+    ASSERT_TRUE(c.exception.active) << t.header << ": the table needs no exception";
+    std::vector<uint64_t> counts = ExceptionCounts(t.modulus, t.residues);
+    for (uint64_t x : {uint64_t{4294000000u}, uint64_t{4295000000u}, uint64_t{5000000000u}, uint64_t{1} << 32})
+      for (uint64_t d = 0; d <= 4; ++d) counts.push_back(x + d - 2);
+    for (uint64_t n : WideCounts(20)) counts.push_back(n);
+    for (uint64_t n : counts) {
+      const int want = PluralsGettextForm(&expression, n);
+      ASSERT_EQ(PluralsGettextForm(&g, n), want) << t.header << " at " << n;
+      ASSERT_EQ(PluralsCompiledForm(&c, n), want) << t.header << " at " << n << " (compiled)";
+    }
+  }
+}
+
+// A header and its rule text build the same exception, whether the record
+// keeps it (and the compiled selector takes it from there) or PluralsCompile
+// builds it.
+TEST(Compiled, TheRecordKeepsTheException) {
+  Plurals p;
+  PluralsReadCfg(&p, "z=2; 1; 0 0 1000000");
+  PluralsCompiled from_rule, from_header;
+  ASSERT_EQ(PluralsCompile(&from_rule, &p), 1);
+  PluralsGettext g;
+  ASSERT_GT(PluralsReadGettext(&g, "nplurals=3; plural=n == 1 ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", nullptr), 0);
+  ASSERT_EQ(PluralsCompileGettext(&from_header, &g), 1);
+  EXPECT_EQ(std::memcmp(&from_rule.exception, &from_header.exception, sizeof from_rule.exception), 0);
+  EXPECT_EQ(std::memcmp(from_rule.form, from_header.form, sizeof from_rule.form), 0);
+  EXPECT_EQ(from_header.exception.from, 1000000u);
+  EXPECT_EQ(from_header.exception.residue, 0u);
+  EXPECT_EQ(from_header.exception.limit32, UINT32_MAX / 1000000u);
+  EXPECT_EQ(from_header.exception.form, 1u);
 }
 
 // Every real header whose forms repeat every 100 counts is served by its

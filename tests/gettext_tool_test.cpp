@@ -207,4 +207,34 @@ TEST(GettextTool, OptionsAndEnvironmentAsGnuPrograms) {
   EXPECT_EQ(bad.status, 1);
 }
 
+// Each translation in the charset of the catalog that serves it: a
+// Latin-1 catalog and a UTF-8 one searched in turn (LANGUAGE=xx:yy), in
+// either order within one -s call.
+TEST(GettextTool, EachCatalogsCharsetAsGnuPrograms) {
+  NEED_GNU();
+  const std::string root = std::string(TEMP_DIR) + "/gettext_tool_charsets";
+  struct Catalog {
+    const char* locale;
+    const char* charset;
+    const char* entry;
+  };
+  const Catalog catalogs[] = {{"xx", "ISO-8859-1", "msgid \"one\"\nmsgstr \"caf\xe9\"\n"},
+                              {"yy", "UTF-8", "msgid \"two\"\nmsgstr \"\xc5\xbc\xc3\xb3\xc5\x82w\"\n"}};
+  for (const Catalog& c : catalogs) {
+    const std::string dir = root + "/" + c.locale + "/LC_MESSAGES";
+    fs::create_directories(dir);
+    {
+      std::ofstream po(dir + "/m.po", std::ios::binary);
+      po << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" << c.charset << "\\n\"\n\n" << c.entry;
+    }
+    if (RunShell("msgfmt -o " + dir + "/m.mo " + dir + "/m.po").status != 0) {
+      if (std::getenv("CI")) FAIL() << "msgfmt is missing";
+      GTEST_SKIP() << "msgfmt is missing";
+    }
+  }
+  const std::string env = "LC_ALL=C.UTF-8 LANGUAGE=xx:yy TEXTDOMAIN=m TEXTDOMAINDIR=" + root;
+  for (const char* args : {"-s one two", "-s two one", "one", "two"}) ExpectSame(env, "gettext", args, "charsets");
+  EXPECT_EQ(RunShell(env + " " + PLURALS_GETTEXT + " -s one two").out, "caf\xc3\xa9 \xc5\xbc\xc3\xb3\xc5\x82w\n");
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // represent every class of counts it cannot tell apart; verdicts on random
 // expressions agree with every count checked one by one and with the
 // enumeration of one period from each cut where that decided; crafted
-// headers are refused or decided within the budget of candidates.
+// headers are refused or decided within the budget of candidates, and
+// within the budget of the expression's runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 
+#include "crafted_headers.h"
 #include "expression_generator.h"
 #include "test_data.h"
 #include "internal/period.h"
@@ -288,7 +290,8 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
     if (walk.g.served_by != PLURALS_BY_TABLE) return;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table), 200),
               std::string(reinterpret_cast<const char*>(w.table), 200)) << what;
-    const PluralsTableException &a = f.table_exception, &b = w.table_exception;
+    const PluralsTableException a = plurals_table::Public(f.table_exception),
+                                b = plurals_table::Public(w.table_exception);
     EXPECT_EQ(a.active, b.active) << what;
     EXPECT_EQ(a.last, b.last) << what;
     if (a.active && b.active) {
@@ -405,6 +408,102 @@ TEST(StructuralProof, CraftedHeadersStayWithinTheBudget) {
     PluralsGettextFindRule(&g);  // the search stays within the budget too
     EXPECT_NE(g.rule_reason, PLURALS_RULE_NOT_SEARCHED) << h;
   }
+}
+
+// What a proof cost in running the expression, in the budget's units.
+uint64_t Work(const PluralsGettext& g, const plurals_expression::ProofCost& cost) {
+  return cost.evaluations * plurals_expression::RunWork(g);
+}
+
+// The walk's budget stops no real rule: every real header and CLDR rule
+// decides its table as it did without one, well within it.
+TEST(TableProof, RealRulesWithinTheWalksBudget) {
+  uint64_t most = 0;
+  auto hold = [&](const std::string& what, const PluralsGettext& g) {
+    const TableVerdict v = Rebuild(g, true);
+    EXPECT_FALSE(v.cost.over) << what;
+    EXPECT_EQ(v.g.served_by, g.served_by) << what;
+    if (!v.cost.by_residues && Work(g, v.cost) > most) most = Work(g, v.cost);
+  };
+  for (int type = 0; type < 2; ++type) {
+    int count = 0;
+    const PluralsCldr* cldr = PluralsListCldr(type, &count);
+    for (int i = 0; i < count; ++i) {
+      PluralsGettext g;
+      ASSERT_GT(PluralsCldrRule(cldr[i].locale, type, &g), 0) << cldr[i].locale;
+      if (g.rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;
+      hold(std::string(cldr[i].locale) + (type ? " ordinal" : " cardinal"), g);
+    }
+  }
+  for (const auto& row : TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3)) {
+    if (row[1].empty()) continue;
+    const std::string header = "nplurals=" + row[1] + "; plural=" + row[2] + ";";
+    PluralsGettext g;
+    if (PluralsReadGettext(&g, header.c_str(), nullptr) > 0) hold(header, g);
+  }
+  // A margin of 4 at least (most of it the first 200 counts' runs).
+  EXPECT_LE(most * 4, plurals_expression::kWalkWork);
+  RecordProperty("most_walk_work", static_cast<int>(most));
+}
+
+// Headers crafted to be slow (tests/crafted_headers.h): reading each runs
+// the expression within the proof's budgets (counted, not timed: each
+// read took milliseconds before), and whatever serves it gives the
+// expression's forms.
+TEST(TableProof, CraftedHeadersWithinTheBudgets) {
+  // The first 200 counts and the residue proof's candidates, then the
+  // walk's budget.
+  constexpr uint64_t kResidueWork = (200 + 2 * 512) * (PLURALS_GETTEXT_MAX_CODE + 8);
+  const std::vector<CraftedHeader> crafted = CraftedHeaders();
+  uint64_t most = 0;
+  int read = 0, tabled = 0, stopped = 0;
+  for (const CraftedHeader& c : crafted) {
+    ASSERT_FALSE(c.header.empty()) << c.name;
+    PluralsGettext g;
+    const int forms = PluralsReadGettext(&g, c.header.c_str(), nullptr);
+    plurals_expression::ProofCost cost;
+    if (c.header.compare(0, 9, "nplurals=") != 0) {  // a bare expression: its forms counted
+      EXPECT_TRUE(forms > 0 || forms == PLURALS_GETTEXT_FORMS_UNKNOWN) << c.name;
+      PluralsGettext e;  // the expression itself (a refused one leaves "n != 1")
+      ASSERT_GT(PluralsReadGettext(&e, ("nplurals=255; plural=" + c.header + ";").c_str(), nullptr), 0) << c.name;
+      EXPECT_EQ(plurals_expression::CountForms(e, &cost), static_cast<uint32_t>(forms > 0 ? forms : 0)) << c.name;
+      EXPECT_LE(Work(e, cost), plurals_expression::kWalkWork) << c.name;
+      continue;
+    }
+    ASSERT_GT(forms, 0) << c.name << ": " << c.header;
+    ++read;
+    const TableVerdict v = Rebuild(g, true);
+    EXPECT_EQ(v.g.served_by, g.served_by) << c.name;
+    EXPECT_LE(Work(g, v.cost), kResidueWork + plurals_expression::kWalkWork) << c.name;
+    most = std::max(most, Work(g, v.cost));
+    if (v.cost.over) {  // stopped undecided: the expression serves
+      ++stopped;
+      EXPECT_NE(g.served_by, PLURALS_BY_TABLE) << c.name;
+      EXPECT_EQ(g.table_breaks_at, 0u) << c.name;
+    }
+    if (g.served_by != PLURALS_BY_TABLE) continue;
+    ++tabled;
+    // The counts about every constant of the header, and the first ones.
+    std::vector<uint64_t> counts;
+    for (uint64_t n = 0; n < 1000; ++n) counts.push_back(n);
+    for (std::size_t at = 0; at < c.header.size();) {
+      if (c.header[at] < '0' || c.header[at] > '9') {
+        ++at;
+        continue;
+      }
+      const uint64_t x = std::stoull(c.header.substr(at));
+      while (at < c.header.size() && c.header[at] >= '0' && c.header[at] <= '9') ++at;
+      for (uint64_t m = 1; m <= 3; ++m)
+        for (uint64_t d = 0; d < 5; ++d) counts.push_back(m * x + d - 2);
+    }
+    for (uint64_t n : counts)
+      ASSERT_EQ(PluralsGettextForm(&g, n), ExpressionForm(g, n)) << c.name << " at " << n;
+  }
+  EXPECT_GT(read, 40);
+  EXPECT_GE(tabled, 2);
+  EXPECT_GT(stopped, 5);  // the budget is what holds these
+  RecordProperty("most_work", static_cast<int>(most));
+  RecordProperty("stopped", stopped);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Every one of the 2^32 counts, for a few real headers: the proof of
 // equality says the rule found for a header and its form table select as
 // the header's expression does for every count, and the compiled
-// expression as the expression; this holds all three to hard-coded
-// formulas everywhere. Slow (a
+// expression as the expression; this holds all three, and the compiled
+// selector built from the header, to hard-coded formulas everywhere. Slow (a
 // minute of processor time a header), so it runs only when PLURALS_SWEEP
 // is set: CI sets it for one Release build.
 #include <atomic>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
 
 namespace {
@@ -58,6 +59,8 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
   expression.served_by = PLURALS_BY_EXPRESSION;
   // The rule proven equal, where there is one; else the expression again.
   rule.served_by = served.rule_reason == PLURALS_RULE_FOUND ? PLURALS_BY_RULE : PLURALS_BY_EXPRESSION;
+  PluralsCompiled compiled;
+  ASSERT_GE(PluralsCompileGettext(&compiled, &served), 0) << s.header;
   const unsigned threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 2;
   std::atomic<uint64_t> first_wrong{UINT64_MAX};
   std::vector<std::thread> pool;
@@ -68,7 +71,7 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
         const uint32_t n = static_cast<uint32_t>(i);
         const int want = s.formula(n);
         if (PluralsGettextForm(&served, n) != want || PluralsGettextForm(&expression, n) != want ||
-            PluralsGettextForm(&rule, n) != want) {
+            PluralsGettextForm(&rule, n) != want || PluralsCompiledForm(&compiled, n) != want) {
           uint64_t seen = first_wrong.load();
           while (i < seen && !first_wrong.compare_exchange_weak(seen, i)) {
           }

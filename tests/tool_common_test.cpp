@@ -1,6 +1,7 @@
-// The tools' shared helpers: C-style and JSON quoting, and TSV rows. The
-// JSON quoting is held to its documented decoding: every byte string comes
-// back whole, and the text is valid JSON (UTF-8, no raw control bytes).
+// The tools' shared helpers: C-style and JSON quoting, TSV rows, and
+// charset conversion. The JSON quoting is held to its documented decoding:
+// every byte string comes back whole, and the text is valid JSON (UTF-8, no
+// raw control bytes).
 #include <cstdint>
 #include <random>
 #include <string>
@@ -11,6 +12,9 @@
 #include "json_string.h"
 #include "text.h"
 #include "tsv.h"
+#ifdef PLURALS_TOOL_ICONV
+#include "charset.h"
+#endif
 
 namespace {
 
@@ -94,8 +98,79 @@ const TsvCase kTsvCases[] = {
     {"empty line", "a\n\n1\n", 1, {{""}, {"1"}}},
 };
 
+// The two ways a tool reads backslashes: a .po string's (an unknown escape
+// is its character) and gettext -e's (it stays; \c ends the line).
+struct EscapeCase {
+  const char* name;
+  std::string in;
+  std::string po;
+  std::string gettext;
+  bool no_newline;
+};
+
+const EscapeCase kEscapeCases[] = {
+    {"plain", "abc", "abc", "abc", false},
+    {"controls", "a\\tb\\nc\\rd\\ae\\bf\\fg\\v", "a\tb\nc\rd\ae\bf\fg\v", "a\tb\nc\rd\ae\bf\fg\v", false},
+    {"backslash", "a\\\\b", "a\\b", "a\\b", false},
+    {"octal one to three digits", "\\101\\7\\0610", "A\a" "10", "A\a" "10", false},
+    {"octal stops at 8", "\\18", "\0018", "\0018", false},
+    {"quote", "say \\\"hi\\\"", "say \"hi\"", "say \\\"hi\\\"", false},
+    {"unknown", "\\q", "q", "\\q", false},
+    {"trailing backslash", "end\\", "end\\", "end\\", false},
+    {"c", "one\\ctwo", "onectwo", "onetwo", true},
+    {"nul by octal", std::string("a\\0b"), std::string("a\0b", 3), std::string("a\0b", 3), false},
+};
+
+TEST(ToolText, EscapesTable) {
+  for (const EscapeCase& c : kEscapeCases) {
+    EXPECT_EQ(tool::ExpandEscapes(c.in, tool::EscapeRules{false, false}, nullptr), c.po) << c.name;
+    bool no_newline = false;
+    EXPECT_EQ(tool::ExpandEscapes(c.in, tool::EscapeRules{true, true}, &no_newline), c.gettext) << c.name;
+    EXPECT_EQ(no_newline, c.no_newline) << c.name;
+  }
+}
+
 TEST(ToolTsv, RowsTable) {
   for (const TsvCase& c : kTsvCases) EXPECT_EQ(tool::ParseTsv(c.text, c.columns), c.rows) << c.name;
 }
+
+#ifdef PLURALS_TOOL_ICONV
+struct RecodeCase {
+  const char* name;
+  const char* to;
+  const char* from;
+  std::string in, out;
+  bool converts;
+};
+
+const RecodeCase kRecodeCases[] = {
+    {"Latin-1 to UTF-8", "UTF-8", "ISO-8859-1", "caf\xe9", "caf\xc3\xa9", true},
+    {"UTF-8 to Latin-1", "ISO-8859-1", "UTF-8", "caf\xc3\xa9", "caf\xe9", true},
+    {"KOI8-R to UTF-8", "UTF-8", "KOI8-R", "\xc4\xc1", "\xd0\xb4\xd0\xb0", true},
+    {"the shift state closed", "UTF-7", "UTF-8", "~", "+AH4-", true},
+    {"a character the target lacks: as given", "ISO-8859-1", "UTF-8", "1 \xe2\x82\xac", "1 \xe2\x82\xac", true},
+    {"bytes that are not the source's: as given", "ISO-8859-1", "UTF-8", "a\xff", "a\xff", true},
+    {"empty", "UTF-8", "ISO-8859-1", "", "", true},
+    {"a charset iconv does not know: as given", "UTF-8", "NO-SUCH-CHARSET", "caf\xe9", "caf\xe9", false},
+};
+
+TEST(ToolCharset, RecodeTable) {
+  for (const RecodeCase& c : kRecodeCases) {
+    const tool::Recoder recode(c.to, c.from);
+    EXPECT_EQ(recode.Converts(), c.converts) << c.name;
+    EXPECT_EQ(recode(c.in.c_str()), c.out) << c.name;
+    EXPECT_EQ(recode(c.in.c_str()), c.out) << c.name << ", twice";  // no state left from the first
+  }
+}
+
+TEST(ToolCharset, ClosedConvertsNothing) {
+  tool::Recoder recode("UTF-8", "ISO-8859-1");
+  recode.Close();
+  EXPECT_FALSE(recode.Converts());
+  EXPECT_EQ(recode("caf\xe9"), "caf\xe9");
+  EXPECT_TRUE(recode.Open("UTF-8", "ISO-8859-1"));
+  EXPECT_EQ(recode("caf\xe9"), "caf\xc3\xa9");
+}
+#endif
 
 }  // namespace

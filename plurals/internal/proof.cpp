@@ -1003,6 +1003,27 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
 
 }  // namespace
 
+uint32_t CountForms(const PluralsGettext& g, ProofCost* cost) {
+  if (!g.covered) return 0;
+  ProofCost unused;
+  ProofCost& spent = cost != nullptr ? *cost : unused;
+  const uint64_t allowed = kWalkWork / RunWork(g);
+  uint64_t largest = 0, runs = 0;
+  bool over = false;
+  auto look = [&](uint64_t n) {
+    if (runs == allowed) return !(over = true);
+    ++runs;
+    ++spent.evaluations;
+    const uint64_t v = Run(g, n, nullptr);
+    if (v > largest) largest = v;
+    return largest < PLURALS_GETTEXT_MAX_FORMS;
+  };
+  const bool decided = plurals_period::ForEachWideWitness(ShapeOf(g), kWitnessBudget, look);
+  spent.over = over;
+  if (!decided || over || largest >= PLURALS_GETTEXT_MAX_FORMS) return 0;
+  return static_cast<uint32_t>(largest + 1);
+}
+
 // The fastest exact path: the form table, when the proof covers the
 // expression and finds its forms repeating every 100 counts from 100 on.
 void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
@@ -1010,27 +1031,60 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
   if (!g.covered) return;
   ProofCost unused;
   ProofCost& spent = cost != nullptr ? *cost : unused;
+  plurals_record::State& st = plurals_record::StateOf(g);
+  // The walk over the whole shape may run the expression this many times
+  // (the longer its program, the fewer), so that no header within the
+  // reader's bounds keeps reading busy: real ones need a few hundred runs
+  // at most. Past it the walk is stopped (its forms no longer fit a byte
+  // and no two are equal, so that Build stops at once) and its answer dropped: the
+  // expression serves, exact, only slower to select.
+  const uint64_t allowed = kWalkWork / RunWork(g);
+  uint64_t runs = 0;
+  bool over = false;
+  int toggle = 0;
   // Every 64-bit count, as PluralsGettextForm would serve it without the
   // table (a rule record beyond 32 bits as plurals_select::FormWide reads it).
-  auto form = [&g, &spent](uint64_t n) {
+  auto form = [&g, &spent, &runs, &over, &toggle, allowed](uint64_t n) {
+    if (runs == allowed) {
+      over = true;
+      return 256 + (toggle ^= 1);
+    }
+    ++runs;
     ++spent.evaluations;
     return g.served_by == PLURALS_BY_RULE ? plurals_select::FormWide(g.rule, n) : static_cast<int>(FormOf(g, n));
   };
   plurals_period::Shape shape = ShapeOf(g);
-  plurals_record::State& st = plurals_record::StateOf(g);
+  // The table serves where it is built and the record can keep its
+  // exception beside it (with the exception's form after the table, and
+  // the mini table where the forms stop changing early).
+  auto keep = [&g, &st](bool built, const PluralsTableException& exception) {
+    st.table_exception = plurals_table::Exception{};
+    if (!built || !plurals_table::Keep(&st.table_exception, exception, st.table)) return;
+    g.served_by = PLURALS_BY_TABLE;
+    st.table[plurals_table::kSize] = st.table_exception.form;
+    if (st.table_exception.tail != plurals_table::kNoTail)
+      plurals_table::FillMini(st.mini, st.table, st.table_exception.tail, st.table_exception.form);
+  };
+  PluralsTableException exception{};
   // The shape alone decides the common case at once (inside Build); the
   // rest is decided residue by residue of 100 where it can be.
   if (by_residues && g.served_by != PLURALS_BY_RULE && !plurals_table::PeriodicFrom100(shape)) {
-    const int decided = FastTable(g, shape, st.table, &g.table_breaks_at, &st.table_exception, spent);
+    const int decided = FastTable(g, shape, st.table, &g.table_breaks_at, &exception, spent);
     if (decided >= 0) {
       spent.by_residues = true;
-      if (decided) g.served_by = PLURALS_BY_TABLE;
+      keep(decided != 0, exception);
       return;
     }
   }
   if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
-  if (plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &st.table_exception))
-    g.served_by = PLURALS_BY_TABLE;
+  const bool built = plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &exception);
+  if (over) {
+    spent.over = true;
+    g.table_breaks_at = 0;  // not decided
+    keep(false, exception);
+    return;
+  }
+  keep(built, exception);
 }
 
 }  // namespace plurals_expression

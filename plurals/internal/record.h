@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "plurals_gettext.h"
+#include "table.h"
 
 namespace plurals_record {
 
@@ -56,6 +57,15 @@ struct List {
 };
 
 struct State {
+  // When served by table: the counts it corrects (CLDR's n % 1000000 == 0
+  // for n >= 1000000, where the table says n % 100 == 0), led by the word
+  // PluralsGettextForm reads first for a count below 2^32 (see
+  // plurals_table::Exception); beside it the form of each n below 100,
+  // then (at 100 + r) of every n >= 100 with n % 100 = r, then (at 200)
+  // the exception's.
+  plurals_table::Exception table_exception;
+  uint8_t table[plurals_table::kSize + 1];  // + the exception's form, for ExceptedForm
+  uint8_t mini[plurals_table::kMini];       // for MiniForm, where table_exception.tail says
   // The cuts and period the parser noted (kept for the tests that hold the
   // structural proof to the enumeration of one period from each cut).
   uint64_t period;
@@ -63,12 +73,6 @@ struct State {
   uint32_t cut_count;                       // PLURALS_GETTEXT_MAX_CUTS + 1: overflowed
   uint8_t code_size;                        // the machine's instructions
   uint8_t tests, terms, bases;              // the list's, when `terms` is not 0
-  // When served by table: the form of each n below 100, then (at 100 + r)
-  // of every n >= 100 with n % 100 = r.
-  uint8_t table[200];
-  // With the table, when it serves: the counts it corrects (CLDR's
-  // n % 1000000 == 0 for n >= 1000000, where the table says n % 100 == 0).
-  PluralsTableException table_exception;
   // The expression as the machine's program, always: the proof reads its
   // shape from it (proof.cpp's ShapeOf); and as a decision list when it is
   // one (every real header is), which selection then runs instead.

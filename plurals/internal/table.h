@@ -8,6 +8,14 @@
 #include "plurals_gettext.h"
 #include "period.h"
 
+// For the one test that goes the same way on nearly every call: its likely
+// side falls through, so that the common path takes no jump.
+#if defined(__GNUC__)
+#define PLURALS_TABLE_LIKELY(x) __builtin_expect(!!(x), 1)
+#else
+#define PLURALS_TABLE_LIKELY(x) (x)
+#endif
+
 namespace plurals_table {
 
 constexpr int kSize = 200;
@@ -36,11 +44,10 @@ inline bool Excepted32(const PluralsTableException& e, uint32_t n) noexcept {
   return (n >= e.from) & (rotated <= e.limit32);
 }
 
-// The table's form of n, with the exception when it is active. The
-// exception costs a predicted branch where there is none.
-// (The caller sends counts beyond e.last elsewhere.)
-// Counts below 2^32 (nearly all, so the test predicts) take 32-bit
-// arithmetic, cheaper than a 64-bit n % 100.
+// The table's form of n, with the exception when it is active: any
+// 64-bit count up to e.last, in 32-bit arithmetic below 2^32. The
+// selectors serve counts below 2^32 by PlainForm and ExceptedForm; this
+// serves the others.
 inline int TableForm(const uint8_t* table, const PluralsTableException& e, uint64_t n) noexcept {
   uint32_t form, hit;
   if (n <= 0xFFFFFFFFu) {
@@ -55,6 +62,173 @@ inline int TableForm(const uint8_t* table, const PluralsTableException& e, uint6
   }
   // A select, not a branch: whether n is excepted depends on n.
   return static_cast<int>(form ^ ((form ^ e.form) & hit));
+}
+
+// What a selector reads first for a count below 2^32 (nearly every call):
+// one word that folds "served by the table alone" into one comparison with
+// n (2^32, else 0), and the exception's test folded to one comparison too
+// (see FastExcepted). `representable` is false for an exception that no
+// test in 32 bits serves (none that Build makes: its modulus is below
+// 2^32 and its form a byte).
+struct Fast {
+  bool representable;
+  uint64_t table_below;   // 2^32: the table alone below 2^32; 0: with the exception
+  uint32_t except_from;   // the exception's first count below 2^32,
+  uint32_t except_limit;  // and (2^32 - 1 - except_from) / modulus
+};
+
+// Whether the exception takes a 32-bit n, by one comparison: with
+// d = n - from (mod 2^32) and M = 2^shift times an odd q, d * inverse
+// rotated right by shift is d / M when M divides d, and above
+// (2^32 - 1) / M when it does not (the standard divisibility test: low
+// bits that an odd multiplier leaves set land on top, and multiplying by
+// q's inverse maps the multiples of q onto 0..(2^(32 - shift) - 1) / q and
+// every other value above); d / M is at most limit exactly when
+// d <= 2^32 - 1 - from, that is when n >= from (for n < from, d wraps to
+// 2^32 - (from - n), above that bound). So n >= from and n = from (mod M)
+// in one test.
+inline bool FastExcepted(uint32_t n, uint32_t from, uint32_t inverse, uint32_t shift, uint32_t limit) noexcept {
+  const uint32_t x = (n - from) * inverse;
+  const uint32_t s = shift & 31u;
+  return ((x >> s) | (x << ((32 - s) & 31u))) <= limit;
+}
+
+// The table alone, for a 32-bit n.
+inline int PlainForm(const uint8_t* table, uint32_t n) noexcept {
+  return table[n % 100 + static_cast<uint32_t>(n >= 100) * 100];
+}
+
+// The table with the exception, for a 32-bit n: `table` holds the
+// exception's form at 200, right after the table, and an excepted n reads
+// it there. One select of the index (not a branch: whether n is excepted
+// depends on n), then the one load.
+inline int ExceptedForm(const uint8_t* table, uint32_t n, uint32_t from, uint32_t inverse, uint32_t shift,
+                        uint32_t limit) noexcept {
+  const uint32_t index = n % 100 + static_cast<uint32_t>(n >= 100) * 100;
+  return table[FastExcepted(n, from, inverse, shift, limit) ? kSize : index];
+}
+
+// Where the table's forms stop changing, for the exception's shortest
+// path: the least k such that entries k..199 are all one form (then every
+// n >= k has it, excepted counts aside), when k + 1 < kMini; else kNoTail.
+// CLDR's million rules have k = 2 (French, Spanish): their form is then
+// mini[min(n, k) + excepted], with mini holding the table's first k + 1
+// forms and the exception's after them (an excepted n is at least 200,
+// beyond k), and no n % 100 at all.
+constexpr int kMini = 7;
+constexpr uint8_t kNoTail = 0xFF;
+inline uint8_t MiniTail(const uint8_t* table) noexcept {
+  int k = kSize - 1;
+  while (k > 0 && table[k - 1] == table[kSize - 1]) --k;
+  return k + 1 < kMini ? static_cast<uint8_t>(k) : kNoTail;
+}
+
+// The mini table for `tail` (MiniTail, not kNoTail).
+inline void FillMini(uint8_t* mini, const uint8_t* table, uint8_t tail, uint8_t except_form) noexcept {
+  for (int i = 0; i < kMini; ++i) mini[i] = 0;
+  for (int i = 0; i <= tail; ++i) mini[i] = table[i];
+  mini[tail + 1] = except_form;
+}
+
+// ExceptedForm by the mini table.
+inline int MiniForm(const uint8_t* mini, uint32_t n, uint32_t tail, uint32_t from, uint32_t inverse, uint32_t shift,
+                    uint32_t limit) noexcept {
+  const uint32_t index = (n < tail ? n : tail) + static_cast<uint32_t>(FastExcepted(n, from, inverse, shift, limit));
+  return mini[index];
+}
+
+// The fast words for a table with exception `e` that serves every count
+// below 2^32. The exception's first count below 2^32 (none: the table
+// alone there) is the smallest n >= e.from with n = e.residue (mod M);
+// M, below 2^32, is UINT64_MAX / e.limit (for UINT64_MAX = qM + r with
+// r < M < 2^32 < q, UINT64_MAX / q is M).
+inline Fast FastOf(const PluralsTableException& e) noexcept {
+  Fast f{};
+  f.representable = true;
+  f.table_below = uint64_t{1} << 32;
+  if (!e.active || e.from > 0xFFFFFFFFu) return f;
+  const uint64_t modulus = e.limit != 0 ? UINT64_MAX / e.limit : 0;
+  if (modulus == 0 || modulus > 0xFFFFFFFFu || e.form > 255 || e.inverse32 != static_cast<uint32_t>(e.inverse)) {
+    f.representable = false;
+    f.table_below = 0;
+    return f;
+  }
+  const uint64_t first = e.from + (e.residue % modulus + modulus - e.from % modulus) % modulus;
+  if (first > 0xFFFFFFFFu) return f;
+  f.table_below = 0;
+  f.except_from = static_cast<uint32_t>(first);
+  f.except_limit = static_cast<uint32_t>((0xFFFFFFFFu - first) / modulus);
+  return f;
+}
+
+// The exception as a gettext record keeps it, with the fast word first and
+// the test for 32-bit counts beside the 64-bit one, in 56 bytes (the
+// record keeps the exception's form after its table too, for
+// ExceptedForm). Its residue is `from`'s: Keep refuses any other.
+struct Exception {
+  uint64_t table_below;  // Fast's
+  uint64_t from;
+  uint64_t inverse;
+  uint64_t limit;
+  uint64_t last;
+  uint32_t except_from;  // Fast's
+  uint32_t except_limit;
+  uint32_t inverse32;
+  uint8_t shift;
+  uint8_t form;
+  uint8_t active;
+  uint8_t tail;  // MiniTail of the table
+};
+
+// A table's form of a count beyond 2^32, from a kept exception: n - from
+// stands for n - residue, as they agree modulo M where n >= from.
+inline int WideTableForm(const uint8_t* table, const Exception& e, uint64_t n) noexcept {
+  const uint32_t form = table[Index(n)];
+  if (!e.active) return static_cast<int>(form);
+  const uint64_t x = (n - e.from) * e.inverse;
+  const uint32_t hit = 0u - static_cast<uint32_t>((n >= e.from) & (RotateRight(x, e.shift & 63) <= e.limit));
+  return static_cast<int>(form ^ ((form ^ e.form) & hit));
+}
+
+// `e` kept with its fast words for `table`, when they represent it (else
+// false, and the table must not serve).
+inline bool Keep(Exception* kept, const PluralsTableException& e, const uint8_t* table) noexcept {
+  const Fast f = FastOf(e);
+  *kept = Exception{};
+  if (!f.representable) return false;
+  if (e.active && e.from % (UINT64_MAX / e.limit) != e.residue) return false;
+  kept->table_below = f.table_below;
+  kept->from = e.from;
+  kept->inverse = e.inverse;
+  kept->limit = e.limit;
+  kept->last = e.last;
+  kept->except_from = f.except_from;
+  kept->except_limit = f.except_limit;
+  kept->inverse32 = e.inverse32;
+  kept->shift = static_cast<uint8_t>(e.shift);
+  kept->form = static_cast<uint8_t>(e.form);
+  kept->active = static_cast<uint8_t>(e.active != 0);
+  kept->tail = MiniTail(table);
+  return true;
+}
+
+// The PluralsTableException that `kept` came from.
+inline PluralsTableException Public(const Exception& kept) noexcept {
+  PluralsTableException e{};
+  e.from = kept.from;
+  e.inverse = kept.inverse;
+  e.limit = kept.limit;
+  e.last = kept.last;
+  e.shift = kept.shift;
+  e.form = kept.form;
+  e.active = kept.active;
+  e.inverse32 = kept.inverse32;
+  if (kept.active) {
+    const uint64_t modulus = UINT64_MAX / kept.limit;
+    e.residue = kept.from % modulus;
+    e.limit32 = static_cast<uint32_t>(UINT32_MAX / modulus);
+  }
+  return e;
 }
 
 // The exception for counts n >= from with n % modulus == residue % modulus.
@@ -85,6 +259,40 @@ inline bool PeriodicFrom100(const plurals_period::Shape& s) noexcept {
   for (int i = 0; i < s.moduli; ++i)
     if (100 % s.mod[i].k != 0) return false;
   return true;
+}
+
+// The counts below 200 where a piece of the shape starts (bit n of
+// `starts`): every cut and every point of every modulus there; the same
+// pieces as plurals_period::ForEachPiece finds, without its walk.
+inline void PieceStarts(const plurals_period::Shape& s, uint64_t* starts) noexcept {
+  for (int i = 0; i < 4; ++i) starts[i] = 0;
+  auto set = [starts](uint64_t n) { starts[n >> 6] |= uint64_t{1} << (n & 63); };
+  set(0);
+  for (int i = 0; i < s.cuts && s.cut[i] < kSize; ++i) set(s.cut[i]);
+  for (int i = 0; i < s.moduli; ++i) {
+    const plurals_period::Modulus& m = s.mod[i];
+    if (m.all) {
+      for (uint64_t n = 0; n < kSize; ++n) set(n);
+      return;
+    }
+    for (int j = 0; j < m.points && m.point[j] < kSize; ++j)
+      for (uint64_t n = m.point[j]; n < kSize; n += m.k) set(n);
+  }
+}
+
+// The first start from `from` on, or 200.
+inline uint32_t NextStart(const uint64_t* starts, uint32_t from) noexcept {
+  for (; from < kSize; from = (from | 63) + 1) {
+    const uint64_t bits = starts[from >> 6] >> (from & 63);
+    if (bits == 0) continue;
+#if defined(__GNUC__)
+    from += static_cast<uint32_t>(__builtin_ctzll(bits));
+#else
+    for (uint64_t b = bits; (b & 1) == 0; b >>= 1) ++from;
+#endif
+    return from < kSize ? from : kSize;
+  }
+  return kSize;
 }
 
 // Adds to `into` the shape of n -> f(n - 100), for f of shape `s`.
@@ -128,16 +336,17 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, uin
     exception->last = UINT64_MAX;
   }
   // One evaluation a piece of the first 200 counts (the function is
-  // constant on each), or one a count where the pieces are too many.
+  // constant on each), or one a count where the shape does not hold.
   bool fits = true;
-  auto fill = [&](uint64_t lo, uint64_t hi) {
+  uint64_t starts[4];
+  PieceStarts(shape, starts);
+  if (shape.overflow) starts[0] = starts[1] = starts[2] = starts[3] = ~uint64_t{0};
+  for (uint32_t lo = 0; lo < kSize && fits;) {
+    const uint32_t hi = NextStart(starts, lo + 1);
     const int f = form(lo);
     fits = f >= 0 && f <= 255;
-    for (uint64_t n = lo; n <= hi && fits; ++n) table[n] = static_cast<uint8_t>(f);
-    return fits;
-  };
-  if (!plurals_period::ForEachPiece(shape, kSize - 1, kSize, fill) && fits) {
-    for (uint32_t n = 0; n < kSize && fits; ++n) fits = fill(n, n);
+    for (uint32_t n = lo; n < hi && fits; ++n) table[n] = static_cast<uint8_t>(f);
+    lo = hi;
   }
   if (!fits) return false;
   if (PeriodicFrom100(shape)) return true;

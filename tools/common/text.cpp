@@ -80,4 +80,38 @@ std::string QuoteJson(std::string_view s) {
   return q + "\"";
 }
 
+std::string ExpandEscapes(std::string_view s, EscapeRules rules, bool* no_newline) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    switch (c) {
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'v': out += '\v'; break;
+      case '\\': out += '\\'; break;
+      default:
+        if (c >= '0' && c <= '7') {
+          int v = 0;
+          for (int k = 0; k < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++k, ++i) v = v * 8 + (s[i] - '0');
+          --i;
+          out += static_cast<char>(v);
+        } else if (c == 'c' && rules.c_stops_line) {
+          *no_newline = true;
+        } else {
+          if (rules.keep_unknown) out += '\\';
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
 }  // namespace tool

@@ -25,6 +25,18 @@ std::string QuoteC(std::string_view s);
 // would be: U+00E9 is also what "é" reads as.)
 std::string QuoteJson(std::string_view s);
 
+// How ExpandEscapes reads what a backslash starts.
+struct EscapeRules {
+  bool keep_unknown;   // "\q" stays "\q" (gettext's -e); else it is "q" (a .po string)
+  bool c_stops_line;   // "\c" drops itself and the trailing newline (gettext's -e)
+};
+
+// `s` with the backslash escapes of a C string read: \a \b \f \n \r \t \v,
+// \\, and \NNN octal (one to three digits); a backslash at the end stays.
+// `*no_newline` is set where rules.c_stops_line and a \c was read (it may
+// be NULL otherwise).
+std::string ExpandEscapes(std::string_view s, EscapeRules rules, bool* no_newline);
+
 // The length of the well-formed UTF-8 sequence that starts s[at], or 0
 // when the byte there does not start one.
 std::size_t Utf8Length(std::string_view s, std::size_t at);

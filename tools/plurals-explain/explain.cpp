@@ -582,33 +582,7 @@ void ExplainHeader(const std::string& header, Explanation& e, PluralsHeader& inf
 }
 
 std::string Unescape(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\' || i + 1 == s.size()) {
-      out += s[i];
-      continue;
-    }
-    const char c = s[++i];
-    switch (c) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'a': out += '\a'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'v': out += '\v'; break;
-      default:
-        if (c >= '0' && c <= '7') {
-          int v = 0, k = 0;
-          for (; k < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++k, ++i) v = v * 8 + (s[i] - '0');
-          --i;
-          out += static_cast<char>(v);
-        } else {
-          out += c;  // \" \\ and any other: the character itself
-        }
-    }
-  }
-  return out;
+  return tool::ExpandEscapes(s, tool::EscapeRules{false, false}, nullptr);  // \" and any other: the character
 }
 
 std::vector<std::string> NumbersByForm(const PluralsGettext& g, int forms, uint32_t upto) {

@@ -11,7 +11,6 @@
 // as gettext takes them. --catalog FILE.mo (repeatable) names catalogs
 // directly, searched in order, instead of the domain's files.
 #include <getopt.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <plurals/plurals_catalog.h>
 
@@ -23,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "charset.h"
+#include "text.h"
+
 namespace {
 
 const char* program = "plurals-gettext";
@@ -30,36 +32,7 @@ const char* program = "plurals-gettext";
 // gettext's -e: \a \b \c \f \n \r \t \v \\ and \NNN octal; \c drops the
 // trailing newline (and itself); anything else stays as written.
 std::string Expand(const char* s, bool& no_newline) {
-  std::string out;
-  for (const char* p = s; *p; ++p) {
-    if (*p != '\\' || p[1] == '\0') {
-      out += *p;
-      continue;
-    }
-    const char c = *++p;
-    switch (c) {
-      case 'a': out += '\a'; break;
-      case 'b': out += '\b'; break;
-      case 'c': no_newline = true; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'v': out += '\v'; break;
-      case '\\': out += '\\'; break;
-      default:
-        if (c >= '0' && c <= '7') {
-          int v = 0, digits = 0;
-          while (digits < 3 && *p >= '0' && *p <= '7') v = v * 8 + (*p++ - '0'), ++digits;
-          --p;
-          out += static_cast<char>(v);
-        } else {
-          out += '\\';
-          out += c;
-        }
-    }
-  }
-  return out;
+  return tool::ExpandEscapes(s, tool::EscapeRules{true, true}, &no_newline);
 }
 
 void Usage(FILE* to, bool ngettext) {
@@ -86,36 +59,20 @@ void Usage(FILE* to, bool ngettext) {
 // Converts what a catalog stores to the locale's charset, as libintl does.
 class Converter {
  public:
-  Converter() = default;
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
   void Set(const PluralsCatalog* c) {
+    recode_.Close();  // a catalog in the locale's charset after one that was not
     PluralsCatalogInfo info;
     PluralsCatalogGetInfo(c, &info);
     if (info.charset == nullptr) return;
     const std::string from(info.charset, info.charset_length);
     const char* to = nl_langinfo(CODESET);
     if (to == nullptr || from.empty() || from == "CHARSET" || strcasecmp(from.c_str(), to) == 0) return;
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-    cd_ = iconv_open(to, from.c_str());
+    recode_.Open(to, from.c_str());
   }
-  std::string operator()(const char* s) const {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return s;
-    std::string in = s, out(in.size() * 4 + 16, '\0');
-    char* ip = &in[0];
-    char* op = &out[0];
-    size_t il = in.size(), ol = out.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) return s;
-    out.resize(out.size() - ol);
-    return out;
-  }
+  std::string operator()(const char* s) const { return recode_(s); }
 
  private:
-  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  tool::Recoder recode_;
 };
 
 }  // namespace
