@@ -33,12 +33,19 @@ PluralsCldr Built(const data::Row& row) {
 const PluralsCldr* Table(int type) {
   plurals_once::Once(built_state, [] {
     for (int i = 0; i < data::kCount; ++i) {
-      data::cardinal_entries[i] = Built(data::kCardinalRows[i]);
-      data::ordinal_entries[i] = Built(data::kOrdinalRows[i]);
+      data::entries[i] = Built(data::kCardinalRows[i]);
+      data::entries[data::kCount + i] = Built(data::kOrdinalRows[i]);
+      data::entry_select_text[i] = data::kSelectText[data::kCardinalRules[i]];
+      data::entry_select_text[data::kCount + i] = data::kSelectText[data::kOrdinalRules[i]];
     }
   });
-  return type == PLURALS_ORDINAL ? data::ordinal_entries : data::cardinal_entries;
+  return type == PLURALS_ORDINAL ? data::entries + data::kCount : data::entries;
 }
+
+// The entries' storage of each kind, built or not (only addresses are
+// compared where these serve).
+inline const PluralsCldr* CardinalEntries() { return data::entries; }
+inline const PluralsCldr* OrdinalEntries() { return data::entries + data::kCount; }
 
 const void* Lookup(const char* code, const void* context) {
   return plurals_locale::Search(static_cast<const PluralsCldr*>(context), data::kCount, &PluralsCldr::locale, code);
@@ -58,9 +65,9 @@ int IndexIn(const PluralsCldr* table, const PluralsCldr* entry) {
 
 // The rule set of an entry of either table; -1 for a pointer of neither.
 int RuleSet(const PluralsCldr* entry) {
-  int at = IndexIn(data::cardinal_entries, entry);
+  int at = IndexIn(CardinalEntries(), entry);
   if (at >= 0) return data::kCardinalRules[at];
-  at = IndexIn(data::ordinal_entries, entry);
+  at = IndexIn(OrdinalEntries(), entry);
   return at >= 0 ? data::kOrdinalRules[at] : -1;
 }
 
@@ -449,7 +456,7 @@ int PluralsCldrSamples(const PluralsCldr* entry, int category, int max, PluralsS
     } else {
       s.proven = 1;  // no whole number has the category: the entry says so
     }
-    if (IndexIn(data::cardinal_entries, entry) >= 0) DecimalSamples(rules, category, max, s);
+    if (IndexIn(CardinalEntries(), entry) >= 0) DecimalSamples(rules, category, max, s);
   }
   *out = s;
   return s.count + s.decimal_count;
@@ -477,14 +484,18 @@ PluralsCategory PluralsCldrSelectCount(const PluralsCldr* entry, uint64_t n) noe
 }
 
 int PluralsCldrSelectText(const PluralsCldr* entry, const char* text, size_t length, size_t* error_at) noexcept {
-  // One call, reading and selecting: the rule set's own.
-  const int rule_set = RuleSet(entry);
-  return rule_set < 0 ? plurals_decimal::SelectText<SelectOther>(text, length, error_at)
-                      : data::kSelectText[rule_set](text, length, error_at);
+  // One call, reading and selecting: the entry's own, found by one
+  // comparison and one load (an entry of either kind; stored with the
+  // entries, so never null for a built one).
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(data::entries);
+  const uintptr_t at = offset / sizeof(PluralsCldr);
+  if (at < 2 * static_cast<uintptr_t>(data::kCount))
+    if (const data::SelectTextFunction select = data::entry_select_text[at]) return select(text, length, error_at);
+  return plurals_decimal::SelectText<SelectOther>(text, length, error_at);
 }
 
 int PluralsCldrRange(const PluralsCldr* entry, int start, int end) noexcept {
-  const int at = IndexIn(data::cardinal_entries, entry);
+  const int at = IndexIn(CardinalEntries(), entry);
   if (at < 0 || start < 0 || start >= PLURALS_CATEGORY_COUNT || end < 0 || end >= PLURALS_CATEGORY_COUNT) return -1;
   const uint8_t c = data::kRangeTables[data::kCardinalRanges[at]][start * PLURALS_CATEGORY_COUNT + end];
   return c == 0xff ? -1 : c;

@@ -771,9 +771,10 @@ const char kPool[] =
     "3 3 10 t\0"  // 5007
     "n%10==3 && n%100!=13 ? 0 : 1\0";  // 5016
 
-// Built from the rows on first use.
-PluralsCldr cardinal_entries[219];
-PluralsCldr ordinal_entries[219];
+// Built from the rows on first use: the cardinal entries, then the
+// ordinal ones; each one's selection from text beside it.
+PluralsCldr entries[438];
+SelectTextFunction entry_select_text[438];
 
 // The full rules, fractions and the compact exponent included.
 

@@ -20,8 +20,9 @@ extern const char kVersion[];
 
 // The entries as offsets into kPool, no pointers, so that a shared library
 // needs no load-time relocation for them; plurals_cldr.cpp builds the
-// public entries from them, on first use, into cardinal_entries and
-// ordinal_entries (zero until then, never freed).
+// public entries from them, on first use, into `entries` (zero until
+// then, never freed): the cardinal ones at 0..kCount-1, the ordinal ones
+// after them, so that one unsigned comparison tells an entry of either.
 struct Row {
   uint16_t locale, cfg, plural, categories, fraction_only;  // kNoText: `cfg` NULL
   uint8_t nplurals;
@@ -31,8 +32,7 @@ extern const Row kCardinalRows[];  // sorted by locale, kCount entries
 extern const Row kOrdinalRows[];   // the same locales, the same order
 extern const int kCount;
 extern const char kPool[];         // each text once, NUL-terminated
-extern PluralsCldr cardinal_entries[];
-extern PluralsCldr ordinal_entries[];
+extern PluralsCldr entries[];  // 2 * kCount
 
 // The category of a number under a rule set (an index into
 // kRuleSetCategories): the full rule, compiled into comparisons, one
@@ -45,6 +45,11 @@ PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept;  // kSel
 // PluralsCldrSelectText), in one function: internal/decimal.h's SelectText.
 using SelectTextFunction = int (*)(const char* text, size_t length, size_t* error_at) noexcept;
 extern const SelectTextFunction kSelectText[];
+// Per entry of `entries`, its rule set's kSelectText function, stored when
+// the entries are built: PluralsCldrSelectText's one load. Written at run
+// time, not a constant table of pointers (which a shared library would
+// relocate at load time).
+extern SelectTextFunction entry_select_text[];  // 2 * kCount
 
 // Each rule set's categories: bit c for category c.
 extern const uint8_t kRuleSetCategories[];

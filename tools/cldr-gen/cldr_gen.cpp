@@ -438,10 +438,11 @@ int main() {
     std::printf("    %s%s  // %zu\n", text_pool.literals[k].first.c_str(),
                 k + 1 == text_pool.literals.size() ? ";" : "", text_pool.literals[k].second);
   std::printf("\n");
-  std::printf("// Built from the rows on first use.\n"
-              "PluralsCldr cardinal_entries[%d];\n"
-              "PluralsCldr ordinal_entries[%d];\n\n",
-              static_cast<int>(names.size()), static_cast<int>(names.size()));
+  std::printf("// Built from the rows on first use: the cardinal entries, then the\n"
+              "// ordinal ones; each one's selection from text beside it.\n"
+              "PluralsCldr entries[%d];\n"
+              "SelectTextFunction entry_select_text[%d];\n\n",
+              2 * static_cast<int>(names.size()), 2 * static_cast<int>(names.size()));
 
   Pools pools;
   std::vector<std::string> cardinal_rules, ordinal_rules, range_index, range_tables;
