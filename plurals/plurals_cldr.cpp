@@ -32,11 +32,12 @@ PluralsCldr Built(const data::Row& row) {
 // The public entries of a kind, built from the rows on first use.
 const PluralsCldr* Table(int type) {
   plurals_once::Once(built_state, [] {
+    data::FillSelect();
     for (int i = 0; i < data::kCount; ++i) {
       data::entries[i] = Built(data::kCardinalRows[i]);
       data::entries[data::kCount + i] = Built(data::kOrdinalRows[i]);
-      data::entry_select_text[i] = data::kSelectText[data::kCardinalRules[i]];
-      data::entry_select_text[data::kCount + i] = data::kSelectText[data::kOrdinalRules[i]];
+      data::entry_select_text[i] = data::select_text[data::kCardinalRules[i]];
+      data::entry_select_text[data::kCount + i] = data::select_text[data::kOrdinalRules[i]];
     }
   });
   return type == PLURALS_ORDINAL ? data::entries + data::kCount : data::entries;
@@ -84,7 +85,13 @@ using plurals_decimal::kTen18;
 PluralsCategory SelectOther(const PluralsDecimal&) noexcept { return PLURALS_OTHER; }
 
 // The selection function of a rule set; for -1 (no entry) one that says "other".
-inline data::SelectFunction SelectOf(int rule_set) { return rule_set < 0 ? SelectOther : data::kSelect[rule_set]; }
+// data::select is written with the entries (Table): a rule set may come
+// from a language's rule, before any entry was asked for.
+inline data::SelectFunction SelectOf(int rule_set) {
+  if (rule_set < 0) return SelectOther;
+  Table(PLURALS_CARDINAL);
+  return data::select[rule_set];
+}
 
 inline PluralsCategory Select(int rule_set, const PluralsDecimal& d) { return SelectOf(rule_set)(d); }
 

@@ -29,9 +29,6 @@ const Allowed kAllowed[] = {
     {".init_array", "the toolchain's start-up code (frame_dummy)"},
     {".fini_array", "the toolchain's exit code (__do_global_dtors_aux)"},
     {"__dso_handle", "the C++ runtime's handle of the library"},
-    // One function pointer per CLDR rule set: the selection of a decimal
-    // number calls through it.
-    {"_ZN17plurals_cldr_data7kSelectE", "the CLDR selection functions"},
 };
 
 struct Library {
@@ -135,7 +132,7 @@ std::map<std::string, int> RelativeRelocations(const std::string& file, std::str
   return places;
 }
 
-TEST(Relocations, OnlyTheToolchainsAndTheSelectionFunctions) {
+TEST(Relocations, OnlyTheToolchains) {
   if (Sanitized()) GTEST_SKIP() << "a sanitizer's own tables of pointers are in the libraries";
 #ifndef __OPTIMIZE__
   // clang -O0 keeps the initial value of a local struct with a pointer

@@ -1998,135 +1998,133 @@ PluralsCategory Select60(const PluralsDecimal& d) noexcept {
 
 }  // namespace
 
-const SelectFunction kSelect[] = {
-    Select0,
-    Select1,
-    Select2,
-    Select3,
-    Select4,
-    Select5,
-    Select6,
-    Select7,
-    Select8,
-    Select9,
-    Select10,
-    Select11,
-    Select12,
-    Select13,
-    Select14,
-    Select15,
-    Select16,
-    Select17,
-    Select18,
-    Select19,
-    Select20,
-    Select21,
-    Select22,
-    Select23,
-    Select24,
-    Select25,
-    Select26,
-    Select27,
-    Select28,
-    Select29,
-    Select30,
-    Select31,
-    Select32,
-    Select33,
-    Select34,
-    Select35,
-    Select36,
-    Select37,
-    Select38,
-    Select39,
-    Select40,
-    Select41,
-    Select42,
-    Select43,
-    Select44,
-    Select45,
-    Select46,
-    Select47,
-    Select48,
-    Select49,
-    Select50,
-    Select51,
-    Select52,
-    Select53,
-    Select54,
-    Select55,
-    Select56,
-    Select57,
-    Select58,
-    Select59,
-    Select60,
-};
+SelectFunction select[61];
+SelectTextFunction select_text[61];
 
-PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept { return kSelect[rule_set](d); }
-
-const SelectTextFunction kSelectText[] = {
-    plurals_decimal::SelectText<Select0>,
-    plurals_decimal::SelectText<Select1>,
-    plurals_decimal::SelectText<Select2>,
-    plurals_decimal::SelectText<Select3>,
-    plurals_decimal::SelectText<Select4>,
-    plurals_decimal::SelectText<Select5>,
-    plurals_decimal::SelectText<Select6>,
-    plurals_decimal::SelectText<Select7>,
-    plurals_decimal::SelectText<Select8>,
-    plurals_decimal::SelectText<Select9>,
-    plurals_decimal::SelectText<Select10>,
-    plurals_decimal::SelectText<Select11>,
-    plurals_decimal::SelectText<Select12>,
-    plurals_decimal::SelectText<Select13>,
-    plurals_decimal::SelectText<Select14>,
-    plurals_decimal::SelectText<Select15>,
-    plurals_decimal::SelectText<Select16>,
-    plurals_decimal::SelectText<Select17>,
-    plurals_decimal::SelectText<Select18>,
-    plurals_decimal::SelectText<Select19>,
-    plurals_decimal::SelectText<Select20>,
-    plurals_decimal::SelectText<Select21>,
-    plurals_decimal::SelectText<Select22>,
-    plurals_decimal::SelectText<Select23>,
-    plurals_decimal::SelectText<Select24>,
-    plurals_decimal::SelectText<Select25>,
-    plurals_decimal::SelectText<Select26>,
-    plurals_decimal::SelectText<Select27>,
-    plurals_decimal::SelectText<Select28>,
-    plurals_decimal::SelectText<Select29>,
-    plurals_decimal::SelectText<Select30>,
-    plurals_decimal::SelectText<Select31>,
-    plurals_decimal::SelectText<Select32>,
-    plurals_decimal::SelectText<Select33>,
-    plurals_decimal::SelectText<Select34>,
-    plurals_decimal::SelectText<Select35>,
-    plurals_decimal::SelectText<Select36>,
-    plurals_decimal::SelectText<Select37>,
-    plurals_decimal::SelectText<Select38>,
-    plurals_decimal::SelectText<Select39>,
-    plurals_decimal::SelectText<Select40>,
-    plurals_decimal::SelectText<Select41>,
-    plurals_decimal::SelectText<Select42>,
-    plurals_decimal::SelectText<Select43>,
-    plurals_decimal::SelectText<Select44>,
-    plurals_decimal::SelectText<Select45>,
-    plurals_decimal::SelectText<Select46>,
-    plurals_decimal::SelectText<Select47>,
-    plurals_decimal::SelectText<Select48>,
-    plurals_decimal::SelectText<Select49>,
-    plurals_decimal::SelectText<Select50>,
-    plurals_decimal::SelectText<Select51>,
-    plurals_decimal::SelectText<Select52>,
-    plurals_decimal::SelectText<Select53>,
-    plurals_decimal::SelectText<Select54>,
-    plurals_decimal::SelectText<Select55>,
-    plurals_decimal::SelectText<Select56>,
-    plurals_decimal::SelectText<Select57>,
-    plurals_decimal::SelectText<Select58>,
-    plurals_decimal::SelectText<Select59>,
-    plurals_decimal::SelectText<Select60>,
-};
+void FillSelect() noexcept {
+  select[0] = Select0;
+  select_text[0] = plurals_decimal::SelectText<Select0>;
+  select[1] = Select1;
+  select_text[1] = plurals_decimal::SelectText<Select1>;
+  select[2] = Select2;
+  select_text[2] = plurals_decimal::SelectText<Select2>;
+  select[3] = Select3;
+  select_text[3] = plurals_decimal::SelectText<Select3>;
+  select[4] = Select4;
+  select_text[4] = plurals_decimal::SelectText<Select4>;
+  select[5] = Select5;
+  select_text[5] = plurals_decimal::SelectText<Select5>;
+  select[6] = Select6;
+  select_text[6] = plurals_decimal::SelectText<Select6>;
+  select[7] = Select7;
+  select_text[7] = plurals_decimal::SelectText<Select7>;
+  select[8] = Select8;
+  select_text[8] = plurals_decimal::SelectText<Select8>;
+  select[9] = Select9;
+  select_text[9] = plurals_decimal::SelectText<Select9>;
+  select[10] = Select10;
+  select_text[10] = plurals_decimal::SelectText<Select10>;
+  select[11] = Select11;
+  select_text[11] = plurals_decimal::SelectText<Select11>;
+  select[12] = Select12;
+  select_text[12] = plurals_decimal::SelectText<Select12>;
+  select[13] = Select13;
+  select_text[13] = plurals_decimal::SelectText<Select13>;
+  select[14] = Select14;
+  select_text[14] = plurals_decimal::SelectText<Select14>;
+  select[15] = Select15;
+  select_text[15] = plurals_decimal::SelectText<Select15>;
+  select[16] = Select16;
+  select_text[16] = plurals_decimal::SelectText<Select16>;
+  select[17] = Select17;
+  select_text[17] = plurals_decimal::SelectText<Select17>;
+  select[18] = Select18;
+  select_text[18] = plurals_decimal::SelectText<Select18>;
+  select[19] = Select19;
+  select_text[19] = plurals_decimal::SelectText<Select19>;
+  select[20] = Select20;
+  select_text[20] = plurals_decimal::SelectText<Select20>;
+  select[21] = Select21;
+  select_text[21] = plurals_decimal::SelectText<Select21>;
+  select[22] = Select22;
+  select_text[22] = plurals_decimal::SelectText<Select22>;
+  select[23] = Select23;
+  select_text[23] = plurals_decimal::SelectText<Select23>;
+  select[24] = Select24;
+  select_text[24] = plurals_decimal::SelectText<Select24>;
+  select[25] = Select25;
+  select_text[25] = plurals_decimal::SelectText<Select25>;
+  select[26] = Select26;
+  select_text[26] = plurals_decimal::SelectText<Select26>;
+  select[27] = Select27;
+  select_text[27] = plurals_decimal::SelectText<Select27>;
+  select[28] = Select28;
+  select_text[28] = plurals_decimal::SelectText<Select28>;
+  select[29] = Select29;
+  select_text[29] = plurals_decimal::SelectText<Select29>;
+  select[30] = Select30;
+  select_text[30] = plurals_decimal::SelectText<Select30>;
+  select[31] = Select31;
+  select_text[31] = plurals_decimal::SelectText<Select31>;
+  select[32] = Select32;
+  select_text[32] = plurals_decimal::SelectText<Select32>;
+  select[33] = Select33;
+  select_text[33] = plurals_decimal::SelectText<Select33>;
+  select[34] = Select34;
+  select_text[34] = plurals_decimal::SelectText<Select34>;
+  select[35] = Select35;
+  select_text[35] = plurals_decimal::SelectText<Select35>;
+  select[36] = Select36;
+  select_text[36] = plurals_decimal::SelectText<Select36>;
+  select[37] = Select37;
+  select_text[37] = plurals_decimal::SelectText<Select37>;
+  select[38] = Select38;
+  select_text[38] = plurals_decimal::SelectText<Select38>;
+  select[39] = Select39;
+  select_text[39] = plurals_decimal::SelectText<Select39>;
+  select[40] = Select40;
+  select_text[40] = plurals_decimal::SelectText<Select40>;
+  select[41] = Select41;
+  select_text[41] = plurals_decimal::SelectText<Select41>;
+  select[42] = Select42;
+  select_text[42] = plurals_decimal::SelectText<Select42>;
+  select[43] = Select43;
+  select_text[43] = plurals_decimal::SelectText<Select43>;
+  select[44] = Select44;
+  select_text[44] = plurals_decimal::SelectText<Select44>;
+  select[45] = Select45;
+  select_text[45] = plurals_decimal::SelectText<Select45>;
+  select[46] = Select46;
+  select_text[46] = plurals_decimal::SelectText<Select46>;
+  select[47] = Select47;
+  select_text[47] = plurals_decimal::SelectText<Select47>;
+  select[48] = Select48;
+  select_text[48] = plurals_decimal::SelectText<Select48>;
+  select[49] = Select49;
+  select_text[49] = plurals_decimal::SelectText<Select49>;
+  select[50] = Select50;
+  select_text[50] = plurals_decimal::SelectText<Select50>;
+  select[51] = Select51;
+  select_text[51] = plurals_decimal::SelectText<Select51>;
+  select[52] = Select52;
+  select_text[52] = plurals_decimal::SelectText<Select52>;
+  select[53] = Select53;
+  select_text[53] = plurals_decimal::SelectText<Select53>;
+  select[54] = Select54;
+  select_text[54] = plurals_decimal::SelectText<Select54>;
+  select[55] = Select55;
+  select_text[55] = plurals_decimal::SelectText<Select55>;
+  select[56] = Select56;
+  select_text[56] = plurals_decimal::SelectText<Select56>;
+  select[57] = Select57;
+  select_text[57] = plurals_decimal::SelectText<Select57>;
+  select[58] = Select58;
+  select_text[58] = plurals_decimal::SelectText<Select58>;
+  select[59] = Select59;
+  select_text[59] = plurals_decimal::SelectText<Select59>;
+  select[60] = Select60;
+  select_text[60] = plurals_decimal::SelectText<Select60>;
+}
 
 const uint16_t kCardinalRules[] = {
     0,  // af

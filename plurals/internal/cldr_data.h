@@ -4,7 +4,7 @@
 // Beside the public entries, the full rules (fractions and the compact
 // exponent included) and the plural ranges: each entry's rule set, an
 // index shared by the entries with the same rules, selects a function of
-// kSelect, whose comparisons the compiler turns into a few instructions
+// `select`, whose comparisons the compiler turns into a few instructions
 // with constant moduli; the ranges are plain integers.
 #ifndef PLURALS_PLURALS_CLDR_DATA_H
 #define PLURALS_PLURALS_CLDR_DATA_H
@@ -13,6 +13,13 @@
 #include <cstdint>
 
 #include "plurals_cldr.h"
+
+// Hidden: defined in the library itself, so that code reaches them
+// PC-relative and not through the GOT (whose entries a shared library
+// relocates at load time).
+#if defined(__GNUC__)
+#pragma GCC visibility push(hidden)
+#endif
 
 namespace plurals_cldr_data {
 
@@ -39,16 +46,17 @@ extern PluralsCldr entries[];  // 2 * kCount
 // function per rule set, so that a caller selects with one indirect call
 // (predicted: a program selects with few rule sets) and nothing else.
 using SelectFunction = PluralsCategory (*)(const PluralsDecimal& d) noexcept;
-extern const SelectFunction kSelect[];
-PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept;  // kSelect[rule_set](d)
+extern SelectFunction select[];  // per rule set
 // The same rule set's selection with the reading of the text (as
 // PluralsCldrSelectText), in one function: internal/decimal.h's SelectText.
 using SelectTextFunction = int (*)(const char* text, size_t length, size_t* error_at) noexcept;
-extern const SelectTextFunction kSelectText[];
-// Per entry of `entries`, its rule set's kSelectText function, stored when
-// the entries are built: PluralsCldrSelectText's one load. Written at run
-// time, not a constant table of pointers (which a shared library would
-// relocate at load time).
+extern SelectTextFunction select_text[];  // per rule set
+// Writes `select` and `select_text`, once, when the entries are built:
+// pointers stored at run time, not a constant table of them (which a
+// shared library would relocate at load time).
+void FillSelect() noexcept;
+// Per entry of `entries`, its rule set's select_text function, stored when
+// the entries are built: PluralsCldrSelectText's one load.
 extern SelectTextFunction entry_select_text[];  // 2 * kCount
 
 // Each rule set's categories: bit c for category c.
@@ -63,5 +71,9 @@ extern const uint8_t kRangeTables[][36];
 extern const uint16_t kCardinalRanges[];
 
 }  // namespace plurals_cldr_data
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 
 #endif  // PLURALS_PLURALS_CLDR_DATA_H

@@ -181,7 +181,7 @@ __attribute__((always_inline)) inline int ReadShort(PluralsDecimal* out, const c
 inline int ReadShort(PluralsDecimal*, const char*, size_t) { return 0; }
 #endif
 
-// A rule set's selection (internal/cldr_data.h's kSelect).
+// A rule set's selection (internal/cldr_data.h's `select`).
 using Rule = PluralsCategory (*)(const PluralsDecimal& d) noexcept;
 
 // ReadSlow, then `select`: the texts ReadShort leaves. Out of line, so that

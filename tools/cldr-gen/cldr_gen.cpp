@@ -477,13 +477,17 @@ int main() {
   std::printf("}  // namespace\n\n");
   std::vector<std::string> functions;
   for (std::size_t k = 0; k < pools.cases.size(); ++k) functions.push_back("Select" + std::to_string(k));
-  Array("const SelectFunction kSelect[]", functions);
-  std::printf("PluralsCategory Select(int rule_set, const PluralsDecimal& d) noexcept { return kSelect[rule_set](d); }\n\n");
-  // Each with the reading of the text, inlined: the operands in registers,
-  // and only those the rule reads computed.
-  std::vector<std::string> text_functions;
-  for (const std::string& f : functions) text_functions.push_back("plurals_decimal::SelectText<" + f + ">");
-  Array("const SelectTextFunction kSelectText[]", text_functions);
+  // Each also with the reading of the text, inlined: the operands in
+  // registers, and only those the rule reads computed. Stored at run time,
+  // by code: a constant table of function pointers would be relocated at
+  // load time.
+  std::printf("SelectFunction select[%zu];\nSelectTextFunction select_text[%zu];\n\n", functions.size(),
+              functions.size());
+  std::printf("void FillSelect() noexcept {\n");
+  for (std::size_t k = 0; k < functions.size(); ++k)
+    std::printf("  select[%zu] = %s;\n  select_text[%zu] = plurals_decimal::SelectText<%s>;\n", k, functions[k].c_str(), k,
+                functions[k].c_str());
+  std::printf("}\n\n");
   Array("const uint16_t kCardinalRules[]", cardinal_rules);
   Array("const uint16_t kOrdinalRules[]", ordinal_rules);
   std::printf("// Plural ranges, from ICU's number range formatter.\n\n");
