@@ -6,6 +6,7 @@
 #include "internal/expression.h"
 #include "internal/period.h"
 #include "internal/proof.h"
+#include "internal/rule_search.h"
 #include "internal/record.h"
 #include "internal/run.h"
 #include "internal/scan.h"
