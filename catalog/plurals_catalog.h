@@ -215,7 +215,7 @@ PLURALS_API const char* PluralsMessagesLocale(void) PLURALS_NOEXCEPT;
  * ends the list (untranslated from there). Writes the path, NUL-terminated,
  * when it fits in `size` bytes; returns its length (without the NUL), or 0
  * when there is no candidate `index`. No file is touched; locale aliases
- * (locale.alias) are not expanded. */
+ * (locale.alias) are not expanded (PluralsCatalogCategoryPath expands them). */
 PLURALS_API size_t PluralsCatalogPath(const char* dir, const char* locales, const char* domain, size_t index,
                                       char* buf, size_t size) PLURALS_NOEXCEPT;
 
@@ -227,6 +227,39 @@ PLURALS_API size_t PluralsCatalogPath(const char* dir, const char* locales, cons
 PLURALS_API size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, const char* dir,
                                             const char* locales, const char* domain,
                                             PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
+
+/* The value that the alias table `aliases` (`length` bytes in the format
+ * of glibc's locale.alias: one "alias value" pair a line, blanks between,
+ * '#' starting a comment line) gives the `name_length` bytes at `name`,
+ * compared without regard to ASCII case, as gettext expands aliases
+ * ("polish" -> "pl_PL.ISO-8859-2"). Returns a pointer into `aliases` and
+ * sets *value_length (which may be NULL), or NULL when no line names it.
+ * The first matching line wins. Reads nothing but its arguments. */
+PLURALS_API const char* PluralsLocaleAlias(const char* aliases, size_t length, const char* name, size_t name_length,
+                                           size_t* value_length) PLURALS_NOEXCEPT;
+
+/* PluralsCatalogPath for any locale category: the files sit in
+ * DIR/NAME/CATEGORY/DOMAIN.mo, `category` being the folder ("LC_MESSAGES"
+ * when NULL, "LC_TIME" for dcgettext(..., LC_TIME)), and each name of
+ * `locales` that the alias table `aliases` (PluralsLocaleAlias; NULL: none)
+ * names is replaced by its value before it is split, as gettext does (the
+ * alias itself is then not tried; "C" and "POSIX" end the list before any
+ * expansion). Writes the path when it fits in `size` bytes (otherwise,
+ * with size > 0, an empty string); returns its length without the NUL, or
+ * 0 when there is no candidate `index`. No file is touched, nothing is
+ * allocated. */
+PLURALS_API size_t PluralsCatalogCategoryPath(const char* dir, const char* locales, const char* category,
+                                              const char* domain, const char* aliases, size_t aliases_length,
+                                              size_t index, char* buf, size_t size) PLURALS_NOEXCEPT;
+
+/* PluralsCatalogOpenDomain over PluralsCatalogCategoryPath's candidates:
+ * opens every one that exists (up to `capacity`), skipping those that do
+ * not open (the first such failure goes to *status, which may be NULL).
+ * Returns the number opened. Allocates only what opening allocates. */
+PLURALS_API size_t PluralsCatalogOpenCategory(PluralsCatalog** catalogs, size_t capacity, const char* dir,
+                                              const char* locales, const char* category, const char* domain,
+                                              const char* aliases, size_t aliases_length,
+                                              PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus
 }
