@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 extern int _nl_msg_cat_cntr;
 
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
     } else if (strcmp(op, "unsetenv") == 0) {
       NEED(1);
       unsetenv(argv[i]);
+      i += 1;
+    } else if (strcmp(op, "chdir") == 0) {
+      NEED(1);
+      if (chdir(argv[i]) != 0) perror(argv[i]);
       i += 1;
     } else if (strcmp(op, "bump") == 0) {
       ++_nl_msg_cat_cntr;
