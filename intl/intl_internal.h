@@ -36,6 +36,7 @@ typedef struct IntlState {
   const IntlBinding* bindings;
   const char* names[INTL_CATEGORIES]; /* the global locale's name of each category */
   const char* ctype_codeset;          /* nl_langinfo(CODESET) of the global locale */
+  const struct IntlState* previous;   /* the one it replaced: kept, as lookups may read it */
 } IntlState;
 
 /* glibc's counter of changes (exported; read and bumped atomically). */

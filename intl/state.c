@@ -109,6 +109,7 @@ static IntlState* Copy(size_t extra) {
   IntlBinding* b;
   if (s == NULL) return NULL;
   *s = *old;
+  s->previous = old;
   b = (IntlBinding*)malloc((old->nbindings + extra + 1) * sizeof *b);
   if (b == NULL) {
     free(s);
