@@ -388,11 +388,72 @@ static const char* Form(const char* text, size_t length, unsigned long index) {
   return p;
 }
 
+/* strcmp(a, b) == 0 inline: domain names are short, and a call costs
+ * more than comparing them. */
+static int SameText(const char* a, const char* b) {
+  while (*a == *b) {
+    if (*a == '\0') return 1;
+    ++a;
+    ++b;
+  }
+  return 0;
+}
+
+/* The resolution of a lookup the thread's cache does not hold (and the
+ * cache entry made for it): out of line, as its buffers are large. NULL
+ * when the lookup misses whatever the catalogs hold. */
+static __attribute__((noinline)) const Resolution* SlowResolve(const IntlState* state, const char* domainname,
+                                                               const char* domain, int category, locale_t own,
+                                                               const char* language, int counter) {
+  const char* locale;
+  const char* ctype;
+  const Resolution* r;
+  const IntlBinding* b = IntlFindBinding(state, domain);
+  const char* dir = b && b->dir ? b->dir : INTL_DEFAULT_DIR;
+  const char* target = b ? b->codeset : NULL;
+  const char* output;
+  char cwd[4096];
+  char absolute[8192];
+  int relative = 0;
+  if (own == LC_GLOBAL_LOCALE) {
+    locale = state->names[category];
+    ctype = state->names[LC_CTYPE];
+  } else {
+    locale = nl_langinfo_l(_NL_LOCALE_NAME(category), own);
+    ctype = nl_langinfo_l(_NL_LOCALE_NAME(LC_CTYPE), own);
+  }
+  if (locale == NULL || strcmp(locale, "C") == 0 || strcmp(locale, "POSIX") == 0) return NULL;
+  if (dir[0] == '\0') return NULL;
+  if (dir[0] != '/') {
+    /* Taken from the working folder at each lookup, as glibc does. */
+    if (getcwd(cwd, sizeof cwd) == NULL) return NULL;
+    if ((size_t)snprintf(absolute, sizeof absolute, "%s/%s", cwd, dir) >= sizeof absolute) return NULL;
+    dir = absolute;
+    relative = 1;
+  }
+  if (target == NULL || target[0] == '\0') {
+    output = getenv("OUTPUT_CHARSET");
+    if (output != NULL && output[0] != '\0') target = output;
+    else target = own == LC_GLOBAL_LOCALE ? state->ctype_codeset : nl_langinfo_l(CODESET, own);
+  }
+  r = Resolve(domain, category, locale, language, dir, target, ctype);
+  if (r == NULL) return NULL;
+  if (!relative) {
+    Cached* c = &cache[cache_next++ % INTL_CACHED];
+    c->state = state;
+    c->counter = counter;
+    c->thread_locale = own;
+    c->category = category;
+    c->language = language;
+    c->domain = domainname == NULL ? state->domain : r->domain;
+    c->resolution = r;
+  }
+  return r;
+}
+
 char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2, unsigned long n, int category) {
   const IntlState* state;
   const char* domain;
-  const char* locale;
-  const char* ctype;
   const char* language;
   const Resolution* r = NULL;
   locale_t own;
@@ -412,65 +473,35 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
     const Cached* c = &cache[i];
     if (c->state == state && c->counter == counter && c->thread_locale == own && c->category == category &&
         c->language == language && c->resolution != NULL &&
-        (domainname == NULL ? c->domain == state->domain : strcmp(c->domain, domainname) == 0)) {
+        (domainname == NULL ? c->domain == state->domain : SameText(c->domain, domainname))) {
       r = c->resolution;
       break;
     }
   }
-  if (r == NULL) {
-    const IntlBinding* b = IntlFindBinding(state, domain);
-    const char* dir = b && b->dir ? b->dir : INTL_DEFAULT_DIR;
-    const char* target = b ? b->codeset : NULL;
-    const char* output;
-    char cwd[4096];
-    char absolute[8192];
-    int relative = 0;
-    if (own == LC_GLOBAL_LOCALE) {
-      locale = state->names[category];
-      ctype = state->names[LC_CTYPE];
-    } else {
-      locale = nl_langinfo_l(_NL_LOCALE_NAME(category), own);
-      ctype = nl_langinfo_l(_NL_LOCALE_NAME(LC_CTYPE), own);
-    }
-    if (locale == NULL || strcmp(locale, "C") == 0 || strcmp(locale, "POSIX") == 0) return miss;
-    if (dir[0] == '\0') return miss;
-    if (dir[0] != '/') {
-      /* Taken from the working folder at each lookup, as glibc does. */
-      if (getcwd(cwd, sizeof cwd) == NULL) return miss;
-      if ((size_t)snprintf(absolute, sizeof absolute, "%s/%s", cwd, dir) >= sizeof absolute) return miss;
-      dir = absolute;
-      relative = 1;
-    }
-    if (target == NULL || target[0] == '\0') {
-      output = getenv("OUTPUT_CHARSET");
-      if (output != NULL && output[0] != '\0') target = output;
-      else target = own == LC_GLOBAL_LOCALE ? state->ctype_codeset : nl_langinfo_l(CODESET, own);
-    }
-    r = Resolve(domain, category, locale, language, dir, target, ctype);
-    if (r == NULL) return miss;
-    if (!relative) {
-      Cached* c = &cache[cache_next++ % INTL_CACHED];
-      c->state = state;
-      c->counter = counter;
-      c->thread_locale = own;
-      c->category = category;
-      c->language = language;
-      c->domain = domainname == NULL ? state->domain : r->domain;
-      c->resolution = r;
-    }
-  }
+  if (r == NULL && (r = SlowResolve(state, domainname, domain, category, own, language, counter)) == NULL)
+    return miss;
   {
-    const size_t length = strlen(msgid1);
+    size_t length = (size_t)-1;
     for (i = 0; i < r->count; ++i) {
       PluralsCatalogMessage m;
       const char* text;
       size_t text_length;
       Converter* v = r->converters[i];
+      if (v->identity) {
+        /* The runtime's own lookups: a miss is the caller's pointer. */
+        if (msgid2 == NULL) {
+          text = PluralsCatalogGettext(r->catalogs[i], msgid1);
+          if (text != msgid1) return (char*)text;
+        } else {
+          text = PluralsCatalogNgettext(r->catalogs[i], msgid1, msgid2, n);
+          if (text != msgid1 && text != msgid2) return (char*)text;
+        }
+        continue;
+      }
+      if (length == (size_t)-1) length = strlen(msgid1);
       if (v->broken || !PluralsCatalogFind(r->catalogs[i], msgid1, length, &m)) continue;
-      text = m.translation;
-      text_length = m.translation_length;
-      if (!v->identity) {
-        const Converted* c = Converted_(v, text, text_length);
+      {
+        const Converted* c = Converted_(v, m.translation, m.translation_length);
         if (c == NULL) continue;
         text = c->text;
         text_length = c->length;
