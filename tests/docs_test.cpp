@@ -95,7 +95,11 @@ TEST(Docs, ApiIndexesEveryPublicFunctionUnderItsHeader) {
     for (const auto& f : functions) header_of[f] = header;
   for (const auto& [header, functions] : declared) {
     const auto it = indexed.find(header);
-    ASSERT_NE(it, indexed.end()) << "docs/api.md has no section \"## `plurals/" << header << "`\"";
+    if (it == indexed.end()) {
+      ADD_FAILURE() << "docs/api.md has no section \"## `plurals/" << header << "`\" for the "
+                    << functions.size() << " functions that header declares";
+      continue;
+    }
     for (const auto& f : functions)
       EXPECT_TRUE(it->second.count(f)) << f << " is declared PLURALS_API in " << header
                                        << " but missing from docs/api.md's table under `plurals/" << header << "`";
