@@ -244,8 +244,8 @@ PLURALS_API const char* PluralsLocaleAlias(const char* aliases, size_t length, c
  * `locales` that the alias table `aliases` (PluralsLocaleAlias; NULL: none)
  * names is replaced by its value before it is split, as gettext does (the
  * alias itself is then not tried; "C" and "POSIX" end the list before any
- * expansion). Writes the path when it fits in `size` bytes (otherwise,
- * with size > 0, an empty string); returns its length without the NUL, or
+ * expansion). Writes the path, NUL-terminated, when it fits in `size`
+ * bytes (nothing otherwise); returns its length without the NUL, or
  * 0 when there is no candidate `index`. No file is touched, nothing is
  * allocated. */
 PLURALS_API size_t PluralsCatalogCategoryPath(const char* dir, const char* locales, const char* category,

@@ -1,6 +1,6 @@
 // plurals-lint: a fixture catalog for each finding, as .po and compiled to
-// .mo; exit statuses and formats; the README's session; and the system's
-// real catalogs, with the tool's verdicts held to glibc's ngettext.
+// .mo; exit statuses and formats; docs/lint-guide.md's session; and the
+// system's real catalogs, with the tool's verdicts held to glibc's ngettext.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,7 +166,7 @@ TEST_F(LintTool, ExitStatusFormatsAndSummary) {
   EXPECT_EQ(RunProgram(kTool + " --help").exit_code, 0);
 }
 
-// The sessions of docs/lint.md and of the README's plurals-lint section
+// The sessions of docs/lint.md and of docs/lint-guide.md
 // (the migration transcript) are the tool's real output: each "$ "
 // command run in order, in a copy of the source tree's test data (so that
 // --fix can write), its standard output what the page shows below it.
@@ -178,7 +178,7 @@ TEST_F(LintTool, DocSessionsAreReal) {
   std::vector<std::pair<std::string, std::string>> sessions;  // command, output
   const std::string prompt = "    $ ";
   int from_readme = 0;
-  for (const char* page : {PLURALS_LINT_DOC, PLURALS_README}) {
+  for (const char* page : {PLURALS_LINT_DOC, PLURALS_LINT_GUIDE}) {
     std::ifstream in(page);
     ASSERT_TRUE(in) << page;
     bool in_session = false;
@@ -186,7 +186,7 @@ TEST_F(LintTool, DocSessionsAreReal) {
       if (line.rfind(prompt + "plurals-lint ", 0) == 0) {
         sessions.emplace_back(line.substr(prompt.size()), "");
         in_session = true;
-        from_readme += page == std::string(PLURALS_README);
+        from_readme += page == std::string(PLURALS_LINT_GUIDE);
       } else if (in_session && line.rfind("    ", 0) == 0 && line.rfind(prompt, 0) != 0) {
         sessions.back().second += line.substr(4) + "\n";
       } else {
@@ -194,7 +194,7 @@ TEST_F(LintTool, DocSessionsAreReal) {
       }
     }
   }
-  EXPECT_GE(from_readme, 3) << "the README shows no migration transcript";
+  EXPECT_GE(from_readme, 3) << "docs/lint-guide.md shows no migration transcript";
   int run = 0;
   for (const auto& [command, shown] : sessions) {
     ASSERT_EQ(command.rfind("plurals-lint ", 0), 0u) << command;
