@@ -45,8 +45,13 @@ extern int _nl_msg_cat_cntr;
 /* Serializes the writers and everything lookups build on a first use. */
 extern pthread_mutex_t intl_writer INTL_HIDDEN;
 
-/* The state now (never NULL). */
+/* The state now (never NULL): IntlNow inline, IntlCurrent the first time. */
+extern const IntlState* intl_current INTL_HIDDEN;
 const IntlState* IntlCurrent(void) INTL_HIDDEN;
+static inline const IntlState* IntlNow(void) {
+  const IntlState* s = __atomic_load_n(&intl_current, __ATOMIC_ACQUIRE);
+  return s != NULL ? s : IntlCurrent();
+}
 
 /* A copy of `s` that lives forever, the same pointer for the same text
  * (call with intl_writer held). NULL when out of memory. */

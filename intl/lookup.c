@@ -463,7 +463,7 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
   if (msgid1 == NULL) return NULL;
   miss = (char*)(msgid2 == NULL || n == 1 ? msgid1 : msgid2);
   if (category < 0 || category >= INTL_CATEGORIES || category == LC_ALL) return miss;
-  state = IntlCurrent();
+  state = IntlNow();
   domain = domainname != NULL ? domainname : state->domain;
   if (domain[0] == '\0') return miss;
   counter = __atomic_load_n(&_nl_msg_cat_cntr, __ATOMIC_ACQUIRE);

@@ -14,7 +14,7 @@ pthread_mutex_t intl_writer = PTHREAD_MUTEX_INITIALIZER;
  * that bump it after changing LANGUAGE. Read and bumped atomically here. */
 INTL_EXPORT int _nl_msg_cat_cntr;
 
-static const IntlState* current;
+const IntlState* intl_current;
 
 typedef struct Interned {
   struct Interned* next;
@@ -76,21 +76,21 @@ static void ReadLocale(IntlState* s) {
   }
 }
 
-/* The state now, made on first use (with intl_writer held or not). */
+/* The state now, made on first use (never with intl_writer held). */
 static const IntlState* Initial(void) {
   static IntlState first;
   pthread_mutex_lock(&intl_writer);
-  if (current == NULL) {
+  if (intl_current == NULL) {
     first.domain = "messages";
     ReadLocale(&first);
-    __atomic_store_n(&current, &first, __ATOMIC_RELEASE);
+    __atomic_store_n(&intl_current, &first, __ATOMIC_RELEASE);
   }
   pthread_mutex_unlock(&intl_writer);
-  return current;
+  return __atomic_load_n(&intl_current, __ATOMIC_ACQUIRE);
 }
 
 const IntlState* IntlCurrent(void) {
-  const IntlState* s = __atomic_load_n(&current, __ATOMIC_ACQUIRE);
+  const IntlState* s = __atomic_load_n(&intl_current, __ATOMIC_ACQUIRE);
   return s != NULL ? s : Initial();
 }
 
@@ -104,7 +104,7 @@ const IntlBinding* IntlFindBinding(const IntlState* state, const char* domain) {
 /* A new state from the current one (intl_writer held): NULL when out of
  * memory. `extra` binding slots are added at the end. */
 static IntlState* Copy(size_t extra) {
-  const IntlState* old = current;
+  const IntlState* old = intl_current;
   IntlState* s = (IntlState*)malloc(sizeof *s);
   IntlBinding* b;
   if (s == NULL) return NULL;
@@ -122,7 +122,7 @@ static IntlState* Copy(size_t extra) {
 
 /* Publishes `s` (intl_writer held); the old state stays readable. */
 static void Publish(IntlState* s) {
-  __atomic_store_n(&current, (const IntlState*)s, __ATOMIC_RELEASE);
+  __atomic_store_n(&intl_current, (const IntlState*)s, __ATOMIC_RELEASE);
   __atomic_fetch_add(&_nl_msg_cat_cntr, 1, __ATOMIC_RELEASE);
 }
 
@@ -150,12 +150,12 @@ INTL_EXPORT char* textdomain(const char* domainname) {
  * `value` (interned), adding a binding when there is none. Returns the
  * binding in the new state, or NULL when out of memory. */
 static const IntlBinding* Bind(const char* domain, int what, const char* value) {
-  const IntlBinding* had = IntlFindBinding(current, domain);
+  const IntlBinding* had = IntlFindBinding(intl_current, domain);
   IntlState* s = Copy(had ? 0 : 1);
   IntlBinding* b;
   if (s == NULL) return NULL;
   if (had) {
-    b = (IntlBinding*)&s->bindings[had - current->bindings];
+    b = (IntlBinding*)&s->bindings[had - intl_current->bindings];
   } else {
     b = (IntlBinding*)&s->bindings[s->nbindings++];
     b->domain = IntlIntern(domain);
