@@ -72,10 +72,13 @@ int main() {
   std::atomic<int> running{kThreads}, wrong{0};
   std::atomic<long> lookups_during_switches{0};
   std::atomic<bool> switching{false};
+  std::atomic<long> switched{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&] {
-      for (int i = 0; i < kLookups; ++i) {
+      // At least kLookups, and on until the switcher has switched 200 times
+      // (on a loaded machine it may start late), within a bound.
+      for (long i = 0; i < kLookups || (switched.load(std::memory_order_relaxed) < 200 && i < 100 * kLookups); ++i) {
         const char* g = gettext("Open");
         const char* n = ngettext("%lu file", "%lu files", 3);
         const char* d = dgettext("u", "Open");
@@ -98,13 +101,14 @@ int main() {
         case 3: bind_textdomain_codeset("t", k < 2 ? "ASCII" : "UTF-8"); break;
       }
       ++switches;
+      switched.store(switches, std::memory_order_relaxed);
     }
     switching.store(false);
   });
   for (std::thread& t : threads) t.join();
   switcher.join();
   const bool ok = wrong.load() == 0 && switches >= 100 && lookups_during_switches.load() > 0;
-  std::printf("%d lookup threads x %d, %ld switches, %ld lookups while switching, %d unexpected answers\n", kThreads,
+  std::printf("%d lookup threads x %d or more, %ld switches, %ld lookups while switching, %d unexpected answers\n", kThreads,
               kLookups, switches, lookups_during_switches.load(), wrong.load());
   return ok ? 0 : 1;
 }
