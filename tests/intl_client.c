@@ -7,6 +7,7 @@
  *
  * Built against the system's <libintl.h>. An answer is printed escaped,
  * with "=msgid" when it is the caller's own pointer. */
+#define _GNU_SOURCE 1
 #include <errno.h>
 #include <libintl.h>
 #include <locale.h>
@@ -122,6 +123,17 @@ int main(int argc, char** argv) {
     } else if (strcmp(op, "unsetenv") == 0) {
       NEED(1);
       unsetenv(argv[i]);
+      i += 1;
+    } else if (strcmp(op, "uselocale") == 0) {
+      /* This thread's own locale (NAME), or "global" back. */
+      locale_t l = LC_GLOBAL_LOCALE;
+      NEED(1);
+      if (strcmp(argv[i], "global") != 0 && (l = newlocale(LC_ALL_MASK, argv[i], (locale_t)0)) == (locale_t)0) {
+        printf("newlocale %s = NULL\n", argv[i]);
+      } else {
+        uselocale(l);
+        printf("uselocale %s\n", argv[i]);
+      }
       i += 1;
     } else if (strcmp(op, "chdir") == 0) {
       NEED(1);

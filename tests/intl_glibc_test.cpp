@@ -91,6 +91,10 @@ std::vector<Row> Rows() {
       {"relative_folder", {"LANG=pl_PL.UTF-8"},
        {"setlocale", "LC_ALL", "", "chdir", "@D", "bind", "demo", ".", "textdomain", "demo", "gettext", "Open",
         "chdir", "pl", "gettext", "Delete", "chdir", "..", "gettext", "Delete"}, "Usuń"},
+      {"thread_locale", {"LANG=pl_PL.UTF-8"},
+       with({"gettext", "Open", "uselocale", "ru_RU.UTF-8", "gettext", "Open", "gettext", "Delete", "ngettext", kFile,
+             kFiles, "2", "uselocale", "cs_CZ.ISO-8859-2", "gettext", "Delete", "uselocale", "C", "gettext", "Open",
+             "uselocale", "global", "gettext", "Open", "gettext", "Delete"}), "Открыть"},
       {"damaged_catalog", {"LANG=pl_PL.UTF-8", "LANGUAGE=xx:pl"}, with(common), "Otwórz"},
   };
 }
