@@ -451,6 +451,14 @@ static __attribute__((noinline)) const Resolution* SlowResolve(const IntlState* 
   return r;
 }
 
+/* Whether a thread's locale object still has the names the resolution
+ * was made for: a freed locale's address may come back with others. */
+static int SameThreadLocale(const Resolution* r, locale_t own, int category) {
+  const char* locale = nl_langinfo_l(_NL_LOCALE_NAME(category), own);
+  const char* ctype = nl_langinfo_l(_NL_LOCALE_NAME(LC_CTYPE), own);
+  return locale != NULL && ctype != NULL && SameText(r->locale, locale) && SameText(r->ctype, ctype);
+}
+
 char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2, unsigned long n, int category) {
   const IntlState* state;
   const char* domain;
@@ -473,7 +481,8 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
     const Cached* c = &cache[i];
     if (c->state == state && c->counter == counter && c->thread_locale == own && c->category == category &&
         c->language == language && c->resolution != NULL &&
-        (domainname == NULL ? c->domain == state->domain : SameText(c->domain, domainname))) {
+        (domainname == NULL ? c->domain == state->domain : SameText(c->domain, domainname)) &&
+        (own == LC_GLOBAL_LOCALE || SameThreadLocale(c->resolution, own, category))) {
       r = c->resolution;
       break;
     }

@@ -54,6 +54,7 @@ static void Print(const char* what, const char* result, const char* own1, const 
 
 int main(int argc, char** argv) {
   int i = 1;
+  locale_t own = (locale_t)0; /* the thread's own locale, when it has one */
   char what[64];
   while (i < argc) {
     const char* op = argv[i++];
@@ -125,13 +126,16 @@ int main(int argc, char** argv) {
       unsetenv(argv[i]);
       i += 1;
     } else if (strcmp(op, "uselocale") == 0) {
-      /* This thread's own locale (NAME), or "global" back. */
+      /* This thread's own locale (NAME), or "global" back; the one it
+         replaces is freed, so that the next may take its address. */
       locale_t l = LC_GLOBAL_LOCALE;
       NEED(1);
       if (strcmp(argv[i], "global") != 0 && (l = newlocale(LC_ALL_MASK, argv[i], (locale_t)0)) == (locale_t)0) {
         printf("newlocale %s = NULL\n", argv[i]);
       } else {
         uselocale(l);
+        if (own != (locale_t)0) freelocale(own);
+        own = l == LC_GLOBAL_LOCALE ? (locale_t)0 : l;
         printf("uselocale %s\n", argv[i]);
       }
       i += 1;
@@ -146,5 +150,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  uselocale(LC_GLOBAL_LOCALE);
+  if (own != (locale_t)0) freelocale(own);
   return 0;
 }

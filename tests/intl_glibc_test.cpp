@@ -94,7 +94,9 @@ std::vector<Row> Rows() {
       {"thread_locale", {"LANG=pl_PL.UTF-8"},
        with({"gettext", "Open", "uselocale", "ru_RU.UTF-8", "gettext", "Open", "gettext", "Delete", "ngettext", kFile,
              kFiles, "2", "uselocale", "cs_CZ.ISO-8859-2", "gettext", "Delete", "uselocale", "C", "gettext", "Open",
-             "uselocale", "global", "gettext", "Open", "gettext", "Delete"}), "Открыть"},
+             "uselocale", "ru_RU.UTF-8", "gettext", "Open", "uselocale", "pl_PL.UTF-8", "gettext", "Open",
+             "uselocale", "ru_RU.UTF-8", "gettext", "Open", "uselocale", "global", "gettext", "Open", "gettext",
+             "Delete"}), "Открыть"},
       {"damaged_catalog", {"LANG=pl_PL.UTF-8", "LANGUAGE=xx:pl"}, with(common), "Otwórz"},
   };
 }
