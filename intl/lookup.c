@@ -157,6 +157,7 @@ typedef struct Converter {
   const char* ctype;  /* interned LC_CTYPE name */
   int identity;       /* no conversion: the catalog's strings as stored */
   int broken;         /* iconv cannot convert: nothing is found */
+  locale_t ctype_locale; /* `ctype`, under which iconv transliterates */
   iconv_t cd;
   pthread_mutex_t lock;
   size_t mask;
@@ -200,8 +201,18 @@ static Converter* GetConverter(const Opened* file, const char* target, const cha
     } else {
       memcpy(to, target, n);
       memcpy(to + n, strstr(target, "//") ? "" : "//TRANSLIT", strstr(target, "//") ? 1 : 11);
-      v->cd = iconv_open(to, file->charset);
-      if (v->cd == (iconv_t)-1) v->broken = 1;
+      /* iconv transliterates by the calling thread's LC_CTYPE: the
+         conversions run under the one they are kept for, whatever a
+         concurrent setlocale makes of the global one. */
+      v->ctype_locale = newlocale(LC_CTYPE_MASK, ctype, (locale_t)0);
+      if (v->ctype_locale == (locale_t)0) {
+        v->broken = 1;
+      } else {
+        const locale_t before = uselocale(v->ctype_locale);
+        v->cd = iconv_open(to, file->charset);
+        uselocale(before);
+        if (v->cd == (iconv_t)-1) v->broken = 1;
+      }
     }
     while (size < 2 * (size_t)file->messages + 16) size *= 2;
     if (!v->broken) {
@@ -219,7 +230,18 @@ static Converter* GetConverter(const Opened* file, const char* target, const cha
 
 static size_t Slot(const char* key, size_t mask) { return ((uintptr_t)key >> 3) * 0x9e3779b97f4a7c15ull & mask; }
 
+static Converted* ConvertHere(Converter* v, const char* text, size_t length);
+
+/* `text` converted, under the converter's LC_CTYPE; &does_not_convert
+ * when it does not convert. */
 static Converted* Convert(Converter* v, const char* text, size_t length) {
+  const locale_t before = uselocale(v->ctype_locale);
+  Converted* c = ConvertHere(v, text, length);
+  uselocale(before);
+  return c;
+}
+
+static Converted* ConvertHere(Converter* v, const char* text, size_t length) {
   Converted* out = &does_not_convert;
   size_t room = length * 2 + 16;
   for (;;) {

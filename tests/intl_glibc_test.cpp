@@ -103,6 +103,8 @@ std::vector<Row> Rows() {
 
 std::string Command(const std::string& prefix, const std::string& client, const Row& row, const IntlFixture& f) {
   std::string cmd = "env -i LOCPATH=" + Quoted(f.locales);
+  // The leak checker's suppressions (glibc's own leaks), the same for both.
+  cmd += " LSAN_OPTIONS=suppressions=" + Quoted(PLURALS_LSAN_SUPPRESSIONS);
   for (const std::string& e : row.env) cmd += " " + Quoted(e);
   cmd += prefix + " " + Quoted(client);
   for (std::string a : row.args) {

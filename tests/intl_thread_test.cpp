@@ -9,6 +9,7 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -44,7 +45,8 @@ bool OneOf(const char* s, const std::vector<std::string>& allowed) {
 }  // namespace
 
 int main() {
-  const std::string base = std::string(TEMP_DIR) + "/intl-threads";
+  // A folder of its own: another run's catalogs are never rewritten under it.
+  const std::string base = std::string(TEMP_DIR) + "/intl-threads-" + std::to_string(getpid());
   const std::string a = base + "/a", b = base + "/b";
   Write(a, "t", "");
   Write(b, "t", "B-");
@@ -108,6 +110,7 @@ int main() {
   for (std::thread& t : threads) t.join();
   switcher.join();
   const bool ok = wrong.load() == 0 && switches >= 100 && lookups_during_switches.load() > 0;
+  std::system(("rm -rf '" + base + "'").c_str());
   std::printf("%d lookup threads x %d or more, %ld switches, %ld lookups while switching, %d unexpected answers\n", kThreads,
               kLookups, switches, lookups_during_switches.load(), wrong.load());
   return ok ? 0 : 1;
