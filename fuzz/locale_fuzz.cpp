@@ -7,7 +7,8 @@
 // The same name as a LANGUAGE list for the catalog path search, with the
 // bytes after the first NUL as a locale.alias text: every candidate path
 // is written whole or not at all, within the buffer, as DIR/NAME/CATEGORY/
-// DOMAIN.mo with no ':' in NAME, and an alias found lies within the text.
+// DOMAIN.mo with no ':' in NAME but from an alias, and an alias found lies
+// within the text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +55,10 @@ void CheckPaths(const char* locales, const char* aliases, size_t n) {
         length < sizeof kPrefix + sizeof kSuffix - 2 ||
         std::strcmp(p + length - (sizeof kSuffix - 1), kSuffix) != 0)
       Fail("a path not of the form DIR/NAME/CATEGORY/DOMAIN.mo", locales);
-    for (const char* c = p + sizeof kPrefix - 1; c < p + length - (sizeof kSuffix - 1); ++c)
-      if (*c == ':') Fail("a list's separator in a path", locales);
+    // (An alias's value is taken whole, ':' and all.)
+    if (std::memchr(aliases, ':', n) == nullptr)
+      for (const char* c = p + sizeof kPrefix - 1; c < p + length - (sizeof kSuffix - 1); ++c)
+        if (*c == ':') Fail("a list's separator in a path", locales);
   }
 }
 
