@@ -76,11 +76,17 @@ static void ReadLocale(IntlState* s) {
   }
 }
 
+/* A fork in one thread while another holds intl_writer must not leave the
+ * child a mutex nobody will unlock: the fork waits for the writers. */
+static void ForkPrepare(void) { pthread_mutex_lock(&intl_writer); }
+static void ForkDone(void) { pthread_mutex_unlock(&intl_writer); }
+
 /* The state now, made on first use (never with intl_writer held). */
 static const IntlState* Initial(void) {
   static IntlState first;
   pthread_mutex_lock(&intl_writer);
   if (intl_current == NULL) {
+    pthread_atfork(ForkPrepare, ForkDone, ForkDone);
     first.domain = "messages";
     ReadLocale(&first);
     __atomic_store_n(&intl_current, &first, __ATOMIC_RELEASE);
