@@ -22,6 +22,7 @@
 
 #include "counts.h"
 #include "json_string.h"
+#include "lint_tool.h"
 #include "mo_reader.h"
 #include "oracles/gettext_catalog.h"
 #include "run_program.h"
@@ -29,25 +30,7 @@
 
 namespace {
 
-const std::string kTool = Quoted(PLURALS_LINT);
-const std::string kFixtures = std::string(PLURALS_TEST_DATA) + "/lint";
-
-// "NAME@LINE" of each finding line of the tool's output (warnings and
-// notes), in order.
-std::vector<std::string> Findings(const std::string& out, bool lines) {
-  std::vector<std::string> found;
-  std::stringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    std::size_t mark = line.find(": warning: "), size = 11;
-    if (mark == std::string::npos) mark = line.find(": note: "), size = 8;
-    if (mark == std::string::npos) continue;
-    const std::size_t colon = line.rfind(':', mark - 1);
-    const std::string at = line.substr(colon + 1, mark - colon - 1);
-    const std::string rest = line.substr(mark + size);
-    found.push_back(rest.substr(0, rest.find(':')) + (lines ? "@" + at : ""));
-  }
-  return found;
-}
+using namespace lint_tool;
 
 struct FixtureCase {
   const char* file;
@@ -86,21 +69,6 @@ const FixtureCase kFixtureCases[] = {
     // "Language: Polish": a name, looked up before it is called unknown
     {"language-name.po", {"different-rule@1"}, {"different-rule@1"}},
 };
-
-class LintTool : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    std::string dir_template = std::string(TEMP_DIR) + "/plurals-lint-XXXXXX";
-    ASSERT_NE(mkdtemp(&dir_template[0]), nullptr);
-    dir_ = dir_template;
-  }
-  static void TearDownTestSuite() {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  static std::string dir_;
-};
-
-std::string LintTool::dir_;
 
 TEST_F(LintTool, EachFindingFromItsFixture) {
   for (const FixtureCase& c : kFixtureCases) {
@@ -166,8 +134,8 @@ TEST_F(LintTool, ExitStatusFormatsAndSummary) {
   EXPECT_EQ(RunProgram(kTool + " --help").exit_code, 0);
 }
 
-// The sessions of docs/lint.md and of the README's plurals-lint section
-// (the migration transcript) are the tool's real output: each "$ "
+// The sessions of docs/lint.md (the findings, and the migration
+// transcript) are the tool's real output: each "$ "
 // command run in order, in a copy of the source tree's test data (so that
 // --fix can write), its standard output what the page shows below it.
 TEST_F(LintTool, DocSessionsAreReal) {
@@ -177,8 +145,8 @@ TEST_F(LintTool, DocSessionsAreReal) {
                         std::filesystem::copy_options::recursive);
   std::vector<std::pair<std::string, std::string>> sessions;  // command, output
   const std::string prompt = "    $ ";
-  int from_readme = 0;
-  for (const char* page : {PLURALS_LINT_DOC, PLURALS_README}) {
+  int fixes = 0;
+  for (const char* page : {PLURALS_LINT_DOC}) {
     std::ifstream in(page);
     ASSERT_TRUE(in) << page;
     bool in_session = false;
@@ -186,7 +154,7 @@ TEST_F(LintTool, DocSessionsAreReal) {
       if (line.rfind(prompt + "plurals-lint ", 0) == 0) {
         sessions.emplace_back(line.substr(prompt.size()), "");
         in_session = true;
-        from_readme += page == std::string(PLURALS_README);
+        fixes += line.rfind(prompt + "plurals-lint --fix", 0) == 0;
       } else if (in_session && line.rfind("    ", 0) == 0 && line.rfind(prompt, 0) != 0) {
         sessions.back().second += line.substr(4) + "\n";
       } else {
@@ -194,7 +162,7 @@ TEST_F(LintTool, DocSessionsAreReal) {
       }
     }
   }
-  EXPECT_GE(from_readme, 3) << "the README shows no migration transcript";
+  EXPECT_GE(fixes, 3) << "docs/lint.md shows no migration transcript";
   int run = 0;
   for (const auto& [command, shown] : sessions) {
     ASSERT_EQ(command.rfind("plurals-lint ", 0), 0u) << command;
@@ -422,202 +390,6 @@ TEST_F(LintTool, BigEndianCatalogReadsAsLittleEndian) {
     EXPECT_EQ(big.messages[i].msgstr, little.messages[i].msgstr) << i;
     ASSERT_EQ(big.messages[i].msgstr.size(), 3u) << i;
   }
-}
-
-// --fix: migrations checked through glibc. Each catalog is compiled as it
-// was and as fixed; every non-fuzzy plural entry (msgfmt leaves fuzzy ones
-// out of the .mo) must give, for every count checked, the same string from
-// the fixed catalog under its new header as from the original under its
-// own. msgfmt -c accepts every result, a second --fix changes nothing, and
-// outside the Plural-Forms value, the msgstr[k] lines and the "#," flags
-// not a byte moved.
-struct FixCase {
-  std::string name;  // the fixture in tests/data/lint-fix, or "LANG/DOMAIN" for a system catalog
-  std::string args;  // --to ..., or ""
-  bool fuzzy;        // some entry is marked for review
-};
-
-const char kPolishFour[] =
-    "nplurals=4; plural=(n==1 ? 0 : (n%10>=2 && n%10<=4) && (n%100<12 || n%100>14) ? 1 : "
-    "n!=1 && (n%10>=0 && n%10<=1) || (n%10>=5 && n%10<=9) || (n%100>=12 && n%100<=14) ? 2 : 3);";
-
-// The file without what --fix may change: the header's Plural-Forms
-// lines, every msgstr[k] line with its continuation lines, "#," lines.
-std::string Unfixable(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string kept, line;
-  bool in_msgstr = false, in_forms = false;
-  while (std::getline(in, line)) {
-    const bool continuation = !line.empty() && line[0] == '"';
-    if (in_forms) {
-      in_forms = line.find("\\n") == std::string::npos;
-      continue;
-    }
-    if (continuation && line.rfind("\"Plural-Forms:", 0) == 0) {
-      in_forms = line.find("\\n") == std::string::npos;
-      continue;
-    }
-    if (line.rfind("msgstr[", 0) == 0) {
-      in_msgstr = true;
-      continue;
-    }
-    if (in_msgstr && continuation) continue;
-    in_msgstr = false;
-    if (line.rfind("#,", 0) == 0) continue;
-    kept += line + "\n";
-  }
-  return kept;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-class FixTool : public LintTool {};
-
-TEST_F(FixTool, MigrationsLoseNothing) {
-  if (!UseCatalogLocale()) {
-    if (std::getenv("CI")) FAIL() << "no C.UTF-8 locale";
-    GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  std::vector<FixCase> cases = {
-      {"sl-four.po", "", false},                       // Slovenian's other order: exact
-      {"pl-three.po", "--to '" + std::string(kPolishFour) + "'", false},  // Polish 3 -> 4
-      {"pl-four.po", "", false},                       // Polish 4 -> 3
-      {"fr-two.po", "--to cldr", true},                // French 2 -> 3: "many" is new
-      {"he-four.po", "--to cldr", true},               // Hebrew 4 -> 3: "many" goes
-      {"he-four-crlf.po", "--to cldr", true},          // the same with CR LF line ends, kept
-      {"lt-four.po", "", false},                       // Lithuanian 4 -> 3
-  };
-  // Real catalogs, turned back into .po: the first of each language.
-  for (const char* language : {"pl", "sl", "fr", "he", "lt", "ru", "cs"}) {
-    std::error_code ec;
-    std::vector<std::string> found;
-    for (const auto& f : std::filesystem::directory_iterator("/usr/share/locale/" + std::string(language) + "/LC_MESSAGES", ec))
-      if (f.path().extension() == ".mo") found.push_back(f.path().stem().string());
-    std::sort(found.begin(), found.end());
-    for (const std::string& domain : found) {
-      const lint::MoFile mo = lint::ReadMo(Contents("/usr/share/locale/" + std::string(language) + "/LC_MESSAGES/" + domain + ".mo"));
-      int plurals = 0;
-      for (const lint::MoMessage& m : mo.messages) plurals += !m.msgid_plural.empty();
-      if (plurals < 3) continue;
-      cases.push_back({std::string(language) + "/" + domain, "", false});
-      cases.push_back({std::string(language) + "/" + domain, "--to cldr", false});
-      break;
-    }
-  }
-  const std::string root = dir_ + "/glibc";
-  const std::vector<uint32_t> many = EdgeCounts(1000000, 50), few = EdgeCounts(2000, 50);
-  int number = 0, checked_entries = 0;
-  for (const FixCase& c : cases) {
-    const std::string label = c.name + " " + c.args;
-    const bool system = c.name.find('/') != std::string::npos;
-    const std::string language = system ? c.name.substr(0, c.name.find('/')) : "";
-    const std::string folder = dir_ + "/fix" + std::to_string(++number) + (system ? "/" + language + "/LC_MESSAGES" : "");
-    std::filesystem::create_directories(folder);
-    const std::string po = folder + "/" + (system ? c.name.substr(c.name.find('/') + 1) + ".po" : c.name);
-    if (system) {
-      ASSERT_EQ(std::system(("msgunfmt -o '" + po + "' '/usr/share/locale/" + language + "/LC_MESSAGES/" +
-                             c.name.substr(c.name.find('/') + 1) + ".mo'").c_str()),
-                0)
-          << label;
-    } else {
-      std::filesystem::copy_file(std::string(PLURALS_TEST_DATA) + "/lint-fix/" + c.name, po);
-    }
-    const std::string before = Contents(po);
-    const std::string a = "fix" + std::to_string(number) + "a", b = "fix" + std::to_string(number) + "b";
-    const std::string catalogs = root + "/xx/LC_MESSAGES/";
-    std::filesystem::create_directories(catalogs);
-    ASSERT_EQ(std::system(("msgfmt -o '" + catalogs + a + ".mo' '" + po + "' 2>/dev/null").c_str()), 0) << label;
-    const Outcome fixed = RunProgram(kTool + " --fix " + c.args + " " + Quoted(po));
-    ASSERT_EQ(fixed.exit_code, 0) << label << fixed.err;
-    const bool marked = fixed.out.find(" marked fuzzy") != std::string::npos &&
-                        fixed.out.find(", 0 marked fuzzy") == std::string::npos;
-    if (!system) {
-      EXPECT_EQ(marked, c.fuzzy) << label << fixed.out;
-    }
-    ASSERT_EQ(std::system(("msgfmt -c -o '" + catalogs + b + ".mo' '" + po + "' 2>/dev/null").c_str()), 0) << label << "\n"
-                                                                                                << Contents(po);
-    EXPECT_EQ(Unfixable(po), [&] {
-      const std::string copy = dir_ + "/before.po";
-      std::ofstream(copy, std::ios::binary) << before;
-      return Unfixable(copy);
-    }()) << label;
-    // Again: nothing to change.
-    const std::string after = Contents(po);
-    const Outcome again = RunProgram(kTool + " --fix " + c.args + " " + Quoted(po));
-    EXPECT_EQ(again.exit_code, 0) << label;
-    EXPECT_NE(again.out.find("nothing to change"), std::string::npos) << label << again.out;
-    EXPECT_EQ(Contents(po), after) << label;
-    // The hand-made catalogs all need moving; a real one may already be right.
-    if (after == before && !system) ADD_FAILURE() << label << ": --fix changed nothing";
-    // glibc, the original beside the fixed catalog.
-    bindtextdomain(a.c_str(), root.c_str());
-    bindtextdomain(b.c_str(), root.c_str());
-    const lint::MoFile mo = lint::ReadMo(Contents(catalogs + b + ".mo"));
-    ASSERT_TRUE(mo.ok) << label;
-    int entries = 0;
-    for (const lint::MoMessage& m : mo.messages) {
-      if (m.msgid_plural.empty()) continue;
-      const std::vector<uint32_t>& counts = entries++ == 0 ? many : few;
-      for (uint32_t n : counts) {
-        const char* was = dngettext(a.c_str(), m.msgid.c_str(), m.msgid_plural.c_str(), n);
-        const char* now = dngettext(b.c_str(), m.msgid.c_str(), m.msgid_plural.c_str(), n);
-        if (std::strcmp(was, now) != 0) {
-          ADD_FAILURE() << label << ": " << m.msgid << " at n = " << n << ": " << was << " became " << now;
-          break;
-        }
-      }
-    }
-    checked_entries += entries;
-    if (!marked) {
-      EXPECT_GT(entries, 0) << label;
-    }
-  }
-  EXPECT_GT(checked_entries, 20);
-}
-
-// --dry-run prints the change as a unified diff that patch applies to give
-// what --fix writes; --fix-header changes the header alone; compiled
-// catalogs are refused.
-TEST_F(FixTool, DryRunHeaderOnlyAndRefusals) {
-  const std::string fixture = std::string(PLURALS_TEST_DATA) + "/lint-fix/sl-four.po";
-  const std::string po = dir_ + "/dry.po", patched = dir_ + "/patched.po", header = dir_ + "/header.po";
-  std::filesystem::copy_file(fixture, po);
-  std::filesystem::copy_file(fixture, header);
-  const Outcome dry = RunProgram(kTool + " --fix --dry-run " + Quoted(po));
-  ASSERT_EQ(dry.exit_code, 0) << dry.err;
-  EXPECT_EQ(Contents(po), Contents(fixture));  // nothing written
-  EXPECT_EQ(dry.out.rfind("--- " + po + "\n+++ " + po + "\n@@ -", 0), 0u) << dry.out;
-  std::ofstream(dir_ + "/dry.diff") << dry.out;
-  if (std::system(("patch -s -o '" + patched + "' '" + po + "' < '" + dir_ + "/dry.diff'").c_str()) != 0) {
-    if (std::getenv("CI")) ADD_FAILURE() << "patch does not apply the diff (or is missing)\n" << dry.out;
-  } else {
-    ASSERT_EQ(RunProgram(kTool + " --fix " + Quoted(po)).exit_code, 0);
-    EXPECT_EQ(Contents(patched), Contents(po));
-  }
-  // The header alone: the msgstr lines stay, the old header's wrapped
-  // value becomes one line.
-  const Outcome only = RunProgram(kTool + " --fix-header " + Quoted(header));
-  ASSERT_EQ(only.exit_code, 0) << only.err;
-  std::string want = Contents(fixture);
-  const std::string old_value = "nplurals=4; plural=n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || \"\n\"n%100==4 ? 2 : 3;";
-  ASSERT_NE(want.find(old_value), std::string::npos);
-  want.replace(want.find(old_value), old_value.size(),
-               "nplurals=4; plural=n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || n%100==4 ? 3 : 0;");
-  EXPECT_EQ(Contents(header), want);
-  // Compiled catalogs, devices, and rules that do not read: refused.
-  ASSERT_EQ(std::system(("msgfmt -o '" + dir_ + "/c.mo' '" + fixture + "'").c_str()), 0);
-  const Outcome mo = RunProgram(kTool + " --fix " + Quoted(dir_ + "/c.mo"));
-  EXPECT_EQ(mo.exit_code, 2);
-  EXPECT_NE(mo.err.find("fix its .po file and compile it again"), std::string::npos) << mo.err;
-  EXPECT_EQ(RunProgram(kTool + " --fix /dev/zero.po").exit_code, 2);
-  const Outcome bad = RunProgram(kTool + " --fix --to 'nplurals=2; plural=n +;' " + Quoted(po));
-  EXPECT_EQ(bad.exit_code, 2);
-  EXPECT_NE(bad.err.find("does not read"), std::string::npos) << bad.err;
 }
 
 // The system's real catalogs: every one read, one line a finding and a

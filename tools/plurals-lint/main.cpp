@@ -22,8 +22,8 @@ namespace {
 
 const char kUsage[] =
     "usage: plurals-lint [--format=text|json] FILE-OR-DIRECTORY...\n"
-    "       plurals-lint --fix [--to cldr|RULE] [--dry-run] FILE.po...\n"
-    "       plurals-lint --fix-header [--to cldr|RULE] [--dry-run] FILE.po...\n"
+    "       plurals-lint --fix [--to cldr|RULE] [--dry-run] [--force] FILE.po...\n"
+    "       plurals-lint --fix-header [--to cldr|RULE] [--dry-run] [--force] FILE.po...\n"
     "       plurals-lint -h | --help | --version\n";
 
 const char kHelp[] =
@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     else if (arg == "--fix") fix = true;
     else if (arg == "--fix-header") fix = fixing.header_only = true;
     else if (arg == "--dry-run") fixing.dry_run = true;
+    else if (arg == "--force") fixing.force = true;
     else if (arg.rfind("--to=", 0) == 0) fixing.to = arg.substr(5);
     else if (arg == "--to" && i + 1 < argc) fixing.to = argv[++i];
     else if (arg == "--to") return Usage("--to needs a rule: cldr, or 'nplurals=N; plural=EXPRESSION;'");
@@ -176,7 +177,8 @@ int main(int argc, char** argv) {
   }
   if (inputs.empty()) return Usage("no catalog given");
   if (!fix) {
-    if (fixing.dry_run || !fixing.to.empty()) return Usage("--to and --dry-run go with --fix or --fix-header");
+    if (fixing.dry_run || fixing.force || !fixing.to.empty())
+      return Usage("--to, --dry-run and --force go with --fix or --fix-header");
     return Check(inputs, json);
   }
   if (json) return Usage("--fix writes text, not JSON");
