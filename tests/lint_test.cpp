@@ -38,22 +38,27 @@ struct FixtureCase {
   std::vector<std::string> mo_findings;  // the same compiled: lines are message numbers
 };
 
+// Warnings for what shows wrong forms or loses translations at run time,
+// notes ("note:") for the rest.
 const FixtureCase kFixtureCases[] = {
     {"clean-polish.po", {}, {}},
     {"equivalent-polish.po", {}, {}},  // the same rule, written otherwise: proven, no finding
-    {"four-forms.po", {"unreachable-form@1", "nplurals-mismatch@1", "plural-count@7"},
-     {"unreachable-form@1", "nplurals-mismatch@1", "plural-count@2"}},
+    // a 4th form no count takes, no translation there: notes
+    {"four-forms.po", {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:plural-count@7"},
+     {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:plural-count@2"}},
     {"english-copied.po", {"different-rule@1"}, {"different-rule@1"}},
-    {"renumbered.po", {"renumbered-forms@1"}, {"renumbered-forms@1"}},
+    // the language's split, numbered otherwise: the catalog works as written
+    {"renumbered.po", {"note:renumbered-forms@1"}, {"note:renumbered-forms@1"}},
     {"no-nplurals.po", {"no-nplurals@1"}, {"no-nplurals@1"}},
     {"unreadable.po", {"unreadable-plural@1"}, {"unreadable-plural@1"}},
     {"quote-in-header.po", {"unreadable-plural@1"}, {"unreadable-plural@1"}},
     {"one-form-two-translations.po", {"plural-count@7"}, {"plural-count@2"}},
     // msgfmt leaves the fuzzy message out of the .mo
     {"empty-plural.po", {"empty-plural@7"}, {"empty-plural@2"}},  // and none for the fuzzy message
-    {"variant.po", {"rule-variant@1"}, {"rule-variant@1"}},
-    {"no-plural-forms.po", {"no-plural-forms@1"}, {"no-plural-forms@1"}},
-    {"no-header.po", {"no-header@1"}, {"no-header@1"}},
+    {"variant.po", {"note:rule-variant@1"}, {"note:rule-variant@1"}},
+    // German: glibc's fallback n != 1 is the language's rule
+    {"no-plural-forms.po", {"note:no-plural-forms@1"}, {"note:no-plural-forms@1"}},
+    {"no-header.po", {"note:no-header@1"}, {"note:no-header@1"}},
     {"beyond.po", {"beyond-nplurals@1", "different-rule@1"}, {"beyond-nplurals@1", "different-rule@1"}},
     // beyond nplurals, a form below it unreached: no nplurals-mismatch beside
     {"beyond-gap.po", {"beyond-nplurals@1", "unreachable-form@1", "different-rule@1"},
@@ -62,12 +67,23 @@ const FixtureCase kFixtureCases[] = {
     {"placeholders-hr.po", {"missing-placeholder@8"}, {}},
     // Polish form 0 takes only 1 and may say it in words; form 2 may not
     {"placeholders-pl.po", {"missing-placeholder@8"}, {}},
-    {"same-translations.po", {"same-translations@7"}, {"same-translations@2"}},
+    // one text in every form, most often right: a note
+    {"same-translations.po", {"note:same-translations@7"}, {"note:same-translations@2"}},
+    // the English plural copied into every form: a warning
+    {"same-translations-copied.po", {"same-translations@7"}, {"same-translations@2"}},
     // Chinese has one form: the same text under a copied two-form header is right
-    {"same-translations-zh.po", {"rule-variant@1"}, {"rule-variant@1"}},
-    {"no-plural-messages.po", {"different-rule@1"}, {"different-rule@1"}},  // a note
+    {"same-translations-zh.po", {"note:rule-variant@1"}, {"note:rule-variant@1"}},
+    {"no-plural-messages.po", {"note:different-rule@1"}, {"note:different-rule@1"}},
     // "Language: Polish": a name, looked up before it is called unknown
     {"language-name.po", {"different-rule@1"}, {"different-rule@1"}},
+    // Bengali: n > 1 is CLDR's own rule; n != 1 is the table's, where CLDR says otherwise
+    {"bn-cldr.po", {"note:rule-variant@1"}, {"note:rule-variant@1"}},
+    {"bn-table.po", {"note:cldr-differs@1"}, {"note:cldr-differs@1"}},
+    // Macedonian's table rule: a third form no count takes, and 11 singular against CLDR
+    {"mk-table.po", {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:rule-variant@1"},
+     {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:rule-variant@1"}},
+    // a form no count takes below one that a count takes, holding translations: lost
+    {"unreachable-gap.po", {"unreachable-form@1", "different-rule@1"}, {"unreachable-form@1", "different-rule@1"}},
 };
 
 TEST_F(LintTool, EachFindingFromItsFixture) {
@@ -77,7 +93,9 @@ TEST_F(LintTool, EachFindingFromItsFixture) {
     EXPECT_EQ(Findings(run.out, true), c.findings) << c.file << "\n" << run.out << run.err;
     const bool warns = run.out.find(": warning: ") != std::string::npos;
     EXPECT_EQ(run.exit_code, warns ? 1 : 0) << c.file;
-    EXPECT_EQ(warns, !c.findings.empty() && std::string(c.file) != "no-plural-messages.po") << c.file;
+    EXPECT_EQ(warns, std::any_of(c.findings.begin(), c.findings.end(),
+                                 [](const std::string& f) { return f.rfind("note:", 0) != 0; }))
+        << c.file;
     // The same catalog compiled: the same findings, at the message numbers
     // (a .mo has no format flags, so no placeholder findings).
     const std::string mo = dir_ + "/" + std::string(c.file) + ".mo";
@@ -95,28 +113,33 @@ TEST_F(LintTool, ExitStatusFormatsAndSummary) {
   EXPECT_EQ(clean.out, "plurals-lint: 1 files read, 0 findings\n");
   const Outcome all = RunProgram(kTool + " " + Quoted(kFixtures));
   EXPECT_EQ(all.exit_code, 1);
-  std::size_t listed = 0, different = 0, beyond = 0;
+  std::size_t warnings = 0, notes = 0, different = 0, beyond = 0, bounds = 0;
   for (const FixtureCase& c : kFixtureCases) {
-    listed += c.findings.size();
     for (const std::string& f : c.findings) {
-      different += f.rfind("different-rule@", 0) == 0;
-      beyond += f.rfind("beyond-nplurals@", 0) == 0;
+      const bool note = f.rfind("note:", 0) == 0;
+      ++(note ? notes : warnings);
+      const std::string name = note ? f.substr(5) : f;
+      different += name.rfind("different-rule@", 0) == 0;
+      beyond += name.rfind("beyond-nplurals@", 0) == 0;
+      bounds += name.rfind("beyond-bounds@", 0) == 0;
     }
   }
-  // Every fixture's findings are warnings but no-plural-messages.po's note.
+  // The summary counts the warnings as findings, the notes apart, and
+  // both by name.
   EXPECT_NE(all.out.find("plurals-lint: " + std::to_string(std::size(kFixtureCases)) + " files read, " +
-                         std::to_string(listed - 1) + " findings, 1 notes (beyond-nplurals " + std::to_string(beyond) +
-                         ", different-rule " + std::to_string(different) + ","),
+                         std::to_string(warnings) + " findings, " + std::to_string(notes) + " notes (beyond-nplurals " +
+                         std::to_string(beyond) + ", cldr-differs 1, different-rule " + std::to_string(different) + ","),
             std::string::npos)
       << all.out;
+  EXPECT_EQ(bounds, 0u);
   const Outcome json = RunProgram(kTool + " --format=json " + Quoted(kFixtures + "/renumbered.po"));
-  EXPECT_EQ(json.exit_code, 1);
-  EXPECT_EQ(json.out.rfind("{\"file\":\"" + kFixtures + "/renumbered.po\",\"line\":1,\"severity\":\"warning\","
+  EXPECT_EQ(json.exit_code, 0);
+  EXPECT_EQ(json.out.rfind("{\"file\":\"" + kFixtures + "/renumbered.po\",\"line\":1,\"severity\":\"note\","
                            "\"name\":\"renumbered-forms\",\"message\":\"the same split",
                            0),
             0u)
       << json.out;
-  EXPECT_NE(json.out.find("\"affects\":1}\n{\"summary\":{\"files\":1,\"unreadable\":0,\"findings\":1,\"notes\":0,"
+  EXPECT_NE(json.out.find("\"affects\":1}\n{\"summary\":{\"files\":1,\"unreadable\":0,\"findings\":0,\"notes\":1,"
                           "\"by_name\":{\"renumbered-forms\":1}}}\n"),
             std::string::npos)
       << json.out;
@@ -199,8 +222,10 @@ TEST_F(LintTool, LanguageFromPathAndName) {
 #ifdef PLURALS_EXPLAIN
 // plurals-explain and plurals-lint agree: for every language, explain
 // exits 0 on the library's own rule, and the Plural-Forms line it prints is
-// no lint finding in a catalog of that language; a header held to a
-// language it does not fit makes explain say so and exit 1.
+// no lint warning in a catalog of that language, and no note but the one
+// that says where CLDR differs, except for Macedonian, whose table rule
+// keeps a third form no count takes (lint holds it to CLDR's); a header
+// held to a language it does not fit makes explain say so and exit 1.
 TEST_F(LintTool, AgreesWithExplain) {
   const std::string explain = Quoted(PLURALS_EXPLAIN);
   const std::string folder = dir_ + "/explained";
@@ -220,7 +245,16 @@ TEST_F(LintTool, AgreesWithExplain) {
   }
   const Outcome lint = RunProgram(kTool + " " + Quoted(folder));
   EXPECT_EQ(lint.exit_code, 0) << lint.out;
-  EXPECT_EQ(lint.out, "plurals-lint: " + std::to_string(written) + " files read, 0 findings\n");
+  EXPECT_NE(lint.out.find("plurals-lint: " + std::to_string(written) + " files read, 0 findings"), std::string::npos)
+      << lint.out;
+  std::stringstream lines(lint.out);
+  int mk = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(": note: ") == std::string::npos) continue;
+    if (line.find("/explained/mk.po:") != std::string::npos) ++mk;
+    else EXPECT_NE(line.find(": note: cldr-differs: "), std::string::npos) << line;
+  }
+  EXPECT_EQ(mk, 3) << lint.out;
   const Outcome english = RunProgram(explain + " --gettext 'nplurals=2; plural=n != 1;' --lang pl");
   EXPECT_EQ(english.exit_code, 1) << english.out;
   EXPECT_NE(english.out.find("language: differs from the rule of pl"), std::string::npos) << english.out;
@@ -230,6 +264,47 @@ TEST_F(LintTool, AgreesWithExplain) {
   EXPECT_NE(polish.out.find("language: the same as the rule of pl"), std::string::npos) << polish.out;
 }
 #endif
+
+// The advice is itself right: for every language, the Plural-Forms line
+// lint advises (for a catalog with none) is, in a catalog of that
+// language, no finding of lint's own: no warning, and no note but the one
+// that tells where CLDR says otherwise. Macedonian is advised CLDR's rule,
+// not the table's, whose third form no count takes.
+TEST_F(LintTool, AdviceHasNoFindingOfItsOwn) {
+  const std::string asked = dir_ + "/advice-asked", advised = dir_ + "/advice-taken";
+  std::filesystem::create_directories(asked);
+  std::filesystem::create_directories(advised);
+  const std::string head = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: ";
+  for (const PluralsLanguage* l : AllLanguages())
+    std::ofstream(asked + "/" + l->code + ".po") << head << l->code << "\\n\"\n\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                                 << "msgstr[0] \"%d a\"\nmsgstr[1] \"%d b\"\n";
+  const Outcome run = RunProgram(kTool + " " + Quoted(asked));
+  std::stringstream lines(run.out);
+  int written = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t use = line.find("; use \"Plural-Forms: ");
+    if (use == std::string::npos) continue;
+    const std::string header = line.substr(use + 7, line.find(";\"", use + 7) - use - 6);
+    const std::size_t file = line.rfind('/', line.find(".po:"));
+    const std::string code = line.substr(file + 1, line.find(".po:") - file - 1);
+    const int forms = std::atoi(header.c_str() + header.find("nplurals=") + 9);
+    std::ofstream po(advised + "/" + code + ".po");
+    po << head << code << "\\n\"\n\"" << header << "\\n\"\n\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n";
+    for (int k = 0; k < forms; ++k) po << "msgstr[" << k << "] \"%d f" << k << "\"\n";
+    ++written;
+    if (code == "mk") {
+      EXPECT_EQ(header, "Plural-Forms: nplurals=2; plural=n%10==1 && n%100!=11 ? 0 : 1;") << line;
+    }
+  }
+  EXPECT_EQ(written, static_cast<int>(AllLanguages().size())) << run.out;
+  const Outcome taken = RunProgram(kTool + " " + Quoted(advised));
+  EXPECT_EQ(taken.exit_code, 0) << taken.out;
+  std::stringstream found(taken.out);
+  for (std::string line; std::getline(found, line);)
+    if (line.find(": note: ") != std::string::npos || line.find(": warning: ") != std::string::npos) {
+      EXPECT_NE(line.find(": note: cldr-differs: "), std::string::npos) << line;
+    }
+}
 
 // Whatever is named on the command line, the tool answers: devices,
 // symlinks to them and FIFOs are refused (never read, never waited on), a
@@ -273,6 +348,25 @@ TEST_F(LintTool, HostileInputs) {
   const Outcome both = RunProgram(kTool + " " + Quoted(kFixtures + "/english-copied.po") + " " + Quoted(link));
   EXPECT_EQ(both.exit_code, 2);
   EXPECT_NE(both.out.find("plurals-lint: 1 files read, 1 unreadable, 1 findings"), std::string::npos) << both.out;
+}
+
+// A file is read once: reached again through a symbolic link in a walk
+// (reported under the name that is no link, wherever it sorts), or named
+// twice on the command line.
+TEST_F(LintTool, EachFileOnce) {
+  const std::string folder = dir_ + "/once/a";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kFixtures + "/english-copied.po", folder + "/z-real.po");
+  std::filesystem::create_symlink("z-real.po", folder + "/a-link.po");
+  const Outcome walk = RunProgram(kTool + " " + Quoted(dir_ + "/once"));
+  EXPECT_EQ(Findings(walk.out, false), std::vector<std::string>{"different-rule"}) << walk.out;
+  EXPECT_NE(walk.out.find(folder + "/z-real.po:1: warning: different-rule"), std::string::npos) << walk.out;
+  EXPECT_NE(walk.out.find("plurals-lint: 1 files read, 1 findings"), std::string::npos) << walk.out;
+  const std::string fixture = Quoted(kFixtures + "/english-copied.po");
+  const Outcome twice = RunProgram(kTool + " " + fixture + " " + fixture + " " + Quoted(folder + "/a-link.po") + " " +
+                                   Quoted(dir_ + "/none.po") + " " + Quoted(dir_ + "/none.po"));
+  EXPECT_EQ(Findings(twice.out, false), (std::vector<std::string>{"different-rule", "different-rule"})) << twice.out;
+  EXPECT_NE(twice.out.find("plurals-lint: 2 files read, 1 unreadable, 2 findings"), std::string::npos) << twice.out;
 }
 
 // JSON lines are valid for any file name and any message, and lossless:
@@ -417,7 +511,13 @@ class RealCatalogs : public LintTool {
 TEST_F(RealCatalogs, ReadsEveryOne) {
   const Outcome run = RunProgram(kTool + " " + Quoted(kLocaleDir));
   EXPECT_EQ(run.err, "");
-  const std::string summary = "plurals-lint: " + std::to_string(catalogs_.size()) + " files read, ";
+  // Each file once, however many names reach it (symbolic links).
+  std::set<std::pair<dev_t, ino_t>> files;
+  for (const std::string& path : catalogs_) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) files.insert({st.st_dev, st.st_ino});
+  }
+  const std::string summary = "plurals-lint: " + std::to_string(files.size()) + " files read, ";
   const std::size_t at = run.out.rfind(summary);
   ASSERT_NE(at, std::string::npos) << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
   const int findings = std::atoi(run.out.c_str() + at + summary.size());

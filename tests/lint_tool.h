@@ -19,7 +19,7 @@ inline const std::string kTool = Quoted(PLURALS_LINT);
 inline const std::string kFixtures = std::string(PLURALS_TEST_DATA) + "/lint";
 
 // "NAME@LINE" of each finding line of the tool's output (warnings and
-// notes), in order.
+// notes, these as "note:NAME@LINE"), in order; "NAME" alone without lines.
 inline std::vector<std::string> Findings(const std::string& out, bool lines) {
   std::vector<std::string> found;
   std::stringstream in(out);
@@ -30,7 +30,8 @@ inline std::vector<std::string> Findings(const std::string& out, bool lines) {
     const std::size_t colon = line.rfind(':', mark - 1);
     const std::string at = line.substr(colon + 1, mark - colon - 1);
     const std::string rest = line.substr(mark + size);
-    found.push_back(rest.substr(0, rest.find(':')) + (lines ? "@" + at : ""));
+    // With lines, a note is told from a warning: "note:NAME@LINE".
+    found.push_back((lines && size == 8 ? "note:" : "") + rest.substr(0, rest.find(':')) + (lines ? "@" + at : ""));
   }
   return found;
 }

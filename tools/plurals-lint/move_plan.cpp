@@ -4,6 +4,7 @@
 #include <plurals/plurals_languages.h>
 
 #include "internal/header_text.h"
+#include "lint.h"
 #include "po_lines.h"
 #include "text.h"
 
@@ -98,9 +99,10 @@ bool TargetRule(const std::string& to, const std::string& language, PluralsGette
     }
     const char* plural = nullptr;
     int forms = 0;
+    Reference ref;
     if (to.empty()) {
-      const PluralsLanguage* entry = PluralsFindAnyLanguage(language.c_str());
-      if (entry && PluralsLanguageRule(language.c_str(), &out)) plural = entry->plural, forms = entry->nplurals;
+      // The rule lint advises: the table's, or CLDR's where the table's has a defect.
+      if (ReferenceRule(language, ref)) out = ref.rule, plural = ref.plural.c_str(), forms = ref.nplurals;
     } else {
       const PluralsCldr* entry = PluralsFindCldr(language.c_str(), PLURALS_CARDINAL);
       if (entry && PluralsCldrRule(language.c_str(), PLURALS_CARDINAL, &out)) plural = entry->plural, forms = entry->nplurals;

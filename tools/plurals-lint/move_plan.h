@@ -36,7 +36,8 @@ bool ExactFor(const FormMove& move, const std::vector<const std::string*>& texts
 // The plan in words, a line a target form.
 std::string MovesText(const std::vector<FormMove>& moves, bool proven);
 
-// The rule --fix moves to: `to` is "" (the language table's rule), "cldr",
+// The rule --fix moves to: `to` is "" (the language's reference rule, the
+// one lint advises: ReferenceRule), "cldr",
 // or a gettext rule text; `text` gets its header value. False with
 // `error` when there is none or it does not read.
 bool TargetRule(const std::string& to, const std::string& language, PluralsGettext& out, std::string& text,
