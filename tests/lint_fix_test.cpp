@@ -108,13 +108,25 @@ std::vector<std::string> MisplacedNotes(const std::string& out, const std::strin
       bad.push_back(note);
       continue;
     }
-    std::string at = lines[number - 1];
-    if (at.rfind("#~ ", 0) == 0) at = at.substr(3);
-    if (at.rfind("msgctxt ", 0) == 0 && number < lines.size()) {
-      at = lines[number];
-      if (at.rfind("#~ ", 0) == 0) at = at.substr(3);
+    // The msgid (after its msgctxt) at that line, its continuation lines
+    // joined.
+    std::size_t i = number - 1;
+    const auto text = [&lines](std::size_t k) {
+      std::string line = lines[k];
+      if (line.rfind("#~ ", 0) == 0) line = line.substr(3);
+      return line;
+    };
+    if (text(i).rfind("msgctxt ", 0) == 0)
+      while (i + 1 < lines.size() && text(i).rfind("msgid ", 0) != 0) ++i;
+    std::string joined;
+    bool ok = text(i).rfind("msgid \"", 0) == 0;
+    for (std::size_t k = i; ok && k < lines.size(); ++k) {
+      const std::string t = text(k);
+      if (k > i && (t.empty() || t[0] != '"')) break;
+      const std::size_t open = t.find('"'), close = t.rfind('"');
+      joined += t.substr(open + 1, close - open - 1);
     }
-    if (at.rfind("msgid \"" + msgid + "\"", 0) != 0) bad.push_back(note + "   (line " + std::to_string(number) + ": " + at + ")");
+    if (!ok || joined != msgid) bad.push_back(note + "   (line " + std::to_string(number) + ": " + lines[number - 1] + ")");
   }
   return bad;
 }
@@ -568,6 +580,82 @@ TEST_F(FixTool, ObsoleteEntriesMoveToo) {
   for (const auto& [n, want] : std::vector<std::pair<unsigned long, std::string>>{
            {1, "%d usunięty plik"}, {2, "%d usunięte pliki"}, {5, "%d usuniętych plików"}, {22, "%d usunięte pliki"}})
     EXPECT_EQ(dngettext("revived", "%d file deleted", "%d files deleted", n), want) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// Every catalog of the system (PLURALS_SWEEP=1; else a seeded sample of
+// 10), turned back into .po with msgunfmt and moved to its language's
+// rule and to CLDR's: no translation lost that the summary does not count,
+// the exit status from the counts, every entry named at its line, and a
+// result msgfmt compiles.
+TEST_F(FixTool, SystemCatalogsLoseNothingUncounted) {
+  const bool sweep = std::getenv("PLURALS_SWEEP") != nullptr;
+  std::vector<std::string> catalogs;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/locale", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string p = it->path().string();
+    struct stat st;
+    if (p.size() > 3 && p.compare(p.size() - 3, 3, ".mo") == 0 && p.find("/LC_MESSAGES/") != std::string::npos &&
+        stat(p.c_str(), &st) == 0 && seen.insert({st.st_dev, st.st_ino}).second)
+      catalogs.push_back(p);
+  }
+  std::sort(catalogs.begin(), catalogs.end());
+  if (catalogs.empty()) {
+    if (std::getenv("CI")) FAIL() << "no catalogs in /usr/share/locale";
+    GTEST_SKIP() << "no catalogs";
+  }
+  std::mt19937 rng(29);
+  std::shuffle(catalogs.begin(), catalogs.end(), rng);
+  const std::size_t want = sweep ? catalogs.size() : 10;
+  std::size_t tried = 0, migrations = 0, refused = 0;
+  long moved = 0, marked = 0, dropped = 0, kept = 0;
+  const std::string po = dir_ + "/system/LANG/catalog.po";
+  for (const std::string& mo : catalogs) {
+    if (tried == want) break;
+    const lint::MoFile read = lint::ReadMo(Contents(mo));
+    if (!read.ok || std::none_of(read.messages.begin(), read.messages.end(),
+                                 [](const lint::MoMessage& m) { return !m.msgid_plural.empty(); }))
+      continue;
+    ++tried;
+    // The folder names the language, as the system's does.
+    const std::size_t lc = mo.rfind("/LC_MESSAGES/");
+    const std::string language = mo.substr(mo.rfind('/', lc - 1) + 1, lc - mo.rfind('/', lc - 1) - 1);
+    const std::string folder = dir_ + "/system/" + language + "/LC_MESSAGES";
+    std::filesystem::create_directories(folder);
+    const std::string original = folder + "/catalog.po";
+    ASSERT_EQ(std::system(("msgunfmt -o '" + original + "' '" + mo + "' 2>/dev/null").c_str()), 0) << mo;
+    const std::string before = Contents(original);
+    for (const char* to : {"", "--to cldr "}) {
+      const std::string work = folder + "/work.po";
+      std::ofstream(work, std::ios::binary | std::ios::trunc) << before;
+      const Outcome run = RunProgram(kTool + " --fix " + to + Quoted(work));
+      const std::string label = mo + " " + to;
+      if (run.exit_code == 2) {
+        // A language with no rule to move to is refused, never half done.
+        EXPECT_NE(run.err.find("rule for the language"), std::string::npos) << label << run.err;
+        EXPECT_EQ(Contents(work), before) << label;
+        ++refused;
+        continue;
+      }
+      ++migrations;
+      const FixSummary sum = Summed(run.out);
+      ASSERT_TRUE(sum.read) << label << run.out << run.err;
+      EXPECT_EQ(run.exit_code, sum.marked || sum.dropped || sum.kept ? 1 : 0) << label << run.out;
+      EXPECT_EQ(LostTexts(dir_, before, Contents(work)), sum.dropped) << label << run.out;
+      for (const std::string& bad : MisplacedNotes(run.out, work)) ADD_FAILURE() << label << ": " << bad;
+      EXPECT_EQ(std::system(("msgfmt -o /dev/null '" + work + "' 2>/dev/null").c_str()), 0) << label;
+      moved += sum.moved, marked += sum.marked, dropped += sum.dropped, kept += sum.kept;
+    }
+  }
+  EXPECT_GT(migrations, 0u);
+  std::printf("%zu catalogs with plural messages, %zu migrations (%zu refused: no rule for the language): %ld entries "
+              "moved, %ld marked fuzzy, %ld translations dropped (each counted), %ld entries kept as written\n",
+              tried, migrations, refused, moved, marked, dropped, kept);
 }
 
 }  // namespace
