@@ -102,7 +102,13 @@ std::vector<std::string> MisplacedNotes(const std::string& out, const std::strin
     const std::size_t number = std::strtoul(note.c_str() + prefix.size(), nullptr, 10);
     const std::size_t id = note.find(": msgid \"");
     if (id == std::string::npos) continue;
-    const std::size_t close = note.find("\": ", id + 9);
+    std::size_t close = std::string::npos;
+    for (const char* what : {"\": marked fuzzy: ", "\": dropped: ", "\": kept as written: "})
+      close = std::min(close, note.find(what, id + 9));
+    if (close == std::string::npos) {
+      bad.push_back(note + "   (no msgid)");
+      continue;
+    }
     const std::string msgid = note.substr(id + 9, close - id - 9);
     if (number == 0 || number > lines.size()) {
       bad.push_back(note);

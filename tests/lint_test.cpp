@@ -82,6 +82,8 @@ const FixtureCase kFixtureCases[] = {
     // Macedonian's table rule: a third form no count takes, and 11 singular against CLDR
     {"mk-table.po", {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:rule-variant@1"},
      {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:rule-variant@1"}},
+    // Serbian's GNOME rule, a form for 1 alone: finer than the language's, a note
+    {"finer-serbian.po", {"note:rule-variant@1"}, {"note:rule-variant@1"}},
     // a form no count takes below one that a count takes, holding translations: lost
     {"unreachable-gap.po", {"unreachable-form@1", "different-rule@1"}, {"unreachable-form@1", "different-rule@1"}},
 };

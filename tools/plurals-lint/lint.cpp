@@ -210,8 +210,27 @@ void LanguageFindings(const PluralsGettext& g, const std::string& language, cons
   // and not a few copies of one mistake (a Czech catalog with Russian's
   // rule, a 3-form Arabic header): a tenth of the language's catalogs.
   const bool variant = files >= 2 && files * 10 >= known.files_with_rule.at(dir);
-  if (is_cldr || variant) {
+  // Finer than the language's: each of its forms takes counts of one form
+  // of the language's only (Serbian's GNOME rule with a form for 1 alone,
+  // two forms in Indonesian): translations that follow it show the right
+  // forms.
+  bool finer = false;
+  if (verdict == PLURALS_DIFFERENT) {
+    const std::size_t a = g.nplurals, b = ref.rule.nplurals;
+    std::vector<uint64_t> overlap(a * b);
+    finer = PluralsGettextOverlap(&g, &ref.rule, overlap.data(), overlap.size()) == 1;
+    for (std::size_t k = 0; k < a && finer; ++k) {
+      int forms = 0;
+      for (std::size_t t = 0; t < b; ++t) forms += overlap[k * b + t] != 0;
+      finer = forms <= 1;
+    }
+  }
+  if (is_cldr || variant || finer) {
     std::string why = is_cldr ? "it is CLDR's cardinal rule for " + std::string(cldr_entry->locale) : "";
+    if (finer && !is_cldr)
+      why += (why.empty() ? "" : ", and ") +
+             std::string("each of its forms takes counts of one of the language's forms only: translations that "
+                         "follow it show the right forms");
     if (variant)
       why += (why.empty() ? "" : ", and ") + Num(static_cast<uint64_t>(files)) + " of the " +
              Num(static_cast<uint64_t>(known.files.at(dir))) + " catalogs for " + dir +
