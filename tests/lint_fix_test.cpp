@@ -19,6 +19,7 @@
 #include <plurals/plurals_gettext.h>
 
 #include "counts.h"
+#include "lint_fix_checks.h"
 #include "lint_tool.h"
 #include "mo_reader.h"
 #include "oracles/gettext_catalog.h"
@@ -27,115 +28,9 @@
 namespace {
 
 using namespace lint_tool;
+using namespace lint_fix_checks;
 
 const std::string kFixFixtures = std::string(PLURALS_TEST_DATA) + "/lint-fix";
-
-// The closing line of --fix: "N entries moved, N marked fuzzy, N
-// translations dropped[, N kept as written for the new rule]".
-struct FixSummary {
-  bool read = false;
-  int moved = 0, marked = 0, dropped = 0, kept = 0;
-};
-
-FixSummary Summed(const std::string& out) {
-  FixSummary s;
-  if (out.find(": nothing to change\n") != std::string::npos) {
-    s.read = true;
-    return s;
-  }
-  const std::size_t at = out.rfind("plurals-lint: ");
-  if (at == std::string::npos) return s;
-  s.read = std::sscanf(out.c_str() + at, "plurals-lint: %d entries moved, %d marked fuzzy, %d translations dropped",
-                       &s.moved, &s.marked, &s.dropped) == 3;
-  const std::size_t kept = out.find(" translations dropped, ", at);
-  if (kept != std::string::npos) s.kept = std::atoi(out.c_str() + kept + 23);
-  return s;
-}
-
-// nplurals of a header ("" or unread: 2, as glibc).
-std::size_t HeaderForms(const std::string& header) {
-  const std::size_t at = header.find("nplurals=");
-  return at == std::string::npos ? 2 : static_cast<std::size_t>(std::atoi(header.c_str() + at + 9));
-}
-
-// The catalog's plural entries, obsolete and fuzzy ones included, as
-// msgfmt compiles them: msgid (with its context) and translations.
-std::map<std::string, std::vector<std::string>> PluralEntries(const std::string& dir, const std::string& po_text) {
-  const std::string po = dir + "/entries.po", live = dir + "/entries-live.po", mo = dir + "/entries.mo";
-  std::ofstream(po, std::ios::binary) << po_text;
-  std::map<std::string, std::vector<std::string>> out;
-  if (std::system(("msgattrib --clear-obsolete -o '" + live + "' '" + po + "' 2>/dev/null && msgfmt --use-fuzzy -o '" +
-                   mo + "' '" + live + "' 2>/dev/null").c_str()) != 0) {
-    ADD_FAILURE() << "msgattrib or msgfmt refused\n" << po_text.substr(0, 2000);
-    return out;
-  }
-  for (const lint::MoMessage& m : lint::ReadMo(Contents(mo)).messages)
-    if (!m.msgid_plural.empty()) out[m.msgid] = m.msgstr;
-  return out;
-}
-
-// Translations an entry held before and no longer holds after (empty ones
-// are no translation).
-int LostTexts(const std::string& dir, const std::string& before, const std::string& after) {
-  const auto was = PluralEntries(dir, before), now = PluralEntries(dir, after);
-  int lost = 0;
-  for (const auto& [msgid, texts] : was) {
-    const auto it = now.find(msgid);
-    std::set<std::string> held;
-    if (it != now.end()) held.insert(it->second.begin(), it->second.end());
-    std::set<std::string> counted;
-    for (const std::string& t : texts) lost += !t.empty() && !held.count(t) && counted.insert(t).second;
-  }
-  return lost;
-}
-
-// The report's "FILE:LINE: msgid "X": ..." lines whose LINE of the file
-// as written is not that msgid's (or its msgctxt's) line.
-std::vector<std::string> MisplacedNotes(const std::string& out, const std::string& po) {
-  std::vector<std::string> lines, bad;
-  std::stringstream file(Contents(po));
-  for (std::string line; std::getline(file, line);) lines.push_back(line);
-  std::stringstream in(out);
-  const std::string prefix = po + ":";
-  for (std::string note; std::getline(in, note);) {
-    if (note.rfind(prefix, 0) != 0) continue;
-    const std::size_t number = std::strtoul(note.c_str() + prefix.size(), nullptr, 10);
-    const std::size_t id = note.find(": msgid \"");
-    if (id == std::string::npos) continue;
-    std::size_t close = std::string::npos;
-    for (const char* what : {"\": marked fuzzy: ", "\": dropped: ", "\": kept as written: "})
-      close = std::min(close, note.find(what, id + 9));
-    if (close == std::string::npos) {
-      bad.push_back(note + "   (no msgid)");
-      continue;
-    }
-    const std::string msgid = note.substr(id + 9, close - id - 9);
-    if (number == 0 || number > lines.size()) {
-      bad.push_back(note);
-      continue;
-    }
-    // The msgid (after its msgctxt) at that line, its continuation lines
-    // joined.
-    std::size_t i = number - 1;
-    const auto text = [&lines](std::size_t k) {
-      std::string line = lines[k];
-      if (line.rfind("#~ ", 0) == 0) line = line.substr(3);
-      return line;
-    };
-    if (text(i).rfind("msgctxt ", 0) == 0)
-      while (i + 1 < lines.size() && text(i).rfind("msgid ", 0) != 0) ++i;
-    std::string joined;
-    bool ok = text(i).rfind("msgid \"", 0) == 0;
-    for (std::size_t k = i; ok && k < lines.size(); ++k) {
-      const std::string t = text(k);
-      if (k > i && (t.empty() || t[0] != '"')) break;
-      const std::size_t open = t.find('"'), close = t.rfind('"');
-      joined += t.substr(open + 1, close - open - 1);
-    }
-    if (!ok || joined != msgid) bad.push_back(note + "   (line " + std::to_string(number) + ": " + lines[number - 1] + ")");
-  }
-  return bad;
-}
 
 // --fix: migrations checked through glibc. Each catalog is compiled as it
 // was and as fixed; every non-fuzzy plural entry (msgfmt leaves fuzzy ones
@@ -337,18 +232,6 @@ TEST_F(FixTool, DryRunHeaderOnlyAndRefusals) {
   const Outcome bad = RunProgram(kTool + " --fix --to 'nplurals=2; plural=n +;' " + Quoted(po));
   EXPECT_EQ(bad.exit_code, 2);
   EXPECT_NE(bad.err.find("does not read"), std::string::npos) << bad.err;
-}
-
-// A catalog written by the test: a header with `forms` and the entries
-// that follow it.
-std::string Po(const std::string& language, const std::string& forms, const std::string& entries,
-               const std::string& ending = "\n") {
-  std::string text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: " + language +
-                     "\\n\"\n" + (forms.empty() ? "" : "\"Plural-Forms: " + forms + "\\n\"\n") + "\n" + entries;
-  if (ending == "\n") return text;
-  std::string out;
-  for (char c : text) out += c == '\n' ? ending : std::string(1, c);
-  return out;
 }
 
 const char kPolishEntry[] =
@@ -590,78 +473,3 @@ TEST_F(FixTool, ObsoleteEntriesMoveToo) {
 
 }  // namespace
 
-namespace {
-
-// Every catalog of the system (PLURALS_SWEEP=1; else a seeded sample of
-// 10), turned back into .po with msgunfmt and moved to its language's
-// rule and to CLDR's: no translation lost that the summary does not count,
-// the exit status from the counts, every entry named at its line, and a
-// result msgfmt compiles.
-TEST_F(FixTool, SystemCatalogsLoseNothingUncounted) {
-  const bool sweep = std::getenv("PLURALS_SWEEP") != nullptr;
-  std::vector<std::string> catalogs;
-  std::set<std::pair<dev_t, ino_t>> seen;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/locale", ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    const std::string p = it->path().string();
-    struct stat st;
-    if (p.size() > 3 && p.compare(p.size() - 3, 3, ".mo") == 0 && p.find("/LC_MESSAGES/") != std::string::npos &&
-        stat(p.c_str(), &st) == 0 && seen.insert({st.st_dev, st.st_ino}).second)
-      catalogs.push_back(p);
-  }
-  std::sort(catalogs.begin(), catalogs.end());
-  if (catalogs.empty()) {
-    if (std::getenv("CI")) FAIL() << "no catalogs in /usr/share/locale";
-    GTEST_SKIP() << "no catalogs";
-  }
-  std::mt19937 rng(29);
-  std::shuffle(catalogs.begin(), catalogs.end(), rng);
-  const std::size_t want = sweep ? catalogs.size() : 10;
-  std::size_t tried = 0, migrations = 0, refused = 0;
-  long moved = 0, marked = 0, dropped = 0, kept = 0;
-  const std::string po = dir_ + "/system/LANG/catalog.po";
-  for (const std::string& mo : catalogs) {
-    if (tried == want) break;
-    const lint::MoFile read = lint::ReadMo(Contents(mo));
-    if (!read.ok || std::none_of(read.messages.begin(), read.messages.end(),
-                                 [](const lint::MoMessage& m) { return !m.msgid_plural.empty(); }))
-      continue;
-    ++tried;
-    // The folder names the language, as the system's does.
-    const std::size_t lc = mo.rfind("/LC_MESSAGES/");
-    const std::string language = mo.substr(mo.rfind('/', lc - 1) + 1, lc - mo.rfind('/', lc - 1) - 1);
-    const std::string folder = dir_ + "/system/" + language + "/LC_MESSAGES";
-    std::filesystem::create_directories(folder);
-    const std::string original = folder + "/catalog.po";
-    ASSERT_EQ(std::system(("msgunfmt -o '" + original + "' '" + mo + "' 2>/dev/null").c_str()), 0) << mo;
-    const std::string before = Contents(original);
-    for (const char* to : {"", "--to cldr "}) {
-      const std::string work = folder + "/work.po";
-      std::ofstream(work, std::ios::binary | std::ios::trunc) << before;
-      const Outcome run = RunProgram(kTool + " --fix " + to + Quoted(work));
-      const std::string label = mo + " " + to;
-      if (run.exit_code == 2) {
-        // A language with no rule to move to is refused, never half done.
-        EXPECT_NE(run.err.find("rule for the language"), std::string::npos) << label << run.err;
-        EXPECT_EQ(Contents(work), before) << label;
-        ++refused;
-        continue;
-      }
-      ++migrations;
-      const FixSummary sum = Summed(run.out);
-      ASSERT_TRUE(sum.read) << label << run.out << run.err;
-      EXPECT_EQ(run.exit_code, sum.marked || sum.dropped || sum.kept ? 1 : 0) << label << run.out;
-      EXPECT_EQ(LostTexts(dir_, before, Contents(work)), sum.dropped) << label << run.out;
-      for (const std::string& bad : MisplacedNotes(run.out, work)) ADD_FAILURE() << label << ": " << bad;
-      EXPECT_EQ(std::system(("msgfmt -o /dev/null '" + work + "' 2>/dev/null").c_str()), 0) << label;
-      moved += sum.moved, marked += sum.marked, dropped += sum.dropped, kept += sum.kept;
-    }
-  }
-  EXPECT_GT(migrations, 0u);
-  std::printf("%zu catalogs with plural messages, %zu migrations (%zu refused: no rule for the language): %ld entries "
-              "moved, %ld marked fuzzy, %ld translations dropped (each counted), %ld entries kept as written\n",
-              tried, migrations, refused, moved, marked, dropped, kept);
-}
-
-}  // namespace
