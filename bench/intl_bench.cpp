@@ -1,8 +1,9 @@
 // plurals' libintl against glibc's gettext, in one process, on the same
 // large real catalog: a gettext hit, a miss, an ngettext hit with mixed
 // counts (4,096 keys cycling), and the first lookup in a fresh domain
-// (opening the catalog). Every key's answer is checked against glibc's
-// before anything is timed; a mismatch aborts.
+// (opening the catalog). The lookups are a program's: gettext and
+// ngettext in the text domain textdomain set. Every key's answer is
+// checked against glibc's before anything is timed; a mismatch aborts.
 //
 //   plurals_intl_bench [--catalog=FILE.mo] [benchmark options]
 //
@@ -34,11 +35,17 @@ namespace fs = std::filesystem;
 using Dcgettext = char* (*)(const char*, const char*, int);
 using Dcngettext = char* (*)(const char*, const char*, const char*, unsigned long, int);
 using Bind = char* (*)(const char*, const char*);
+using Gettext = char* (*)(const char*);
+using Ngettext = char* (*)(const char*, const char*, unsigned long);
+using Textdomain = char* (*)(const char*);
 
 struct Library {
   Dcgettext dcgettext;
   Dcngettext dcngettext;
   Bind bindtextdomain;
+  Gettext gettext;
+  Ngettext ngettext;
+  Textdomain textdomain;
 };
 Library glibc, ours;
 
@@ -92,8 +99,10 @@ bool Prepare() {
   void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (libc == nullptr) return false;
   glibc = {Symbol<Dcgettext>(libc, "dcgettext"), Symbol<Dcngettext>(libc, "dcngettext"),
-           Symbol<Bind>(libc, "bindtextdomain")};
-  ours = {libintl_dcgettext, libintl_dcngettext, libintl_bindtextdomain};
+           Symbol<Bind>(libc, "bindtextdomain"),   Symbol<Gettext>(libc, "gettext"),
+           Symbol<Ngettext>(libc, "ngettext"),     Symbol<Textdomain>(libc, "textdomain")};
+  ours = {libintl_dcgettext, libintl_dcngettext, libintl_bindtextdomain,
+          libintl_gettext,   libintl_ngettext,   libintl_textdomain};
   PluralsCatalog* catalog = nullptr;
   if (PluralsCatalogOpenFile(&catalog, path.c_str(), nullptr) != 0) return false;
   std::vector<std::string> singular;
@@ -127,22 +136,27 @@ bool Prepare() {
     for (const char* who : {"g", "p"})
       fs::create_symlink(fs::absolute(path), root + "/xx/LC_MESSAGES/" + who + std::to_string(i) + ".mo");
   if (!std::setlocale(LC_ALL, "C.UTF-8") || setenv("LANGUAGE", "xx", 1) != 0) return false;
-  for (const Library* l : {&glibc, &ours}) l->bindtextdomain("bench", root.c_str());
+  for (const Library* l : {&glibc, &ours}) {
+    l->bindtextdomain("bench", root.c_str());
+    l->textdomain("bench");
+  }
   for (size_t i = 0; i < kKeys; ++i) {
     const char* k = hits[i].c_str();
-    const char* g = glibc.dcgettext("bench", k, LC_MESSAGES);
-    const char* o = ours.dcgettext("bench", k, LC_MESSAGES);
+    const char* g = glibc.gettext(k);
+    const char* o = ours.gettext(k);
     if (g == k || std::strcmp(g, o) != 0) {
       std::fprintf(stderr, "glibc and plurals' libintl disagree on \"%s\"\n", k);
       std::abort();
     }
     k = misses[i].c_str();
-    if (glibc.dcgettext("bench", k, LC_MESSAGES) != k || ours.dcgettext("bench", k, LC_MESSAGES) != k) {
+    if (glibc.gettext(k) != k || ours.gettext(k) != k) {
       std::fprintf(stderr, "\"%s\" is not a miss\n", k);
       std::abort();
     }
     const PluralKey& p = plurals[i];
-    if (std::strcmp(glibc.dcngettext("bench", p.msgid.c_str(), p.plural.c_str(), p.n, LC_MESSAGES),
+    if (std::strcmp(glibc.ngettext(p.msgid.c_str(), p.plural.c_str(), p.n),
+                    ours.ngettext(p.msgid.c_str(), p.plural.c_str(), p.n)) != 0 ||
+        std::strcmp(glibc.dcngettext("bench", p.msgid.c_str(), p.plural.c_str(), p.n, LC_MESSAGES),
                     ours.dcngettext("bench", p.msgid.c_str(), p.plural.c_str(), p.n, LC_MESSAGES)) != 0) {
       std::fprintf(stderr, "glibc and plurals' libintl disagree on \"%s\" n=%lu\n", p.msgid.c_str(), p.n);
       std::abort();
@@ -154,7 +168,7 @@ bool Prepare() {
 void Hit(benchmark::State& state, const Library* l) {
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(l->dcgettext("bench", hits[i].c_str(), LC_MESSAGES));
+    benchmark::DoNotOptimize(l->gettext(hits[i].c_str()));
     i = (i + 1) & (kKeys - 1);
   }
   state.SetItemsProcessed(state.iterations());
@@ -162,12 +176,23 @@ void Hit(benchmark::State& state, const Library* l) {
 void Miss(benchmark::State& state, const Library* l) {
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(l->dcgettext("bench", misses[i].c_str(), LC_MESSAGES));
+    benchmark::DoNotOptimize(l->gettext(misses[i].c_str()));
     i = (i + 1) & (kKeys - 1);
   }
   state.SetItemsProcessed(state.iterations());
 }
 void PluralHit(benchmark::State& state, const Library* l) {
+  size_t i = 0;
+  for (auto _ : state) {
+    const PluralKey& p = plurals[i];
+    benchmark::DoNotOptimize(l->ngettext(p.msgid.c_str(), p.plural.c_str(), p.n));
+    i = (i + 1) & (kKeys - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+// The same with the domain named at each call (dcngettext, as a library
+// that translates in its own domain does).
+void DomainPluralHit(benchmark::State& state, const Library* l) {
   size_t i = 0;
   for (auto _ : state) {
     const PluralKey& p = plurals[i];
@@ -211,6 +236,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("IntlMiss", Miss, &ours);
   benchmark::RegisterBenchmark("GlibcPluralHit", PluralHit, &glibc);
   benchmark::RegisterBenchmark("IntlPluralHit", PluralHit, &ours);
+  benchmark::RegisterBenchmark("GlibcDomainPluralHit", DomainPluralHit, &glibc);
+  benchmark::RegisterBenchmark("IntlDomainPluralHit", DomainPluralHit, &ours);
   benchmark::RegisterBenchmark("GlibcFirstLookup", FirstLookup, &glibc, "g")->UseManualTime()->Iterations(kFresh / 2);
   benchmark::RegisterBenchmark("IntlFirstLookup", FirstLookup, &ours, "p")->UseManualTime()->Iterations(kFresh / 2);
   benchmark::Initialize(&argc, argv);
