@@ -60,6 +60,15 @@ const char* IntlIntern(const char* s) INTL_HIDDEN;
 /* The binding of `domain` in `state`, or NULL. */
 const IntlBinding* IntlFindBinding(const IntlState* state, const char* domain) INTL_HIDDEN;
 
+/* Nonzero once some thread has taken a locale of its own through
+ * uselocale (which the library stands in for): until then no lookup needs
+ * to ask which locale its thread uses. */
+extern int intl_thread_locales INTL_HIDDEN;
+
+/* The C library's uselocale, for the library's own switches (which must
+ * not count as a program's). */
+locale_t IntlRealUselocale(locale_t locale) INTL_HIDDEN;
+
 /* The default folder of unbound domains. */
 #define INTL_DEFAULT_DIR "/usr/share/locale"
 

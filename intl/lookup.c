@@ -208,9 +208,9 @@ static Converter* GetConverter(const Opened* file, const char* target, const cha
       if (v->ctype_locale == (locale_t)0) {
         v->broken = 1;
       } else {
-        const locale_t before = uselocale(v->ctype_locale);
+        const locale_t before = IntlRealUselocale(v->ctype_locale);
         v->cd = iconv_open(to, file->charset);
-        uselocale(before);
+        IntlRealUselocale(before);
         if (v->cd == (iconv_t)-1) v->broken = 1;
       }
     }
@@ -235,9 +235,9 @@ static Converted* ConvertHere(Converter* v, const char* text, size_t length);
 /* `text` converted, under the converter's LC_CTYPE; &does_not_convert
  * when it does not convert. */
 static Converted* Convert(Converter* v, const char* text, size_t length) {
-  const locale_t before = uselocale(v->ctype_locale);
+  const locale_t before = IntlRealUselocale(v->ctype_locale);
   Converted* c = ConvertHere(v, text, length);
-  uselocale(before);
+  IntlRealUselocale(before);
   return c;
 }
 
@@ -497,7 +497,7 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
   domain = domainname != NULL ? domainname : state->domain;
   if (domain[0] == '\0') return miss;
   counter = __atomic_load_n(&_nl_msg_cat_cntr, __ATOMIC_ACQUIRE);
-  own = uselocale((locale_t)0);
+  own = __atomic_load_n(&intl_thread_locales, __ATOMIC_RELAXED) ? IntlRealUselocale((locale_t)0) : LC_GLOBAL_LOCALE;
   language = Language();
   for (i = 0; i < INTL_CACHED; ++i) {
     const Cached* c = &cache[i];

@@ -68,9 +68,9 @@ static void ReadLocale(IntlState* s) {
   }
   {
     /* The global locale's codeset, whatever locale this thread uses. */
-    const locale_t thread = uselocale(LC_GLOBAL_LOCALE);
+    const locale_t thread = IntlRealUselocale(LC_GLOBAL_LOCALE);
     const char* cs = nl_langinfo(CODESET);
-    if (thread != LC_GLOBAL_LOCALE) uselocale(thread);
+    if (thread != LC_GLOBAL_LOCALE) IntlRealUselocale(thread);
     s->ctype_codeset = IntlIntern(cs ? cs : "ANSI_X3.4-1968");
     if (s->ctype_codeset == NULL) s->ctype_codeset = "ANSI_X3.4-1968";
   }
@@ -235,3 +235,32 @@ INTL_EXPORT char* setlocale(int category, const char* locale) {
 }
 
 INTL_EXPORT char* libintl_setlocale(int category, const char* locale) { return setlocale(category, locale); }
+
+int intl_thread_locales;
+
+typedef locale_t (*UselocaleFn)(locale_t);
+static UselocaleFn real_uselocale;
+
+locale_t IntlRealUselocale(locale_t locale) {
+  UselocaleFn f = __atomic_load_n(&real_uselocale, __ATOMIC_ACQUIRE);
+  if (f == NULL) {
+    union {
+      void* object;
+      UselocaleFn function;
+    } u;
+    u.object = dlsym(RTLD_NEXT, "uselocale");
+    f = u.function;
+    if (f == NULL) return (locale_t)0;
+    __atomic_store_n(&real_uselocale, f, __ATOMIC_RELEASE);
+  }
+  return f(locale);
+}
+
+/* The C library's uselocale, noting that a thread takes a locale of its
+ * own: from then on every lookup asks which locale its thread uses (the
+ * thread that took one sees its own note: no ordering is needed). */
+INTL_EXPORT locale_t uselocale(locale_t locale) {
+  if (locale != (locale_t)0 && locale != LC_GLOBAL_LOCALE && !intl_thread_locales)
+    __atomic_store_n(&intl_thread_locales, 1, __ATOMIC_RELAXED);
+  return IntlRealUselocale(locale);
+}
