@@ -2,7 +2,8 @@
 // while one thread switches the text domain, the binding, the codeset
 // and the locale; every answer must be one the state of some moment
 // gives, and the switches must go on while the lookups run (glibc's lock
-// lets no setlocale through while 16 threads look up). Run under
+// lets no setlocale through while 16 threads look up); one lookup thread
+// has a locale of its own (uselocale). Run under
 // ThreadSanitizer in CI. Plain main, so that only this and the library
 // need to be built with -fsanitize=thread.
 #include <libintl.h>
@@ -77,7 +78,10 @@ int main() {
   std::atomic<long> switched{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&] {
+    threads.emplace_back([&, t] {
+      // The first thread looks up under a locale of its own.
+      locale_t own = t == 0 ? newlocale(LC_ALL_MASK, "C.UTF-8", (locale_t)0) : (locale_t)0;
+      if (own != (locale_t)0) uselocale(own);
       // At least kLookups, and on until the switcher has switched 200 times
       // (on a loaded machine it may start late), within a bound.
       for (long i = 0; i < kLookups || (switched.load(std::memory_order_relaxed) < 200 && i < 100 * kLookups); ++i) {
@@ -88,6 +92,10 @@ int main() {
           if (wrong.fetch_add(1) < 5) std::fprintf(stderr, "unexpected: %s | %s | %s\n", g, n, d);
         }
         if (switching.load(std::memory_order_relaxed)) lookups_during_switches.fetch_add(1, std::memory_order_relaxed);
+      }
+      if (own != (locale_t)0) {
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(own);
       }
       running.fetch_sub(1);
     });
