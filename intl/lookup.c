@@ -497,7 +497,8 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
   domain = domainname != NULL ? domainname : state->domain;
   if (domain[0] == '\0') return miss;
   counter = __atomic_load_n(&_nl_msg_cat_cntr, __ATOMIC_ACQUIRE);
-  own = __atomic_load_n(&intl_thread_locales, __ATOMIC_RELAXED) ? IntlRealUselocale((locale_t)0) : LC_GLOBAL_LOCALE;
+  own = __atomic_load_n(&intl_thread_locales, __ATOMIC_RELAXED) ? IntlRealUselocale((locale_t)0)
+                                                                 : LC_GLOBAL_LOCALE;
   language = Language();
   for (i = 0; i < INTL_CACHED; ++i) {
     const Cached* c = &cache[i];

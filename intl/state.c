@@ -260,7 +260,8 @@ locale_t IntlRealUselocale(locale_t locale) {
  * own: from then on every lookup asks which locale its thread uses (the
  * thread that took one sees its own note: no ordering is needed). */
 INTL_EXPORT locale_t uselocale(locale_t locale) {
-  if (locale != (locale_t)0 && locale != LC_GLOBAL_LOCALE && !__atomic_load_n(&intl_thread_locales, __ATOMIC_RELAXED))
+  if (locale != (locale_t)0 && locale != LC_GLOBAL_LOCALE &&
+      !__atomic_load_n(&intl_thread_locales, __ATOMIC_RELAXED))
     __atomic_store_n(&intl_thread_locales, 1, __ATOMIC_RELAXED);
   return IntlRealUselocale(locale);
 }
