@@ -557,8 +557,8 @@ std::vector<std::string> DifferenceRows() {
 }
 
 TEST(Cldr, ReadmeTableOfDifferencesMatchesTheCode) {
-  std::ifstream in(PLURALS_README);
-  ASSERT_TRUE(in) << PLURALS_README;
+  std::ifstream in(PLURALS_DIFFERENCES_PAGE);
+  ASSERT_TRUE(in) << PLURALS_DIFFERENCES_PAGE;
   std::vector<std::string> readme;
   bool inside = false;
   for (std::string line; std::getline(in, line);) {

@@ -288,10 +288,10 @@ struct CldrCase {
 
 const CldrCase kCldrCases[] = {
     {"--cldr pl_PL --numbers 1 2 5",
-     {"cldr: pl cardinal (CLDR 42.0, for \"pl_PL\")\n", "rule: \"1; 2 4 10 t\"\n", "form 0 (one): n = 1\n",
+     {"cldr: pl cardinal (CLDR 49.0, for \"pl_PL\")\n", "rule: \"1; 2 4 10 t\"\n", "form 0 (one): n = 1\n",
       "form 2 (many): every other number\n", "1: form 0\n2: form 1\n5: form 2\n", "fractions only: other\n"}},
     {"--ordinal en_US --numbers 1 2 3 4 11 21",
-     {"cldr: en ordinal (CLDR 42.0, for \"en_US\")\n", "forms: 4\n",
+     {"cldr: en ordinal (CLDR 49.0, for \"en_US\")\n", "forms: 4\n",
       "form 0 (one): n mod 10 = 1, except n mod 100 in 10..19\n", "form 3 (other): every other number\n",
       "1: form 0\n2: form 1\n3: form 2\n4: form 3\n11: form 3\n21: form 0\n"}},
     {"--cldr ar --numbers 11", {"forms: 6\n", "form 0 (zero)\n", "form 5 (other)\n", "11: form 4\n"}},
