@@ -12,7 +12,7 @@
 #include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
-#include "explain.h"
+#include "header_verdict.h"
 #include "internal/header_text.h"
 #include "text.h"
 #include "tsv.h"
@@ -312,7 +312,7 @@ HeaderRule ReadHeaderRule(const Catalog& c) {
   h.has_header = c.has_header;
   // No header entry reads as an empty one: glibc's n != 1, 2 forms.
   PluralsReadHeader(&h.rule, c.header.data(), c.header.size(), &h.info);
-  h.verdict = c.has_header ? explain::HeaderVerdict(h.info, c.header.data(), c.header.size()) : "";
+  h.verdict = c.has_header ? tool::HeaderVerdict(h.info, c.header.data(), c.header.size()) : "";
   // What glibc takes the number of forms to be, for the messages.
   h.nplurals = h.info.status == PLURALS_HEADER_READ || h.info.status == PLURALS_HEADER_TRAPS ||
                        (h.info.status == PLURALS_HEADER_BEYOND && h.info.code == PLURALS_GETTEXT_BAD_NPLURALS)
