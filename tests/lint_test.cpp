@@ -252,7 +252,18 @@ TEST_F(LintTool, AgreesWithExplain) {
   }
   const Outcome lint = RunProgram(kTool + " " + Quoted(folder));
   EXPECT_EQ(lint.exit_code, 0) << lint.out;
-  EXPECT_EQ(lint.out, "plurals-lint: " + std::to_string(written) + " files read, 0 findings\n");
+  // No findings; a note for each language whose table rule is an earlier
+  // CLDR version's (the language table follows the catalogs, not CLDR).
+  std::string notes;
+  for (const char* code : {"ca", "es", "fr", "gl", "he", "it", "mt", "pt_BR", "ro_MD", "vi"})
+    notes += folder + "/" + code + ".po:1: note: cldr-history: ";
+  std::string said;
+  std::istringstream lines(lint.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(": note: cldr-history: ") != std::string::npos) said += line.substr(0, line.find("cldr-history: ") + 14);
+  EXPECT_EQ(said, notes);
+  EXPECT_NE(lint.out.find("plurals-lint: " + std::to_string(written) + " files read, 0 findings, 10 notes (cldr-history 10)\n"),
+            std::string::npos) << lint.out;
   const Outcome english = RunProgram(explain + " --gettext 'nplurals=2; plural=n != 1;' --lang pl");
   EXPECT_EQ(english.exit_code, 1) << english.out;
   EXPECT_NE(english.out.find("language: differs from the rule of pl"), std::string::npos) << english.out;

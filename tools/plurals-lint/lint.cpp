@@ -12,6 +12,7 @@
 #include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
+#include "cldr_history.h"
 #include "header_verdict.h"
 #include "internal/header_text.h"
 #include "text.h"
@@ -404,6 +405,11 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path, const Known
   for (const RuleVerdict::Item& item : r.findings)
     out.push_back(Finding{path, c.header_line, plurals ? Severity::kWarning : Severity::kNote, item.name,
                           item.message + " (" + Plural(plurals, "plural message", "plural messages") + ")", plurals});
+  // A rule that an earlier CLDR version gave the language: a note.
+  const std::string history = refused ? "" : CldrHistoryMessage(key, language, served, cache.cldr_history);
+  if (!history.empty())
+    out.push_back(Finding{path, c.header_line, Severity::kNote, "cldr-history",
+                          history + " (" + Plural(plurals, "plural message", "plural messages") + ")", plurals});
   for (const Message& m : c.messages)
     if (m.plural) MessageFindings(m, r, path, out);
   return out;
