@@ -71,7 +71,6 @@ const void* Lookup(const char* code, const void* context) {
 // compared), or -1 when it is no entry.
 int IndexOf(const PluralsCldr* entry) {
   const uintptr_t offset = reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(entries);
-  if (offset % sizeof(PluralsCldr) != 0) return -1;
   const uintptr_t at = offset / sizeof(PluralsCldr);
   return at < static_cast<uintptr_t>(kEntries) ? static_cast<int>(at) : -1;
 }
@@ -207,9 +206,8 @@ int PluralsCldrRange(const PluralsCldr* entry, int start, int end) noexcept {
   if (at < 0 || at >= data::kCount || start < 0 || start >= PLURALS_CATEGORY_COUNT || end < 0 ||
       end >= PLURALS_CATEGORY_COUNT)
     return -1;
-  const unsigned categories = PluralsCldrCategories(entry);
-  if (!(categories >> start & 1) || !(categories >> end & 1)) return -1;
-  return data::kRangeTables[data::kCardinalRanges[at]][start * PLURALS_CATEGORY_COUNT + end];
+  const uint8_t c = data::kRangeTables[data::kCardinalRanges[at]][start * PLURALS_CATEGORY_COUNT + end];
+  return c == 0xff ? -1 : c;
 }
 
 int PluralsCldrHistory(const PluralsCldr* entry, PluralsCldrChange* out, int size) noexcept {

@@ -68,7 +68,8 @@ extern const uint16_t kOrdinalRules[kCount];
 extern const uint16_t kHistoryRules[kHistoryCount];
 // The category of a range from a number of category s to one of category e
 // (PluralsCategory values) at [s * 6 + e], 0xff where s or e is no category
-// of the locale; per cardinal entry, an index into kRangeTables.
+// of the locale (a pair CLDR does not list is `other`); per cardinal entry,
+// an index into kRangeTables.
 extern const uint8_t kRangeTables[][36];
 extern const uint16_t kCardinalRanges[kCount];
 

@@ -112,6 +112,7 @@ struct Pools {
   std::map<std::string, int> by_text;
   std::map<std::vector<int>, int> tables;  // each table once: the rule set that has it first
   std::vector<std::string> texts;       // each rule set's CLDR text
+  std::vector<unsigned> sets;           // each rule set's categories, bit c for category c
 
   static std::string RelationCode(const cldr_rules::Relation& r, const std::string& locale, const std::string& text) {
     if (r.modulo && 1000000000000000000ull % r.modulo != 0)
@@ -291,6 +292,7 @@ struct Pools {
     unsigned set = 0;
     for (int c : full.categories) set |= 1u << c;
     categories.push_back(std::to_string(set) + "  // " + shown);
+    sets.push_back(set);
     texts.push_back(shown);
     by_text.emplace(text, index);
     return index;
@@ -332,7 +334,12 @@ int main(int argc, char** argv) {
       rows[kind].push_back(RowOf(text_pool, Make(name, text)));
       rule_sets[kind].push_back(std::to_string(pools.Add(text, name)) + "  // " + name);
     }
-    const std::vector<int>& table = data.ranges.at(name);
+    // 0xff where either category is none of the locale's: the lookup
+    // then needs no other test.
+    const unsigned set = pools.sets[static_cast<std::size_t>(pools.Add(cldr_source::RuleOf(newest, cldr_source::kCardinal, name), name))];
+    std::vector<int> table = data.ranges.at(name);
+    for (std::size_t k = 0; k < table.size(); ++k)
+      if (!(set >> (k / 6) & 1) || !(set >> (k % 6) & 1)) table[k] = 0xff;
     auto [at, fresh] = tables.emplace(table, static_cast<int>(tables.size()));
     if (fresh) {
       std::string row = "{";
