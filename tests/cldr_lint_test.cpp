@@ -3,11 +3,13 @@
 // versions and what changed; the tool's --fix --to cldr migrates it; a
 // rule of no CLDR version keeps the findings it had.
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fix.h"
 #include "lint.h"
 #include "run_program.h"
 
@@ -87,6 +89,30 @@ TEST(CldrLint, KeepsTheOtherFindings) {
   std::vector<std::string> names;
   for (const lint::Finding& f : LintOf("vi", "nplurals=1; plural=0;")) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"cldr-history", "plural-count"}));
+}
+
+// The migration the note suggests: --fix --to cldr moves a Hebrew catalog
+// of CLDR 41's four forms to CLDR 49's three, each translation where the
+// proof puts its counts (CLDR 41's many, 20, 30, ..., joins other: fuzzy).
+TEST(CldrLint, FixToCldrIsTheMigration) {
+  const std::string path = std::string(TEMP_DIR) + "/cldr-lint-he.po";
+  {
+    std::ofstream po(path);
+    po << "msgid \"\"\nmsgstr \"\"\n\"Language: he\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+          "\"Plural-Forms: nplurals=4; plural=(n==1 ? 0 : n==2 ? 1 : n>10 && n%10==0 ? 2 : 3);\\n\"\n\n"
+          "#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d one\"\nmsgstr[1] \"%d two\"\n"
+          "msgstr[2] \"%d many\"\nmsgstr[3] \"%d other\"\n";
+  }
+  lint::FixOptions o;
+  o.to = "cldr";
+  ASSERT_EQ(lint::Fix(path, o), 0);
+  const std::string fixed = Slurp(path);
+  EXPECT_NE(fixed.find("\"Plural-Forms: nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;\\n\""), std::string::npos) << fixed;
+  EXPECT_NE(fixed.find("#, fuzzy, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d one\"\n"
+                       "msgstr[1] \"%d two\"\nmsgstr[2] \"%d other\"\n"),
+            std::string::npos)
+      << fixed;
+  EXPECT_EQ(HistoryOf(LintOf("he", "nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;")), "");
 }
 
 }  // namespace
