@@ -329,9 +329,9 @@ const CldrCase kCldrCases[] = {
     {"--cldr en", {"cldr-history: unchanged since CLDR 36 (or before)\n"}},
     {"--ordinal scn --cldr-version 47", {"form 0 (many)\n", "cldr-history: last changed in CLDR 48\n"}},
     {"--cldr vi", {"cldr-history: CLDR 36 (or before) to 48: 1 form (other), \"other:\"\n",
-                   "forms: the language table (what catalogs use) gives vi 1 form, CLDR 49.0's cardinal rule for vi 2 "
-                   "forms (one other); the language table does not follow CLDR\n"}},
-    {"--lang vi", {"forms: the language table (what catalogs use) gives vi 1 form, CLDR 49.0's"}},
+                   "language-table: vi has 1 form there (what catalogs use), 2 in CLDR 49.0's cardinal rule for vi "
+                   "(one other); the language table does not follow CLDR\n"}},
+    {"--lang vi", {"language-table: vi has 1 form there (what catalogs use), 2 in CLDR 49.0's"}},
 };
 
 TEST(ExplainTool, ExplainsCldrRules) {
@@ -458,7 +458,7 @@ TEST(ExplainTool, ManualSessionsAreReal) {
     EXPECT_EQ(RunProgram(kTool + " " + arguments).out, shown) << arguments;
     ++compared;
   }
-  EXPECT_EQ(compared, 2);
+  EXPECT_EQ(compared, 3);
 }
 
 }  // namespace

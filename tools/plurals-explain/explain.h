@@ -67,9 +67,9 @@ inline std::string Quote(const std::string& s) { return tool::QuoteC(s); }
 // Plural-Forms; or "cldr-history: unchanged since CLDR 36 (or before)".
 std::vector<std::string> CldrHistoryLines(const PluralsCldr* entry);
 
-// A line where the language table and CLDR's cardinal rule give the
-// locale's language a different number of forms (Vietnamese: 1 and 2), ""
-// where they agree or either has no rule.
+// "language-table: ..." where the language table and CLDR's cardinal rule
+// give the locale's language a different number of forms (Vietnamese: 1
+// and 2), "" where they agree or either has no rule.
 std::string FormsDisagreement(const char* locale);
 
 // Reads `rule` through the engine's own scanner and explains it.

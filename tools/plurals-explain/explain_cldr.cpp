@@ -49,9 +49,9 @@ std::string FormsDisagreement(const char* locale) {
   const PluralsCldr* cldr = PluralsFindCldr(locale, PLURALS_CARDINAL);
   if (!language || !cldr || language->nplurals == cldr->nplurals) return "";
   auto forms = [](int n) { return std::to_string(n) + (n == 1 ? " form" : " forms"); };
-  return "forms: the language table (what catalogs use) gives " + std::string(language->code) + " " +
-         forms(language->nplurals) + ", CLDR " + PluralsCldrVersion() + "'s cardinal rule for " + cldr->locale + " " +
-         forms(cldr->nplurals) + " (" + cldr->categories + "); the language table does not follow CLDR";
+  return "language-table: " + std::string(language->code) + " has " + forms(language->nplurals) +
+         " there (what catalogs use), " + std::to_string(cldr->nplurals) + " in CLDR " + PluralsCldrVersion() +
+         "'s cardinal rule for " + cldr->locale + " (" + cldr->categories + "); the language table does not follow CLDR";
 }
 
 }  // namespace explain
