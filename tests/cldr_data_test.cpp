@@ -123,6 +123,47 @@ TEST(CldrData, EverySampleSelectsItsCategory) {
   std::printf("%d samples of CLDR %d, %d of them compact\n", checked, kNewest, compact);
 }
 
+// Every range CLDR 49's pluralRanges.json lists is the library's; a locale
+// without its own takes its language's ("pt_PT" pt's), and a pair of its
+// categories that CLDR does not list is `other`.
+TEST(CldrData, RangesAreTheNewestVersions) {
+  const nlohmann::json j = Json(std::string(PLURALS_CLDR_JSON) + "/" + std::to_string(kNewest) + "/pluralRanges.json");
+  const auto& listed = j["supplemental"]["plurals"];
+  int count = 0, pairs = 0, unlisted = 0;
+  const PluralsCldr* table = PluralsListCldr(PLURALS_CARDINAL, &count);
+  for (int i = 0; i < count; ++i) {
+    const PluralsCldr* e = &table[i];
+    std::string from = e->locale;
+    for (char& c : from)
+      if (c == '_') c = '-';
+    if (from == "in") from = "id";
+    if (from == "iw") from = "he";
+    if (from == "ji") from = "yi";
+    if (!listed.contains(from) && from.find('-') != std::string::npos) from = from.substr(0, from.find('-'));
+    const unsigned set = PluralsCldrCategories(e);
+    for (int a = 0; a < PLURALS_CATEGORY_COUNT; ++a)
+      for (int b = 0; b < PLURALS_CATEGORY_COUNT; ++b) {
+        if (!(set >> a & 1) || !(set >> b & 1)) {
+          EXPECT_EQ(PluralsCldrRange(e, a, b), -1) << e->locale;
+          continue;
+        }
+        const std::string key = std::string("pluralRange-start-") + PluralsCategoryName(a) + "-end-" + PluralsCategoryName(b);
+        std::string want = "other";
+        if (listed.contains(from) && listed[from].contains(key)) {
+          want = listed[from][key].get<std::string>();
+          ++pairs;
+        } else {
+          ++unlisted;
+        }
+        const int got = PluralsCldrRange(e, a, b);
+        ASSERT_GE(got, 0) << e->locale << " " << key;
+        EXPECT_EQ(PluralsCategoryName(got), want) << e->locale << " " << key;
+      }
+  }
+  EXPECT_GT(pairs, 300);
+  std::printf("%d ranges as CLDR %d lists them, %d pairs it does not list (other)\n", pairs, kNewest, unlisted);
+}
+
 struct Oracle {
   std::vector<std::string> numbers, history_numbers;
   struct Rule {
