@@ -273,7 +273,7 @@ int64_t IndexFind(const PluralsCatalog* c, const Index* ix, const Key& k) {
       const int64_t winner = FormatFind(c, k);
       if (winner >= 0) return Str(c, c->trans, static_cast<uint32_t>(winner), &s, &length) ? winner : -1;
     }
-    return (slot & kUnusable) != 0 ? -1 : entry;
+    return (slot & kUnusable) != 0 ? int64_t{-1} : int64_t{entry};
   }
 }
 
