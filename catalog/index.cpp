@@ -283,7 +283,7 @@ int64_t IndexFind(const PluralsCatalog* c, const Index* ix, const Key& k) {
 // found here, where glibc misses it; msgfmt never writes such a table.)
 // NULL when memory runs out, or (`*overlapping`) when the originals, in a
 // catalog not checked at open, share bytes so much that reading them
-// costs more than four times the file.
+// costs more than sixteen times the file.
 Index* Build(const PluralsCatalog* c, bool* overlapping) {
   *overlapping = false;
   const uint32_t total = c->Total();
@@ -325,7 +325,10 @@ Index* Build(const PluralsCatalog* c, bool* overlapping) {
   // Chains far longer than a good hash makes: keys alike where SampleHash
   // looks (a hostile file); every byte counts then, in bounded time.
   const uint64_t most = 16 * count + 1024;
-  const uint64_t budget = c->checked ? UINT64_MAX : 4 * uint64_t{c->size} + 4096;
+  // Above what any file that checks out at open can spend (its strings
+  // add up to at most twice its size, each key read once and compared
+  // once, twice over if the build starts again), still linear in its size.
+  const uint64_t budget = c->checked ? UINT64_MAX : 16 * uint64_t{c->size} + 65536;
   uint64_t spent = 0;
   for (uint32_t e = 0; e < total; ++e) {
     if (named && !(named[e / 8] & (1u << (e % 8)))) continue;

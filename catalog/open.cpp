@@ -75,10 +75,8 @@ int ReadAll(PluralsCatalog* c, int fd, size_t size, PluralsCatalogStatus* status
 
 }  // namespace
 
-extern "C" {
-
-int PluralsCatalogOpenMemory(PluralsCatalog** out, const void* bytes, size_t size,
-                             PluralsCatalogStatus* status) PLURALS_NOEXCEPT {
+int plurals_catalog::OpenBytes(PluralsCatalog** out, const void* bytes, size_t size, bool check,
+                               PluralsCatalogStatus* status) {
   if (out == nullptr) return Fail(status, PLURALS_CATALOG_BAD_ARGUMENT, 0);
   *out = nullptr;
   if (bytes == nullptr && size > 0) return Fail(status, PLURALS_CATALOG_BAD_ARGUMENT, 0);
@@ -86,7 +84,14 @@ int PluralsCatalogOpenMemory(PluralsCatalog** out, const void* bytes, size_t siz
   if (c == nullptr) return Fail(status, PLURALS_CATALOG_NO_MEMORY, 0);
   c->data = bytes ? static_cast<const unsigned char*>(bytes) : &kNothing;
   c->size = size;
-  return Open(out, c, &kCheckEverything, status);
+  return Open(out, c, check ? &kCheckEverything : nullptr, status);
+}
+
+extern "C" {
+
+int PluralsCatalogOpenMemory(PluralsCatalog** out, const void* bytes, size_t size,
+                             PluralsCatalogStatus* status) PLURALS_NOEXCEPT {
+  return OpenBytes(out, bytes, size, true, status);
 }
 
 int PluralsCatalogOpenFile(PluralsCatalog** out, const char* path, PluralsCatalogStatus* status) PLURALS_NOEXCEPT {

@@ -182,6 +182,10 @@ int Validate(PluralsCatalog* c, const Checks* checks, PluralsCatalogStatus* stat
 // Every string and hash slot, as Validate checks them.
 int CheckStrings(const PluralsCatalog* c, PluralsCatalogStatus* status);
 
+// open.cpp: opens bytes in memory, checking every string now (`check`,
+// PluralsCatalogOpenMemory) or as lookups read them (as a file is).
+int OpenBytes(PluralsCatalog** out, const void* bytes, size_t size, bool check, PluralsCatalogStatus* status);
+
 // index.cpp: the entry for the key, or -1; an entry whose original and
 // translation both lie inside the file (one that does not is a miss).
 int64_t Find(const PluralsCatalog* c, const Key& k);

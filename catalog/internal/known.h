@@ -64,7 +64,7 @@ inline int TableForm(const FormTable& t, uint64_t n) {
   const uint64_t x = (n - t.residue) * t.inverse;
   const unsigned r = t.shift & 63u;
   const uint64_t rotated = (x >> r) | (x << ((64 - r) & 63u));
-  return (n >= t.from) & (rotated <= t.limit) ? t.except_form : static_cast<int>(form);
+  return ((n >= t.from) & (rotated <= t.limit)) != 0 ? t.except_form : static_cast<int>(form);
 }
 
 }  // namespace plurals_catalog
