@@ -315,9 +315,11 @@ int Fail(PluralsCatalogStatus* status, int error, uint64_t offset, int err) {
   return error;
 }
 
-const Checks kCheckEverything = {CheckTables, CheckSlots};
+int CheckEverything(const PluralsCatalog* c, int part, uint64_t total, PluralsCatalogStatus* status) {
+  return part == 0 ? CheckTables(c, status) : CheckSlots(c, total, status);
+}
 
-int Validate(PluralsCatalog* c, const Checks* checks, PluralsCatalogStatus* status) {
+int Validate(PluralsCatalog* c, Checks checks, PluralsCatalogStatus* status) {
   const uint64_t size = c->size;
   c->checked = checks != nullptr;
   if (size < 4) return Fail(status, PLURALS_CATALOG_TRUNCATED, size);
@@ -337,7 +339,7 @@ int Validate(PluralsCatalog* c, const Checks* checks, PluralsCatalogStatus* stat
   if (c->orig > size || (size - c->orig) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 12);
   if (c->trans > size || (size - c->trans) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 16);
   if (checks) {
-    const int r = checks->tables(c, status);
+    const int r = checks(c, 0, 0, status);
     if (r != 0) return r;
   }
   // glibc uses the hash table when it has more than 2 slots.
@@ -348,7 +350,7 @@ int Validate(PluralsCatalog* c, const Checks* checks, PluralsCatalogStatus* stat
   int r = ReadSysdep(c, &nsysdep, status);
   if (r != 0) return r;
   if (c->hashed) {
-    if (checks && (r = checks->slots(c, n + nsysdep, status)) != 0) return r;
+    if (checks && (r = checks(c, 1, n + nsysdep, status)) != 0) return r;
     c->lookup = PLURALS_CATALOG_BY_HASH;
     if (nsysdep > 0 && (r = CopyHashTable(c, status)) != 0) return r;
   } else {

@@ -108,18 +108,21 @@ uint32_t HashKey(const Key& k) {
   return h;
 }
 
-
 // The key's bytes [from, from + n) (context, EOT, msgid as one text) into
-// `out`.
-void CopyKey(const Key& k, size_t from, size_t n, unsigned char* out) {
-  if (!k.context) {
-    std::memcpy(out, k.id + from, n);
-    return;
-  }
+// `out`: out of line, since a context is rare and its loop is long.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void CopyContextKey(const Key& k, size_t from, size_t n, unsigned char* out) {
   for (; n != 0; --n, ++from, ++out)
     *out = static_cast<unsigned char>(from < k.context_length    ? k.context[from]
                                       : from == k.context_length ? '\4'
                                                                  : k.id[from - k.context_length - 1]);
+}
+
+inline void CopyKey(const Key& k, size_t from, size_t n, unsigned char* out) {
+  if (!k.context) std::memcpy(out, k.id + from, n);
+  else CopyContextKey(k, from, n, out);
 }
 
 inline uint64_t Load64(const char* p) {
@@ -131,13 +134,12 @@ inline uint64_t Load64(const char* p) {
   return w;
 }
 
-
 // The hash of the lookup index: the key's length and six words of it
 // (little-endian): at 0, 8, the middle and the end, overlapping in a short
 // key, which is whole from 16 bytes down; a key under 16 bytes is two
 // zero-padded words. Hashing every byte of every original would be most
 // of what opening costs. Keys alike in all of these share a chain;
-// BuildIndex notices a file made of such keys and takes FullHash instead.
+// Build notices a file made of such keys and takes FullHash instead.
 uint64_t SampleHash(const Key& k) {
   const size_t length = k.Length();
   uint64_t w[6] = {};
@@ -213,7 +215,6 @@ int Compare(const Key& k, const char* s, size_t length) {
   if (c == 0) c = *s == '\0' ? 0 : -1;
   return c;
 }
-
 
 // The entry glibc finds for the key, or -1: the file's hash table with the
 // format's hash and probing, else a binary search. A string a lookup may

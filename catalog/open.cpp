@@ -43,7 +43,7 @@ void Release(PluralsCatalog* c) {
   std::free(c);
 }
 
-int Open(PluralsCatalog** out, PluralsCatalog* c, const Checks* checks, PluralsCatalogStatus* status) {
+int Open(PluralsCatalog** out, PluralsCatalog* c, Checks checks, PluralsCatalogStatus* status) {
   const int r = Validate(c, checks, status);
   if (r != 0) {
     Release(c);
@@ -84,7 +84,7 @@ int plurals_catalog::OpenBytes(PluralsCatalog** out, const void* bytes, size_t s
   if (c == nullptr) return Fail(status, PLURALS_CATALOG_NO_MEMORY, 0);
   c->data = bytes ? static_cast<const unsigned char*>(bytes) : &kNothing;
   c->size = size;
-  return Open(out, c, check ? &kCheckEverything : nullptr, status);
+  return Open(out, c, check ? CheckEverything : nullptr, status);
 }
 
 extern "C" {

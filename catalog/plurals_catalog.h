@@ -11,8 +11,8 @@
  *
  * Opening a file reads its header and checks where its tables lie, as
  * glibc's loading does; each string is checked (inside the file, with its
- * NUL) when a lookup first reads it, so that opening costs the same for a
- * catalog of ten messages or of ten thousand. Opening bytes in memory
+ * NUL) when a lookup reads it, so that opening costs about the same for
+ * a catalog of ten messages or of ten thousand. Opening bytes in memory
  * checks every string at once and says where a fault is. Either way
  * nothing is ever read outside the bytes, a damaged string is never
  * returned (the lookup misses it), a lookup never fails, never takes a
@@ -29,7 +29,7 @@
  * never reaches (msgfmt never writes such a table) is found, where glibc
  * misses it. Of two entries with one key, the one glibc finds. The first
  * lookups go through the file's table as glibc's do; the first that
- * misses, or the first after a few dozen hits, builds an index (a hash of
+ * misses, or the one after 64 + messages / 8 hits, builds an index (a hash of
  * a key's length and six words of it: the format's hash takes a dependent
  * chain of operations a byte and alone costs as much as glibc's whole
  * lookup), in time linear in the file's size, which serves from then on. A

@@ -165,20 +165,19 @@ inline void StrFound(const PluralsCatalog* c, uint32_t table, uint32_t i, const 
 // Records a failed open in *status (when given); returns `error`.
 int Fail(PluralsCatalogStatus* status, int error, uint64_t offset, int err = 0);
 
-// The checks of every string and hash slot, reached through pointers so
-// that a program that opens only files does not link them.
-struct Checks {
-  int (*tables)(const PluralsCatalog* c, PluralsCatalogStatus* status);
-  int (*slots)(const PluralsCatalog* c, uint64_t total, PluralsCatalogStatus* status);
-};
-extern const Checks kCheckEverything;
+// The checks of every string (`part` 0) and of every hash slot against
+// `total` entries (`part` 1): 0 or a PLURALS_CATALOG_... code. Reached
+// through a pointer, so that a program that opens only files does not
+// link them.
+int CheckEverything(const PluralsCatalog* c, int part, uint64_t total, PluralsCatalogStatus* status);
+using Checks = int (*)(const PluralsCatalog* c, int part, uint64_t total, PluralsCatalogStatus* status);
 
 // format.cpp: reads the file's layout (magic, revision, the tables'
 // places, the system-dependent strings) and, with `checks`, every string
 // and hash slot; builds the index where the file has no hash table, finds
 // the header and reads its rule. 0 or a PLURALS_CATALOG_... code (also in
 // *status).
-int Validate(PluralsCatalog* c, const Checks* checks, PluralsCatalogStatus* status);
+int Validate(PluralsCatalog* c, Checks checks, PluralsCatalogStatus* status);
 // Every string and hash slot, as Validate checks them.
 int CheckStrings(const PluralsCatalog* c, PluralsCatalogStatus* status);
 

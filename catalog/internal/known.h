@@ -41,11 +41,20 @@ struct KnownHeader {
   uint8_t selector;  // into kKnownSelectors
 };
 
+// Hidden: defined in the library itself, so that code reaches them
+// PC-relative and not through the GOT (whose entries a shared library
+// relocates at load time).
+#if defined(__GNUC__)
+#pragma GCC visibility push(hidden)
+#endif
 extern const KnownSelector kKnownSelectors[];
 extern const uint8_t kKnownRuns[];
 extern const KnownHeader kKnownHeaders[];  // by nplurals, then text (memcmp, then length)
 extern const std::size_t kKnownHeaderCount;
 extern const char kKnownText[];
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 
 // Fills *out with the known table for this nplurals and canonical text;
 // false when there is none.
