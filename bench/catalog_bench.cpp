@@ -220,6 +220,16 @@ void BM_GlibcPlural(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Selection alone: the catalog's rule on the plural keys' counts.
+void BM_RuntimeForm(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PluralsCatalogForm(catalog, plurals[i].n));
+    i = (i + 1) & (kKeys - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_OpenFile(benchmark::State& state) {
   for (auto _ : state) {
     PluralsCatalog* c = nullptr;
@@ -328,6 +338,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Miss/glibc dcgettext", BM_GlibcMiss);
   benchmark::RegisterBenchmark("PluralHit/runtime", BM_RuntimePlural);
   benchmark::RegisterBenchmark("PluralHit/glibc dcngettext", BM_GlibcPlural);
+  benchmark::RegisterBenchmark("Form/PluralsCatalogForm", BM_RuntimeForm);
   benchmark::RegisterBenchmark("Open/PluralsCatalogOpenFile", BM_OpenFile);
   benchmark::RegisterBenchmark("Open/PluralsCatalogOpenMemory", BM_OpenMemory);
   benchmark::RegisterBenchmark("Open/read the bytes", BM_ReadBytes);

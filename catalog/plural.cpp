@@ -106,6 +106,8 @@ void ReadPlural(PluralsCatalog* c) {
   // glibc's fallback, unless the header says otherwise.
   c->plural_kind = kPluralNotOne;
   c->nplurals = 2;
+  c->table_below = 0;
+  c->excepted_below = 0;
   if (c->header == nullptr) return;
   const char* header = c->header;
   const size_t size = Extent(header, c->header_length);
@@ -138,6 +140,23 @@ void ReadPlural(PluralsCatalog* c) {
       if (FindKnown(forms, canonical, length, &c->table)) {
         c->plural_kind = kPluralKnown;
         c->nplurals = forms;
+        const FormTable& t = c->table;
+        const uint64_t below32 = uint64_t{1} << 32;
+        if (!t.active) {
+          c->table_below = below32;
+        } else if (t.from < below32 && t.limit != 0 && t.shift < 32) {
+          // Below `from` no count is excepted; from it up to 2^32, the
+          // exception's test in 32 bits (the modulus, UINT64_MAX / limit,
+          // is below 2^32: its inverse modulo 2^32 is the low half).
+          const uint64_t modulus = UINT64_MAX / t.limit;
+          c->table_below = t.from;
+          if (modulus < below32) {
+            c->excepted_below = below32;
+            c->except32_residue = static_cast<uint32_t>(t.residue);
+            c->except32_inverse = static_cast<uint32_t>(t.inverse);
+            c->except32_limit = static_cast<uint32_t>(UINT32_MAX / modulus);
+          }
+        }
         return;
       }
     }
@@ -156,6 +175,7 @@ void ReadPlural(PluralsCatalog* c) {
 }
 
 int FormOther(const PluralsCatalog* c, uint64_t n) {
+  if (c->plural_kind == kPluralKnown) return TableForm(c->table, n);
   if (c->plural_kind == kPluralNotOne) return n != 1;
   if (c->plural_kind == kPluralZero) return 0;
   const uint64_t v = plurals_expression::Run(c->expression, n, nullptr);

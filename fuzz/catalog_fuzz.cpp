@@ -4,9 +4,10 @@
 // their size), every found translation lies inside the file (or, for an
 // expanded system-dependent string, is the entry's own), and a failed open
 // names a reason and gives no catalog. The same bytes opened as a file is
-// (each string checked when a lookup reads it) never read outside them
-// either, and where the whole file checks out, answer every entry's key
-// exactly as the checked catalog does.
+// (each string checked when a lookup reads it) are never read outside
+// either; checking all their strings afterwards agrees with checking them
+// at open, and where the whole file checks out, every entry's key is
+// answered exactly as the checked catalog answers it.
 #include <plurals/plurals_catalog.h>
 
 #include <algorithm>
@@ -51,6 +52,10 @@ void Unchecked(const uint8_t* bytes, size_t size, const PluralsCatalog* checked)
     if (checked != nullptr) Fail("a catalog that checks out does not open unchecked");
     return;
   }
+  // Checking every string afterwards decides what checking at open does.
+  PluralsCatalogStatus check;
+  if ((plurals_catalog::CheckStrings(u, &check) == 0) != (checked != nullptr))
+    Fail("checking the strings later decides otherwise than at open");
   PluralsCatalogInfo info;
   PluralsCatalogGetInfo(u, &info);
   PluralsCatalogMessage m;

@@ -108,6 +108,11 @@ struct PluralsCatalog {
   size_t charset_length;
   uint8_t plural_kind;  // plurals_catalog::PluralKind
   uint32_t nplurals;    // what selection keeps forms below
+  // A known table's fast paths: a count below `table_below` takes the
+  // table alone; one below `excepted_below`, the table and its exception
+  // in 32-bit arithmetic (`except32_*`); others, FormOther.
+  uint64_t table_below, excepted_below;
+  uint32_t except32_residue, except32_inverse, except32_limit;
   plurals_catalog::FormTable table;
   PluralsGettext expression;  // kPluralExpression: compiled, never proven
   mutable plurals_catalog::Details details;
@@ -178,7 +183,8 @@ using Checks = int (*)(const PluralsCatalog* c, int part, uint64_t total, Plural
 // the header and reads its rule. 0 or a PLURALS_CATALOG_... code (also in
 // *status).
 int Validate(PluralsCatalog* c, Checks checks, PluralsCatalogStatus* status);
-// Every string and hash slot, as Validate checks them.
+// Every string and hash slot, as Validate checks them (for a catalog
+// opened unchecked; the fuzz target holds the two to agree).
 int CheckStrings(const PluralsCatalog* c, PluralsCatalogStatus* status);
 
 // open.cpp: opens bytes in memory, checking every string now (`check`,
@@ -201,7 +207,19 @@ void ReadPlural(PluralsCatalog* c);
 // The form of count n: a known header's table here, the others there.
 int FormOther(const PluralsCatalog* c, uint64_t n);
 inline int FormOf(const PluralsCatalog* c, uint64_t n) {
-  if (c->plural_kind == kPluralKnown) return TableForm(c->table, n);
+  // The engine's compiled selector's paths: one comparison, then an index
+  // computed without a branch.
+  if (n < c->table_below) {
+    const uint32_t m = static_cast<uint32_t>(n);
+    return c->table.form[m % 100 + static_cast<uint32_t>(m >= 100) * 100];
+  }
+  if (n < c->excepted_below) {
+    const uint32_t m = static_cast<uint32_t>(n);
+    const uint32_t form = c->table.form[m % 100 + static_cast<uint32_t>(m >= 100) * 100];
+    const uint32_t x = (m - c->except32_residue) * c->except32_inverse, s = c->table.shift & 31u;
+    const uint32_t rotated = (x >> s) | (x << ((32 - s) & 31u));
+    return rotated <= c->except32_limit ? c->table.except_form : static_cast<int>(form);
+  }
   return FormOther(c, n);
 }
 
