@@ -359,7 +359,7 @@ int Validate(PluralsCatalog* c, Checks checks, PluralsCatalogStatus* status) {
     const int sorted = Sorted(c);
     if (sorted < 0) return Fail(status, PLURALS_CATALOG_OVERLAPPING, 12);
     c->lookup = sorted ? PLURALS_CATALOG_BY_SORTED : PLURALS_CATALOG_BY_INDEX;
-    if (!BuildIndexNow(c)) return Fail(status, PLURALS_CATALOG_NO_MEMORY, 0);
+    if ((r = BuildIndexNow(c)) != 0) return Fail(status, r, r == PLURALS_CATALOG_OVERLAPPING ? 12 : 0);
   }
 
   // The header: the translation of "", found as any message is.

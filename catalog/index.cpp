@@ -432,7 +432,11 @@ int64_t Find(const PluralsCatalog* c, const Key& k) {
   return FindBefore(c, k);
 }
 
-bool BuildIndexNow(PluralsCatalog* c) { return Ensure(c) != nullptr; }
+int BuildIndexNow(PluralsCatalog* c) {
+  if (Ensure(c) != nullptr) return 0;
+  return c->index_state.load(std::memory_order_acquire) == kIndexOverlapping ? PLURALS_CATALOG_OVERLAPPING
+                                                                            : PLURALS_CATALOG_NO_MEMORY;
+}
 
 void FreeIndex(PluralsCatalog* c) { std::free(c->index.load(std::memory_order_acquire)); }
 

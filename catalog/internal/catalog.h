@@ -194,9 +194,11 @@ int OpenBytes(PluralsCatalog** out, const void* bytes, size_t size, bool check, 
 // index.cpp: the entry for the key, or -1; an entry whose original and
 // translation both lie inside the file (one that does not is a miss).
 int64_t Find(const PluralsCatalog* c, const Key& k);
-// Builds the index now (a catalog without a hash table needs it to know
-// whether its originals are sorted). False when memory runs out.
-bool BuildIndexNow(PluralsCatalog* c);
+// Builds the index now (a catalog without a hash table needs it for its
+// lookups). 0, or PLURALS_CATALOG_NO_MEMORY, or _OVERLAPPING when the
+// originals of a catalog not checked at open share bytes far beyond its
+// size.
+int BuildIndexNow(PluralsCatalog* c);
 void FreeIndex(PluralsCatalog* c);
 // For tests: whether the index is built, and the probe steps its build took.
 bool IndexBuilt(const PluralsCatalog* c);
