@@ -42,6 +42,14 @@ const char* Lookup(const PluralsCatalog* const* cats, size_t count, const char* 
 
 extern "C" {
 
+const char* PluralsCatalogCharset(const PluralsCatalog* c, size_t* length) PLURALS_NOEXCEPT {
+  const char* charset = c ? c->charset : nullptr;
+  if (length) *length = charset ? c->charset_length : 0;
+  return charset;
+}
+
+size_t PluralsCatalogCount(const PluralsCatalog* c) PLURALS_NOEXCEPT { return c ? c->Total() : 0; }
+
 int PluralsCatalogForm(const PluralsCatalog* c, uint64_t n) PLURALS_NOEXCEPT {
   if (c == nullptr) return n == 1 ? 0 : 1;
   return FormOf(c, n);

@@ -169,6 +169,17 @@ typedef struct PluralsCatalogInfo {
  * all), once; a program that never calls it does not link that reader. */
 PLURALS_API void PluralsCatalogGetInfo(const PluralsCatalog* catalog, PluralsCatalogInfo* info) PLURALS_NOEXCEPT;
 
+/* The header's "charset=" value, as PluralsCatalogInfo.charset, without
+ * reading the header's plural rule: a pointer into the catalog (not
+ * NUL-terminated), its length in *length (which may be NULL). Returns:
+ * NULL, and 0 in *length, when the header names none or `catalog` is
+ * NULL. Never fails, never allocates, links no header reader. */
+PLURALS_API const char* PluralsCatalogCharset(const PluralsCatalog* catalog, size_t* length) PLURALS_NOEXCEPT;
+
+/* The number of entries, as PluralsCatalogInfo.messages, without the
+ * header reader. Returns: 0 for NULL. Never fails. */
+PLURALS_API size_t PluralsCatalogCount(const PluralsCatalog* catalog) PLURALS_NOEXCEPT;
+
 /* One entry: the original (msgid, or msgctxt EOT msgid; a plural entry's
  * msgid NUL msgid_plural) and its translation (the forms separated by
  * NULs), each NUL-terminated after `..._length` bytes. */

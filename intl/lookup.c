@@ -108,7 +108,8 @@ static Opened* opened_files;
 static Opened* OpenFile(const char* path) {
   Opened* o;
   PluralsCatalog* c;
-  PluralsCatalogInfo info;
+  const char* charset;
+  size_t charset_length;
   size_t n = strlen(path);
   for (o = opened_files; o != NULL; o = o->next)
     if (strcmp(o->path, path) == 0) return o;
@@ -120,14 +121,16 @@ static Opened* OpenFile(const char* path) {
   }
   memcpy(o->path, path, n + 1);
   o->catalog = c;
-  PluralsCatalogGetInfo(c, &info);
-  o->messages = info.messages;
+  /* Not PluralsCatalogGetInfo: it reads the header with the full reader,
+   * whose proof a program that only translates need not link. */
+  o->messages = (uint32_t)PluralsCatalogCount(c);
   o->charset = NULL;
-  if (info.charset != NULL) {
-    char* cs = (char*)malloc(info.charset_length + 1);
+  charset = PluralsCatalogCharset(c, &charset_length);
+  if (charset != NULL) {
+    char* cs = (char*)malloc(charset_length + 1);
     if (cs != NULL) {
-      memcpy(cs, info.charset, info.charset_length);
-      cs[info.charset_length] = '\0';
+      memcpy(cs, charset, charset_length);
+      cs[charset_length] = '\0';
       o->charset = cs;
     }
   }
