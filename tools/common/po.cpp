@@ -1,0 +1,465 @@
+#include "po.h"
+
+#include <cctype>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "text.h"
+
+namespace po {
+namespace {
+
+// How the bytes of the file make characters: before the header entry is
+// read each byte is one; then the header's charset says.
+enum class Charset { kBytes, kUtf8, kShiftJis, kDoubleByte, kGb18030, kEucJp, kEucKr, kEucTw };
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+Charset CharsetOf(std::string_view name) {
+  const std::string n = Upper(name);
+  if (n == "UTF-8") return Charset::kUtf8;
+  if (n == "SHIFT_JIS" || n == "SJIS" || n == "CP932") return Charset::kShiftJis;
+  if (n == "BIG5" || n == "BIG5-HKSCS" || n == "CP950" || n == "GBK" || n == "CP936" || n == "CP949" ||
+      n == "JOHAB")
+    return Charset::kDoubleByte;
+  if (n == "GB18030") return Charset::kGb18030;
+  if (n == "EUC-JP") return Charset::kEucJp;
+  if (n == "EUC-KR" || n == "GB2312" || n == "EUC-CN") return Charset::kEucKr;
+  if (n == "EUC-TW") return Charset::kEucTw;
+  return Charset::kBytes;
+}
+
+enum class Kind { kEof, kComment, kDomain, kMsgctxt, kMsgid, kMsgidPlural, kMsgstr, kOpen, kClose, kNumber,
+                  kString, kName, kOther };
+
+struct Token {
+  Kind kind = Kind::kEof;
+  std::size_t line = 0;
+  std::size_t error_line = 0, error_column = 0;  // where a syntax error at it is reported
+  bool obsolete = false;
+  std::string text;  // a string's bytes, a comment's line, a number's digits
+};
+
+class Lexer {
+ public:
+  Lexer(std::string_view text, std::vector<Problem>& errors) : s_(text), errors_(errors) {}
+  void SetCharset(Charset c) { charset_ = c; }
+
+  Token Next() {
+    for (;;) {
+      if (at_ >= s_.size()) return Make(Kind::kEof, line_);
+      const char c = s_[at_];
+      if (c == '\n') {
+        Read();
+        obsolete_ = false;
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+        Read();
+        continue;
+      }
+      if (c == '#') return Comment();
+      if (c == '"') return String();
+      const std::size_t line = line_;
+      if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
+        std::string word;
+        while (at_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[at_])) || s_[at_] == '_' ||
+                                   s_[at_] == '$'))
+          word += s_[Read()];
+        Terminator();
+        Kind kind = Kind::kName;
+        if (word == "domain") kind = Kind::kDomain;
+        else if (word == "msgctxt") kind = Kind::kMsgctxt;
+        else if (word == "msgid") kind = Kind::kMsgid;
+        else if (word == "msgid_plural") kind = Kind::kMsgidPlural;
+        else if (word == "msgstr") kind = Kind::kMsgstr;
+        else errors_.push_back({line, 0, "keyword \"" + word + "\" unknown", 0, ""});
+        return Make(kind, line);
+      }
+      if (std::isdigit(static_cast<unsigned char>(c))) {
+        Token t;
+        std::string digits;
+        while (at_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[at_]))) digits += s_[Read()];
+        Terminator();
+        t = Make(Kind::kNumber, line);
+        t.text = digits;
+        return t;
+      }
+      ReadChar();
+      return Make(c == '[' ? Kind::kOpen : c == ']' ? Kind::kClose : Kind::kOther, line);
+    }
+  }
+
+ private:
+  // One byte consumed, counted as a character; its index.
+  std::size_t Read() {
+    if (s_[at_] == '\n') {
+      ++line_;
+      column_ = 0;
+    } else {
+      ++column_;
+    }
+    return at_++;
+  }
+
+  // One character consumed as the charset makes it, its bytes appended to
+  // `out` when given; an invalid one is reported and taken as one byte.
+  void ReadChar(std::string* out = nullptr) {
+    const std::size_t n = CharLength();
+    if (n == 0) {
+      ++column_;
+      errors_.push_back({line_, column_, "invalid multibyte sequence", 0, ""});
+      if (out) *out += s_[at_];
+      ++at_;
+      return;
+    }
+    if (n == 1) {
+      const std::size_t i = Read();
+      if (out) *out += s_[i];
+      return;
+    }
+    if (out) out->append(s_.substr(at_, n));
+    at_ += n;
+    ++column_;
+  }
+
+  std::size_t CharLength() const {
+    const auto b = static_cast<unsigned char>(s_[at_]);
+    if (b < 0x80) return 1;
+    const std::size_t left = s_.size() - at_;
+    auto fits = [left](std::size_t n) { return n <= left ? n : left; };
+    auto second = [this, left](std::size_t i) { return i < left ? static_cast<unsigned char>(s_[at_ + i]) : 0; };
+    switch (charset_) {
+      case Charset::kBytes: return 1;
+      case Charset::kUtf8: return tool::Utf8Length(s_, at_);
+      case Charset::kShiftJis: return (b <= 0x9F || (b >= 0xE0 && b <= 0xFC)) ? fits(2) : 1;
+      case Charset::kDoubleByte: return b <= 0xFE ? fits(2) : 1;
+      case Charset::kGb18030:
+        if (b > 0xFE) return 1;
+        return second(1) >= 0x30 && second(1) <= 0x39 ? fits(4) : fits(2);
+      case Charset::kEucJp: return b == 0x8F ? fits(3) : (b == 0x8E || b >= 0xA1) ? fits(2) : 1;
+      case Charset::kEucKr: return b >= 0xA1 && b <= 0xFE ? fits(2) : 1;
+      case Charset::kEucTw: return b == 0x8E ? fits(4) : (b >= 0xA1 && b <= 0xFE) ? fits(2) : 1;
+    }
+    return 1;
+  }
+
+  // The character that ended a word was read and put back: msgfmt's column
+  // goes back with it, but a newline put back leaves the column at 0.
+  void Terminator() {
+    if (at_ >= s_.size()) return;
+    if (s_[at_] == '\n') column_ = 0;
+  }
+
+  Token Make(Kind kind, std::size_t line) const {
+    Token t;
+    t.kind = kind;
+    t.line = line;
+    t.error_line = line_;
+    t.error_column = column_ + 1;
+    t.obsolete = obsolete_;
+    return t;
+  }
+
+  Token Comment() {
+    const std::size_t line = line_;
+    Read();
+    if (at_ < s_.size() && s_[at_] == '~' && !(at_ + 1 < s_.size() && s_[at_ + 1] == '|')) {
+      Read();
+      obsolete_ = true;
+      return Next();
+    }
+    Token t = Make(Kind::kComment, line);
+    const std::size_t from = at_;
+    while (at_ < s_.size() && s_[at_] != '\n') ReadChar();
+    t.text = std::string(s_.substr(from, at_ - from));
+    if (at_ < s_.size()) Read();
+    obsolete_ = false;
+    t.error_line = line_;
+    t.error_column = column_ + 1;
+    return t;
+  }
+
+  static int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  Token String() {
+    const std::size_t line = line_;
+    Read();
+    std::string out;
+    bool cut = false;  // a \0 was read: the rest is read but not kept
+    auto put = [&out, &cut](char c) {
+      if (c == '\0') cut = true;
+      if (!cut) out += c;
+    };
+    for (;;) {
+      if (at_ >= s_.size()) {
+        errors_.push_back({line_, 0, "end-of-file within string", 0, ""});
+        break;
+      }
+      const char c = s_[at_];
+      if (c == '"') {
+        Read();
+        break;
+      }
+      if (c == '\n') {
+        Read();
+        errors_.push_back({line_, 0, "end-of-line within string", 0, ""});
+        break;
+      }
+      if (c != '\\') {
+        std::string piece;
+        ReadChar(&piece);
+        for (char b : piece) put(b);
+        continue;
+      }
+      Read();
+      if (at_ >= s_.size()) continue;
+      const char e = s_[at_];
+      const char* simple = "n\nt\tb\br\rf\fv\va\a\\\\\"\"";
+      bool done = false;
+      for (const char* p = simple; *p; p += 2)
+        if (e == p[0]) {
+          Read();
+          put(p[1]);
+          done = true;
+          break;
+        }
+      if (done) continue;
+      if (e >= '0' && e <= '7') {
+        int value = 0;
+        for (int i = 0; i < 3 && at_ < s_.size() && s_[at_] >= '0' && s_[at_] <= '7'; ++i)
+          value = value * 8 + (s_[Read()] - '0');
+        put(static_cast<char>(value & 0xFF));
+        continue;
+      }
+      if (e == 'x' && at_ + 1 < s_.size() && Hex(s_[at_ + 1]) >= 0) {
+        Read();
+        unsigned value = 0;
+        while (at_ < s_.size() && Hex(s_[at_]) >= 0) value = value * 16 + static_cast<unsigned>(Hex(s_[Read()]));
+        put(static_cast<char>(value & 0xFF));
+        continue;
+      }
+      if (e == '\n') continue;  // the newline is read as the string's end next
+      ReadChar();
+      errors_.push_back({line_, column_, "invalid control sequence", 0, ""});
+    }
+    Token t = Make(Kind::kString, line);
+    t.text = std::move(out);
+    return t;
+  }
+
+  std::string_view s_;
+  std::vector<Problem>& errors_;
+  std::size_t at_ = 0, line_ = 1, column_ = 0;
+  bool obsolete_ = false;
+  Charset charset_ = Charset::kBytes;
+};
+
+// The grammar of msgfmt's parser, with its error recovery: after a syntax
+// error the tokens that cannot start an entry are dropped, and no further
+// syntax error is reported until three tokens have been taken.
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : lex_(text, file_.errors) { Shift(); }
+
+  File Run() {
+    while (la_.kind != Kind::kEof) {
+      switch (la_.kind) {
+        case Kind::kComment: Comment(); break;
+        case Kind::kDomain:
+          Shift();
+          if (la_.kind == Kind::kString) Shift();
+          else SyntaxError();
+          break;
+        case Kind::kMsgctxt:
+        case Kind::kMsgid: Entry(); break;
+        default:
+          SyntaxError();
+          Drop();
+      }
+    }
+    return std::move(file_);
+  }
+
+ private:
+  void Shift() {
+    if (quiet_ > 0) --quiet_;
+    la_ = lex_.Next();
+  }
+  void Drop() { la_ = lex_.Next(); }
+
+  void SyntaxError() {
+    if (quiet_ == 0) file_.errors.push_back({la_.error_line, la_.error_column, "syntax error", 0, ""});
+    quiet_ = 3;
+    flags_.clear();
+  }
+  void Error(std::size_t line, const std::string& text) { file_.errors.push_back({line, 0, text, 0, ""}); }
+
+  void Comment() {
+    const std::string& t = la_.text;
+    if (!t.empty() && t[0] == ',') {
+      std::size_t at = 1;
+      while (at <= t.size()) {
+        std::size_t end = t.find(',', at);
+        if (end == std::string::npos) end = t.size();
+        std::size_t b = at, e = end;
+        while (b < e && (t[b] == ' ' || t[b] == '\t' || t[b] == '\r')) ++b;
+        while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t' || t[e - 1] == '\r')) --e;
+        if (e > b) flags_.push_back(t.substr(b, e - b));
+        at = end + 1;
+      }
+    }
+    Shift();
+  }
+
+  // STRING+ concatenated into `out`; false (a syntax error) when none.
+  bool Strings(std::string& out) {
+    if (la_.kind != Kind::kString) {
+      SyntaxError();
+      return false;
+    }
+    while (la_.kind == Kind::kString) {
+      out += la_.text;
+      Shift();
+    }
+    return true;
+  }
+
+  // msgstr[N] string... repeated; false after a syntax error.
+  bool Forms(Message& m) {
+    std::size_t expected = 0;
+    while (la_.kind == Kind::kMsgstr) {
+      const std::size_t line = la_.line;
+      if (m.msgstr_line == 0) m.msgstr_line = line;
+      Shift();
+      if (la_.kind != Kind::kOpen) return SyntaxError(), false;
+      Shift();
+      if (la_.kind != Kind::kNumber) return SyntaxError(), false;
+      const std::string number = la_.text;
+      Shift();
+      if (la_.kind != Kind::kClose) return SyntaxError(), false;
+      Shift();
+      std::string s;
+      if (!Strings(s)) return false;
+      const bool is_zero = number.find_first_not_of('0') == std::string::npos;
+      const bool matches = number.size() < 10 && std::stoul(number) == expected;
+      if (expected == 0 && !is_zero) Error(line, "first plural form has nonzero index");
+      else if (expected > 0 && !matches) Error(line, "plural form has wrong index");
+      m.msgstr.push_back(std::move(s));
+      ++expected;
+    }
+    return true;
+  }
+
+  void Entry() {
+    Message m;
+    m.obsolete = la_.obsolete;
+    m.flags = std::move(flags_);
+    flags_.clear();
+    for (const std::string& f : m.flags)
+      if (f == "fuzzy") m.fuzzy = true;
+    if (la_.kind == Kind::kMsgctxt) {
+      Shift();
+      if (!Strings(m.msgctxt)) return;
+      m.has_msgctxt = true;
+      if (la_.kind != Kind::kMsgid) return SyntaxError();
+    }
+    m.line = la_.line;
+    m.obsolete = la_.obsolete;
+    Shift();
+    if (!Strings(m.msgid)) return;
+    if (la_.kind == Kind::kMsgstr) {
+      m.msgstr_line = la_.line;
+      Shift();
+      if (la_.kind == Kind::kOpen) {
+        m.msgstr_line = 0;
+        if (Forms(m)) Error(m.line, "missing 'msgid_plural' section");
+        return;
+      }
+      std::string s;
+      if (!Strings(s)) return;
+      m.msgstr.push_back(std::move(s));
+      return Add(std::move(m));
+    }
+    if (la_.kind == Kind::kMsgidPlural) {
+      Shift();
+      if (!Strings(m.msgid_plural)) return;
+      m.plural = true;
+      if (la_.kind != Kind::kMsgstr) {
+        if (la_.kind == Kind::kName) return SyntaxError();
+        return Error(m.line, "missing 'msgstr[]' section");
+      }
+      if (Forms(m)) Add(std::move(m));
+      return;
+    }
+    if (la_.kind == Kind::kName) return SyntaxError();
+    Error(m.line, "missing 'msgstr' section");
+  }
+
+  void Add(Message m) {
+    auto key = std::make_tuple(m.has_msgctxt, m.msgctxt, m.msgid);
+    auto found = seen_.find(key);
+    if (found != seen_.end()) {
+      file_.errors.push_back({m.line, 0, "duplicate message definition...", found->second,
+                              "...this is the location of the first definition"});
+    } else if (!m.obsolete) {
+      seen_.emplace(std::move(key), m.msgstr_line);
+    }
+    if (!m.obsolete && !m.has_msgctxt && m.msgid.empty() && !header_seen_) {
+      header_seen_ = true;
+      file_.charset = HeaderCharset(m.msgstr[0]);
+      lex_.SetCharset(CharsetOf(file_.charset));
+    }
+    file_.messages.push_back(std::move(m));
+  }
+
+  File file_;
+  Lexer lex_;
+  Token la_;
+  int quiet_ = 0;
+  bool header_seen_ = false;
+  std::vector<std::string> flags_;
+  std::map<std::tuple<bool, std::string, std::string>, std::size_t> seen_;
+};
+
+}  // namespace
+
+File Read(std::string_view text) { return Parser(text).Run(); }
+
+std::string HeaderCharset(std::string_view header) {
+  std::size_t at = 0;
+  while (at < header.size()) {
+    std::size_t end = header.find('\n', at);
+    if (end == std::string_view::npos) end = header.size();
+    const std::string_view line = header.substr(at, end - at);
+    if (line.substr(0, 13) == "Content-Type:") {
+      const std::size_t c = line.find("charset=");
+      if (c != std::string_view::npos) {
+        std::size_t from = c + 8, to = from;
+        while (to < line.size() && line[to] != ' ' && line[to] != '\t' && line[to] != ';' && line[to] != '\r')
+          ++to;
+        return std::string(line.substr(from, to - from));
+      }
+    }
+    at = end + 1;
+  }
+  return "";
+}
+
+bool HasFlag(const Message& m, std::string_view name) {
+  for (const std::string& f : m.flags)
+    if (f == name) return true;
+  return false;
+}
+
+}  // namespace po

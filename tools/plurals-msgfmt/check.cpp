@@ -1,0 +1,216 @@
+#include "check.h"
+
+#include <cstring>
+
+#include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
+
+namespace msgfmt {
+namespace {
+
+bool Begins(const std::string& s) { return !s.empty() && s.front() == '\n'; }
+bool Ends(const std::string& s) { return !s.empty() && s.back() == '\n'; }
+
+// The argument types of a c-format string, by position (1-based); false
+// when it is not a valid format string. '*' widths count as int.
+bool Arguments(const std::string& s, std::vector<char>& types) {
+  types.clear();
+  std::size_t next = 1;
+  auto set = [&types](std::size_t at, char type) {
+    if (types.size() < at) types.resize(at, 0);
+    if (types[at - 1] != 0 && types[at - 1] != type) return false;
+    types[at - 1] = type;
+    return true;
+  };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') continue;
+    std::size_t j = i + 1;
+    if (j < s.size() && s[j] == '%') {
+      i = j;
+      continue;
+    }
+    std::size_t k = j, position = 0;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') position = position * 10 + static_cast<std::size_t>(s[k++] - '0');
+    if (k > j && k < s.size() && s[k] == '$') j = k + 1;
+    else position = 0;
+    while (j < s.size() && std::strchr("-+ #0'I", s[j])) ++j;
+    for (int part = 0; part < 2; ++part) {
+      if (part == 1) {
+        if (j < s.size() && s[j] == '.') ++j;
+        else break;
+      }
+      if (j < s.size() && s[j] == '*') {
+        ++j;
+        if (!set(next++, 'i')) return false;
+      } else {
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+      }
+    }
+    std::string size;
+    char type = 0;
+    if (j < s.size() && s[j] == '<') {
+      const std::size_t close = s.find('>', j);
+      if (close == std::string::npos) return false;
+      type = s[close - 1] == 'X' || s[close - 1] == 'x' || s[close - 1] == 'o' || s[close - 1] == 'u' ? 'u' : 'i';
+      j = close;
+    } else {
+      while (j < s.size() && std::strchr("hlLqjztZ", s[j])) size += s[j++];
+      if (j >= s.size()) return false;
+      const char c = s[j];
+      if (std::strchr("di", c)) type = 'i';
+      else if (std::strchr("ouxX", c)) type = 'u';
+      else if (std::strchr("eEfFgGaA", c)) type = 'f';
+      else if (c == 'c' || c == 'C') type = 'c';
+      else if (c == 's' || c == 'S') type = 's';
+      else if (c == 'p') type = 'p';
+      else if (c == 'n') type = 'n';
+      else if (c == 'm') type = 0;
+      else return false;
+      if (type == 'i' || type == 'u' || type == 'f') type = static_cast<char>(type + (size.size() << 5));
+    }
+    i = j;
+    if (type == 0) continue;
+    if (!set(position ? position : next++, type)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<Report> CheckNewlines(const po::Message& m) {
+  std::vector<Report> failed;
+  if (m.msgid.empty()) return failed;
+  auto against = [&m](std::size_t k) {
+    return m.plural ? "'msgid' and 'msgstr[" + std::to_string(k) + "]' entries" : std::string("'msgid' and 'msgstr' entries");
+  };
+  for (int end = 0; end < 2; ++end) {
+    auto test = end ? Ends : Begins;
+    const std::string what = end ? "end" : "begin";
+    const bool id = test(m.msgid);
+    if (m.plural && test(m.msgid_plural) != id)
+      failed.push_back({m.msgstr_line, "'msgid' and 'msgid_plural' entries do not both " + what + " with '\\n'", false});
+    for (std::size_t k = 0; k < m.msgstr.size(); ++k)
+      if (test(m.msgstr[k]) != id)
+        failed.push_back({m.msgstr_line, against(k) + " do not both " + what + " with '\\n'", false});
+  }
+  return failed;
+}
+
+std::vector<Report> CheckCatalog(const po::Message* header, const std::vector<const po::Message*>& messages) {
+  std::vector<Report> out;
+  const po::Message* first_plural = nullptr;
+  for (const po::Message* m : messages)
+    if (m->plural) {
+      first_plural = m;
+      break;
+    }
+  const std::size_t header_line = header ? header->msgstr_line : 0;
+  int nplurals = 0;
+  PluralsGettext rule;
+  bool have_rule = false;
+  if (header) {
+    const std::string& h = header->msgstr[0];
+    size_t length = 0;
+    const char* field = PluralsHeaderField(h.c_str(), h.size(), "Plural-Forms", &length);
+    const std::string value = field ? std::string(field, length) : "";
+    const std::size_t plural_at = value.find("plural=");
+    const std::size_t nplurals_at = value.find("nplurals=");
+    if (field && plural_at != std::string::npos && nplurals_at != std::string::npos) {
+      std::size_t at = nplurals_at + 9;
+      while (at < value.size() && (value[at] == ' ' || value[at] == '\t')) ++at;
+      if (at >= value.size() || value[at] < '0' || value[at] > '9') {
+        out.push_back({header_line, "invalid nplurals value", false});
+      } else {
+        size_t error_at = 0;
+        const int forms = PluralsReadGettext(&rule, value.c_str(), &error_at);
+        if (forms == PLURALS_GETTEXT_BAD_NPLURALS) {
+          out.push_back({header_line, "invalid nplurals value", false});
+        } else if (forms < 0 && forms != PLURALS_GETTEXT_DIVISION_BY_ZERO) {
+          out.push_back({header_line, "invalid plural expression", false});
+        } else {
+          have_rule = true;
+          nplurals = static_cast<int>(rule.nplurals);
+          PluralsGettextFacts facts;
+          PluralsGettextAnalyze(&rule, &facts);
+          if (facts.divides_by_zero)
+            out.push_back({header_line, "plural expression can produce division by zero", false});
+          else if (facts.beyond)
+            out.push_back({header_line, "nplurals = " + std::to_string(nplurals) +
+                                            " but plural expression can produce values as large as " +
+                                            std::to_string(facts.largest), false});
+        }
+      }
+    } else if (first_plural) {
+      out.push_back({first_plural->msgstr_line, "message catalog has plural form translations...", false});
+      out.push_back({header_line, plural_at == std::string::npos
+                                      ? "...but header entry lacks a \"plural=EXPRESSION\" attribute"
+                                      : "...but header entry lacks a \"nplurals=INTEGER\" attribute", false});
+      if (plural_at == std::string::npos && nplurals_at == std::string::npos) {
+        out.push_back({first_plural->msgstr_line, "message catalog has plural form translations...", false});
+        out.push_back({header_line, "...but header entry lacks a \"nplurals=INTEGER\" attribute", false});
+      }
+    }
+    static const char* const kFields[] = {"Project-Id-Version", "PO-Revision-Date", "Last-Translator",
+                                          "Language-Team",      "MIME-Version",     "Content-Type",
+                                          "Content-Transfer-Encoding", "Language"};
+    for (const char* name : kFields) {
+      size_t n = 0;
+      const char* v = PluralsHeaderField(h.c_str(), h.size(), name, &n);
+      if (!v) {
+        out.push_back({header_line, std::string("header field '") + name + "' missing in header", true});
+      } else if (std::strcmp(name, "PO-Revision-Date") == 0 && std::string(v, n) == "YEAR-MO-DA HO:MI+ZONE") {
+        out.push_back({header_line, std::string("header field '") + name + "' still has the initial default value", true});
+      }
+    }
+  }
+  if (have_rule) {
+    for (const po::Message* m : messages) {
+      if (!m->plural || static_cast<int>(m->msgstr.size()) == nplurals) continue;
+      out.push_back({header_line, "nplurals = " + std::to_string(nplurals) + "...", false});
+      out.push_back({m->msgstr_line, static_cast<int>(m->msgstr.size()) < nplurals
+                                         ? "...but some messages have only " + std::to_string(m->msgstr.size()) + " plural forms"
+                                         : "...but some messages have " + std::to_string(m->msgstr.size()) + " plural forms",
+                     false});
+      break;
+    }
+  }
+  // c-format directives: each msgstr takes the arguments of its msgid (a
+  // form that takes counts other than 1, those of msgid_plural) with the
+  // same types. A form the proof shows to take the single count 1 may
+  // leave the count out.
+  for (const po::Message* m : messages) {
+    if (!po::HasFlag(*m, "c-format")) continue;
+    std::vector<char> want, want_plural, got;
+    if (!Arguments(m->msgid, want)) continue;
+    if (m->plural && !Arguments(m->msgid_plural, want_plural)) continue;
+    for (std::size_t k = 0; k < m->msgstr.size(); ++k) {
+      if (m->msgstr[k].empty()) continue;
+      const std::string name = m->plural ? "msgstr[" + std::to_string(k) + "]" : "msgstr";
+      const bool singular_form = m->plural && have_rule && PluralsGettextForm(&rule, 1) == static_cast<int>(k) &&
+                                 PluralsGettextForm(&rule, 0) != static_cast<int>(k) &&
+                                 PluralsGettextForm(&rule, 2) != static_cast<int>(k);
+      const std::vector<char>& model = m->plural && !singular_form ? want_plural : want;
+      const std::string model_name = m->plural && !singular_form ? "msgid_plural" : "msgid";
+      if (!Arguments(m->msgstr[k], got)) {
+        out.push_back({m->msgstr_line, "'" + name + "' is not a valid C format string", false});
+        break;
+      }
+      bool bad = false;
+      for (std::size_t a = 0; a < std::max(model.size(), got.size()) && !bad; ++a) {
+        const char w = a < model.size() ? model[a] : 0, g = a < got.size() ? got[a] : 0;
+        if (w == g) continue;
+        if (g == 0 && (singular_form || m->plural)) continue;  // a form may leave the count out
+        bad = true;
+        out.push_back({m->msgstr_line, w == 0 ? "format specifications in '" + model_name + "' and '" + name +
+                                                    "' for argument " + std::to_string(a + 1) + " are not the same"
+                                              : "format specifications in '" + model_name + "' and '" + name +
+                                                    "' for argument " + std::to_string(a + 1) + " are not the same",
+                       false});
+      }
+      if (bad) break;
+    }
+  }
+  return out;
+}
+
+}  // namespace msgfmt
