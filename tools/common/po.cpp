@@ -20,6 +20,22 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
+// The charset names msgfmt takes for portable.
+bool Portable(std::string_view name) {
+  static const char* const kNames[] = {
+      "ASCII",      "ANSI_X3.4-1968", "US-ASCII",   "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4",
+      "ISO-8859-5", "ISO-8859-6",     "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "ISO-8859-13", "ISO-8859-14",
+      "ISO-8859-15", "KOI8-R",        "KOI8-U",     "KOI8-T",     "CP850",      "CP866",      "CP874",
+      "CP932",      "CP949",          "CP950",      "CP1250",     "CP1251",     "CP1252",     "CP1253",
+      "CP1254",     "CP1255",         "CP1256",     "CP1257",     "GB2312",     "EUC-JP",     "EUC-KR",
+      "EUC-TW",     "BIG5",           "BIG5-HKSCS", "GBK",        "GB18030",    "SHIFT_JIS",  "JOHAB",
+      "TIS-620",    "VISCII",         "GEORGIAN-PS", "UTF-8"};
+  const std::string n = Upper(name);
+  for (const char* k : kNames)
+    if (n == k) return true;
+  return false;
+}
+
 Charset CharsetOf(std::string_view name) {
   const std::string n = Upper(name);
   if (n == "UTF-8") return Charset::kUtf8;
@@ -35,7 +51,7 @@ Charset CharsetOf(std::string_view name) {
 }
 
 enum class Kind { kEof, kComment, kDomain, kMsgctxt, kMsgid, kMsgidPlural, kMsgstr, kOpen, kClose, kNumber,
-                  kString, kName, kOther };
+                  kString, kName, kOther, kPrevMsgctxt, kPrevMsgid, kPrevMsgidPlural, kPrevString };
 
 struct Token {
   Kind kind = Kind::kEof;
@@ -45,9 +61,24 @@ struct Token {
   std::string text;  // a string's bytes, a comment's line, a number's digits
 };
 
+// Where problems go. As msgfmt, one given by line alone is left out when
+// the one before it was at the same line.
+struct Sink {
+  std::vector<Problem>& errors;
+  std::size_t last_line = 0;
+
+  void Add(Problem p) {
+    if (p.column == 0 && p.line != 0 && !p.warning) {
+      if (p.line == last_line) return;
+      last_line = p.note.empty() ? p.line : p.note_line;
+    }
+    errors.push_back(std::move(p));
+  }
+};
+
 class Lexer {
  public:
-  Lexer(std::string_view text, std::vector<Problem>& errors) : s_(text), errors_(errors) {}
+  Lexer(std::string_view text, Sink& errors) : s_(text), errors_(errors) {}
   void SetCharset(Charset c) { charset_ = c; }
 
   Token Next() {
@@ -57,6 +88,7 @@ class Lexer {
       if (c == '\n') {
         Read();
         obsolete_ = false;
+        previous_ = false;
         continue;
       }
       if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
@@ -64,7 +96,11 @@ class Lexer {
         continue;
       }
       if (c == '#') return Comment();
-      if (c == '"') return String();
+      if (c == '"') {
+        Token t = String();
+        if (previous_) t.kind = Kind::kPrevString;
+        return t;
+      }
       const std::size_t line = line_;
       if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
         std::string word;
@@ -78,7 +114,14 @@ class Lexer {
         else if (word == "msgid") kind = Kind::kMsgid;
         else if (word == "msgid_plural") kind = Kind::kMsgidPlural;
         else if (word == "msgstr") kind = Kind::kMsgstr;
-        else errors_.push_back({line, 0, "keyword \"" + word + "\" unknown", 0, ""});
+        else errors_.Add({line, 0, "keyword \"" + word + "\" unknown", 0, ""});
+        if (previous_ && (kind == Kind::kMsgstr || kind == Kind::kDomain)) {
+          kind = Kind::kName;
+          errors_.Add({line, 0, "keyword \"" + word + "\" unknown", 0, ""});
+        }
+        if (previous_ && kind == Kind::kMsgctxt) kind = Kind::kPrevMsgctxt;
+        if (previous_ && kind == Kind::kMsgid) kind = Kind::kPrevMsgid;
+        if (previous_ && kind == Kind::kMsgidPlural) kind = Kind::kPrevMsgidPlural;
         return Make(kind, line);
       }
       if (std::isdigit(static_cast<unsigned char>(c))) {
@@ -101,6 +144,8 @@ class Lexer {
     if (s_[at_] == '\n') {
       ++line_;
       column_ = 0;
+    } else if (s_[at_] == '\t') {
+      column_ = (column_ / 8 + 1) * 8;
     } else {
       ++column_;
     }
@@ -113,7 +158,7 @@ class Lexer {
     const std::size_t n = CharLength();
     if (n == 0) {
       ++column_;
-      errors_.push_back({line_, column_, "invalid multibyte sequence", 0, ""});
+      if (reported_ != at_) errors_.Add({line_, column_, "invalid multibyte sequence", 0, ""});
       if (out) *out += s_[at_];
       ++at_;
       return;
@@ -150,10 +195,16 @@ class Lexer {
   }
 
   // The character that ended a word was read and put back: msgfmt's column
-  // goes back with it, but a newline put back leaves the column at 0.
+  // goes back by its width, a tab's taken as 8 and a newline's as all of
+  // it (the column is then 0).
   void Terminator() {
     if (at_ >= s_.size()) return;
+    if (CharLength() == 0) {
+      errors_.Add({line_, column_ + 1, "invalid multibyte sequence", 0, ""});
+      reported_ = at_;
+    }
     if (s_[at_] == '\n') column_ = 0;
+    else if (s_[at_] == '\t') column_ = 0 + (column_ >= 8 ? column_ - 8 : 0);
   }
 
   Token Make(Kind kind, std::size_t line) const {
@@ -169,14 +220,25 @@ class Lexer {
   Token Comment() {
     const std::size_t line = line_;
     Read();
-    if (at_ < s_.size() && s_[at_] == '~' && !(at_ + 1 < s_.size() && s_[at_ + 1] == '|')) {
+    // "#~" and "#|" (and "#~|") make the rest of the line tokens: of an
+    // obsolete entry, of the previous msgid.
+    if (at_ < s_.size() && s_[at_] == '~') {
       Read();
       obsolete_ = true;
+      if (at_ < s_.size() && s_[at_] == '|') {
+        Read();
+        previous_ = true;
+      }
+      return Next();
+    }
+    if (at_ < s_.size() && s_[at_] == '|') {
+      Read();
+      previous_ = true;
       return Next();
     }
     Token t = Make(Kind::kComment, line);
     const std::size_t from = at_;
-    while (at_ < s_.size() && s_[at_] != '\n') ReadChar();
+    while (at_ < s_.size() && s_[at_] != '\n') Read();
     t.text = std::string(s_.substr(from, at_ - from));
     if (at_ < s_.size()) Read();
     obsolete_ = false;
@@ -203,7 +265,7 @@ class Lexer {
     };
     for (;;) {
       if (at_ >= s_.size()) {
-        errors_.push_back({line_, 0, "end-of-file within string", 0, ""});
+        errors_.Add({line_, 0, "end-of-file within string", 0, ""});
         break;
       }
       const char c = s_[at_];
@@ -213,7 +275,7 @@ class Lexer {
       }
       if (c == '\n') {
         Read();
-        errors_.push_back({line_, 0, "end-of-line within string", 0, ""});
+        errors_.Add({line_, 0, "end-of-line within string", 0, ""});
         break;
       }
       if (c != '\\') {
@@ -249,9 +311,12 @@ class Lexer {
         put(static_cast<char>(value & 0xFF));
         continue;
       }
-      if (e == '\n') continue;  // the newline is read as the string's end next
+      if (e == '\n') {  // a line continued
+        Read();
+        continue;
+      }
       ReadChar();
-      errors_.push_back({line_, column_, "invalid control sequence", 0, ""});
+      errors_.Add({line_, column_, "invalid control sequence", 0, ""});
     }
     Token t = Make(Kind::kString, line);
     t.text = std::move(out);
@@ -259,9 +324,11 @@ class Lexer {
   }
 
   std::string_view s_;
-  std::vector<Problem>& errors_;
+  Sink& errors_;
   std::size_t at_ = 0, line_ = 1, column_ = 0;
   bool obsolete_ = false;
+  bool previous_ = false;
+  std::size_t reported_ = std::string_view::npos;  // an invalid character already reported
   Charset charset_ = Charset::kBytes;
 };
 
@@ -270,19 +337,29 @@ class Lexer {
 // syntax error is reported until three tokens have been taken.
 class Parser {
  public:
-  explicit Parser(std::string_view text) : lex_(text, file_.errors) { Shift(); }
+  explicit Parser(std::string_view text) : sink_{file_.errors}, lex_(text, sink_) { Shift(); }
 
   File Run() {
     while (la_.kind != Kind::kEof) {
       switch (la_.kind) {
         case Kind::kComment: Comment(); break;
-        case Kind::kDomain:
+        case Kind::kDomain: {
+          // msgfmt writes one file: the directive is refused.
+          const std::size_t line = la_.line;
           Shift();
-          if (la_.kind == Kind::kString) Shift();
-          else SyntaxError();
+          if (la_.kind == Kind::kString) {
+            const std::string name = la_.text;
+            Shift();
+            Error(line, "'domain " + name + "' directive ignored");
+          } else {
+            SyntaxError();
+          }
           break;
+        }
         case Kind::kMsgctxt:
-        case Kind::kMsgid: Entry(); break;
+        case Kind::kMsgid:
+        case Kind::kPrevMsgctxt:
+        case Kind::kPrevMsgid: Entry(); break;
         default:
           SyntaxError();
           Drop();
@@ -292,18 +369,25 @@ class Parser {
   }
 
  private:
+  // Takes the token ahead. Whether it fits the entry's #~ is asked once
+  // the next one is read, as msgfmt's grammar asks it.
   void Shift() {
     if (quiet_ > 0) --quiet_;
+    const bool mixed = entry_ && la_.obsolete != entry_obsolete_;
+    const std::size_t line = la_.line;
     la_ = lex_.Next();
+    if (mixed) Error(line, "inconsistent use of #~");
   }
   void Drop() { la_ = lex_.Next(); }
 
   void SyntaxError() {
-    if (quiet_ == 0) file_.errors.push_back({la_.error_line, la_.error_column, "syntax error", 0, ""});
+    if (quiet_ == 0) Report({la_.error_line, la_.error_column, "syntax error", 0, "", false});
     quiet_ = 3;
     flags_.clear();
   }
-  void Error(std::size_t line, const std::string& text) { file_.errors.push_back({line, 0, text, 0, ""}); }
+  void Error(std::size_t line, const std::string& text) { Report({line, 0, text, 0, "", false}); }
+
+  void Report(Problem p) { sink_.Add(std::move(p)); }
 
   void Comment() {
     const std::string& t = la_.text;
@@ -323,12 +407,12 @@ class Parser {
   }
 
   // STRING+ concatenated into `out`; false (a syntax error) when none.
-  bool Strings(std::string& out) {
-    if (la_.kind != Kind::kString) {
+  bool Strings(std::string& out, Kind kind = Kind::kString) {
+    if (la_.kind != kind) {
       SyntaxError();
       return false;
     }
-    while (la_.kind == Kind::kString) {
+    while (la_.kind == kind) {
       out += la_.text;
       Shift();
     }
@@ -336,12 +420,15 @@ class Parser {
   }
 
   // msgstr[N] string... repeated; false after a syntax error.
-  bool Forms(Message& m) {
+  // `line`: the line of a msgstr already taken, whose "[" is next.
+  bool Forms(Message& m, std::size_t line = 0) {
     std::size_t expected = 0;
-    while (la_.kind == Kind::kMsgstr) {
-      const std::size_t line = la_.line;
+    while (line != 0 || la_.kind == Kind::kMsgstr) {
+      if (line == 0) {
+        line = la_.line;
+        Shift();
+      }
       if (m.msgstr_line == 0) m.msgstr_line = line;
-      Shift();
       if (la_.kind != Kind::kOpen) return SyntaxError(), false;
       Shift();
       if (la_.kind != Kind::kNumber) return SyntaxError(), false;
@@ -357,17 +444,41 @@ class Parser {
       else if (expected > 0 && !matches) Error(line, "plural form has wrong index");
       m.msgstr.push_back(std::move(s));
       ++expected;
+      line = 0;
     }
     return true;
   }
 
+  // One entry; the tokens it takes are all obsolete or none are.
   void Entry() {
+    entry_ = true;
+    entry_obsolete_ = la_.obsolete;
+    EntryBody();
+    entry_ = false;
+  }
+
+  void EntryBody() {
     Message m;
     m.obsolete = la_.obsolete;
     m.flags = std::move(flags_);
     flags_.clear();
     for (const std::string& f : m.flags)
       if (f == "fuzzy") m.fuzzy = true;
+    std::string ignored;
+    if (la_.kind == Kind::kPrevMsgctxt) {
+      Shift();
+      if (!Strings(ignored, Kind::kPrevString)) return;
+      if (la_.kind != Kind::kPrevMsgid) return SyntaxError();
+    }
+    if (la_.kind == Kind::kPrevMsgid) {
+      Shift();
+      if (!Strings(ignored, Kind::kPrevString)) return;
+      if (la_.kind == Kind::kPrevMsgidPlural) {
+        Shift();
+        if (!Strings(ignored, Kind::kPrevString)) return;
+      }
+      if (la_.kind != Kind::kMsgctxt && la_.kind != Kind::kMsgid) return SyntaxError();
+    }
     if (la_.kind == Kind::kMsgctxt) {
       Shift();
       if (!Strings(m.msgctxt)) return;
@@ -382,8 +493,9 @@ class Parser {
       m.msgstr_line = la_.line;
       Shift();
       if (la_.kind == Kind::kOpen) {
+        const std::size_t line = m.msgstr_line;
         m.msgstr_line = 0;
-        if (Forms(m)) Error(m.line, "missing 'msgid_plural' section");
+        if (Forms(m, line)) Error(m.line, "missing 'msgid_plural' section");
         return;
       }
       std::string s;
@@ -396,13 +508,11 @@ class Parser {
       if (!Strings(m.msgid_plural)) return;
       m.plural = true;
       if (la_.kind != Kind::kMsgstr) {
-        if (la_.kind == Kind::kName) return SyntaxError();
         return Error(m.line, "missing 'msgstr[]' section");
       }
       if (Forms(m)) Add(std::move(m));
       return;
     }
-    if (la_.kind == Kind::kName) return SyntaxError();
     Error(m.line, "missing 'msgstr' section");
   }
 
@@ -410,23 +520,32 @@ class Parser {
     auto key = std::make_tuple(m.has_msgctxt, m.msgctxt, m.msgid);
     auto found = seen_.find(key);
     if (found != seen_.end()) {
-      file_.errors.push_back({m.line, 0, "duplicate message definition...", found->second,
-                              "...this is the location of the first definition"});
+      Report({m.line, 0, "duplicate message definition...", found->second,
+              "...this is the location of the first definition", false});
     } else if (!m.obsolete) {
       seen_.emplace(std::move(key), m.msgstr_line);
     }
     if (!m.obsolete && !m.has_msgctxt && m.msgid.empty() && !header_seen_) {
       header_seen_ = true;
+      const bool has = m.msgstr[0].find("charset=") != std::string::npos;
       file_.charset = HeaderCharset(m.msgstr[0]);
       lex_.SetCharset(CharsetOf(file_.charset));
+      if (!has)
+        Report({0, 0, "warning: Charset missing in header.", 0,
+                "Message conversion to user's charset will not work.", true});
+      else if (!Portable(file_.charset))
+        Report({0, 0, "warning: Charset \"" + file_.charset + "\" is not a portable encoding name.", 0,
+                "Message conversion to user's charset might not work.", true});
     }
     file_.messages.push_back(std::move(m));
   }
 
   File file_;
+  Sink sink_;
   Lexer lex_;
   Token la_;
   int quiet_ = 0;
+  bool entry_ = false, entry_obsolete_ = false;
   bool header_seen_ = false;
   std::vector<std::string> flags_;
   std::map<std::tuple<bool, std::string, std::string>, std::size_t> seen_;
@@ -437,23 +556,17 @@ class Parser {
 File Read(std::string_view text) { return Parser(text).Run(); }
 
 std::string HeaderCharset(std::string_view header) {
-  std::size_t at = 0;
-  while (at < header.size()) {
-    std::size_t end = header.find('\n', at);
-    if (end == std::string_view::npos) end = header.size();
-    const std::string_view line = header.substr(at, end - at);
-    if (line.substr(0, 13) == "Content-Type:") {
-      const std::size_t c = line.find("charset=");
-      if (c != std::string_view::npos) {
-        std::size_t from = c + 8, to = from;
-        while (to < line.size() && line[to] != ' ' && line[to] != '\t' && line[to] != ';' && line[to] != '\r')
-          ++to;
-        return std::string(line.substr(from, to - from));
-      }
-    }
-    at = end + 1;
-  }
-  return "";
+  const std::size_t c = header.find("charset=");
+  if (c == std::string_view::npos) return "";
+  std::size_t to = c + 8;
+  while (to < header.size() && header[to] != ' ' && header[to] != '\t' && header[to] != '\n') ++to;
+  return std::string(header.substr(c + 8, to - c - 8));
+}
+
+std::size_t Fatal(const std::vector<Problem>& errors) {
+  std::size_t n = 0;
+  for (const Problem& p : errors) n += p.warning ? 0 : 1;
+  return n;
 }
 
 bool HasFlag(const Message& m, std::string_view name) {

@@ -28,20 +28,23 @@ struct Message {
   std::vector<std::string> msgstr;  // one a form (one for a singular entry)
 };
 
-// A fatal problem, in msgfmt's words. `column` is 0 where msgfmt gives a
-// line only; `note` is a second line ("...this is the location of the
-// first definition") at `note_line`, or empty.
+// A problem, in msgfmt's words. `column` is 0 where msgfmt gives a line
+// only, and `line` 0 where it names the file only; `note` is a second line
+// ("...this is the location of the first definition") at `note_line`, or
+// empty. A warning (the header's charset) does not make the file fail; its
+// `note` continues its text on a line of its own.
 struct Problem {
   std::size_t line = 0;
   std::size_t column = 0;
   std::string text;
   std::size_t note_line = 0;
   std::string note;
+  bool warning = false;
 };
 
 struct File {
   std::vector<Message> messages;  // every entry in file order, obsolete ones included
-  std::vector<Problem> errors;    // in the order msgfmt reports them
+  std::vector<Problem> errors;    // in the order msgfmt reports them, warnings among them
   std::string charset;            // the header's charset= value, as written ("" when none)
 };
 
@@ -51,12 +54,15 @@ struct File {
 // Returns: the entries and every fatal problem; never throws on any bytes.
 File Read(std::string_view text);
 
-// The value of the header's "charset=" (in its Content-Type line), as
-// written; "" when there is none.
+// The value after the header's first "charset=" (wherever it is, as
+// msgfmt looks for it), up to a blank or the line's end; "" when none.
 std::string HeaderCharset(std::string_view header);
 
 // True when `name` is among the #, flags of `m`.
 bool HasFlag(const Message& m, std::string_view name);
+
+// The count of fatal problems among `errors`.
+std::size_t Fatal(const std::vector<Problem>& errors);
 
 }  // namespace po
 

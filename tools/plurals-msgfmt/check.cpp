@@ -96,119 +96,103 @@ std::vector<Report> CheckNewlines(const po::Message& m) {
   return failed;
 }
 
-std::vector<Report> CheckCatalog(const po::Message* header, const std::vector<const po::Message*>& messages) {
+std::vector<Report> CheckHeader(const po::Message* header, const std::vector<const po::Message*>& messages,
+                                HeaderRule& rule) {
   std::vector<Report> out;
+  if (!header) return out;
   const po::Message* first_plural = nullptr;
   for (const po::Message* m : messages)
     if (m->plural) {
       first_plural = m;
       break;
     }
-  const std::size_t header_line = header ? header->msgstr_line : 0;
-  int nplurals = 0;
-  PluralsGettext rule;
-  bool have_rule = false;
-  if (header) {
-    const std::string& h = header->msgstr[0];
-    size_t length = 0;
-    const char* field = PluralsHeaderField(h.c_str(), h.size(), "Plural-Forms", &length);
-    const std::string value = field ? std::string(field, length) : "";
-    const std::size_t plural_at = value.find("plural=");
-    const std::size_t nplurals_at = value.find("nplurals=");
-    if (field && plural_at != std::string::npos && nplurals_at != std::string::npos) {
-      std::size_t at = nplurals_at + 9;
-      while (at < value.size() && (value[at] == ' ' || value[at] == '\t')) ++at;
-      if (at >= value.size() || value[at] < '0' || value[at] > '9') {
-        out.push_back({header_line, "invalid nplurals value", false});
-      } else {
-        size_t error_at = 0;
-        const int forms = PluralsReadGettext(&rule, value.c_str(), &error_at);
-        if (forms == PLURALS_GETTEXT_BAD_NPLURALS) {
-          out.push_back({header_line, "invalid nplurals value", false});
-        } else if (forms < 0 && forms != PLURALS_GETTEXT_DIVISION_BY_ZERO) {
-          out.push_back({header_line, "invalid plural expression", false});
-        } else {
-          have_rule = true;
-          nplurals = static_cast<int>(rule.nplurals);
-          PluralsGettextFacts facts;
-          PluralsGettextAnalyze(&rule, &facts);
-          if (facts.divides_by_zero)
-            out.push_back({header_line, "plural expression can produce division by zero", false});
-          else if (facts.beyond)
-            out.push_back({header_line, "nplurals = " + std::to_string(nplurals) +
-                                            " but plural expression can produce values as large as " +
-                                            std::to_string(facts.largest), false});
-        }
-      }
-    } else if (first_plural) {
-      out.push_back({first_plural->msgstr_line, "message catalog has plural form translations...", false});
-      out.push_back({header_line, plural_at == std::string::npos
-                                      ? "...but header entry lacks a \"plural=EXPRESSION\" attribute"
-                                      : "...but header entry lacks a \"nplurals=INTEGER\" attribute", false});
-      if (plural_at == std::string::npos && nplurals_at == std::string::npos) {
-        out.push_back({first_plural->msgstr_line, "message catalog has plural form translations...", false});
-        out.push_back({header_line, "...but header entry lacks a \"nplurals=INTEGER\" attribute", false});
-      }
+  const std::size_t line = header->msgstr_line;
+  const std::string& h = header->msgstr[0];
+  PluralsHeader info;
+  PluralsReadHeader(&rule.rule, h.c_str(), h.size(), &info);
+  const bool has_plural = info.plural_at != PLURALS_HEADER_NONE;
+  const bool has_nplurals = info.nplurals_at != PLURALS_HEADER_NONE;
+  if (has_plural && has_nplurals) {
+    if (info.status == PLURALS_HEADER_FALLBACK && info.code == PLURALS_GETTEXT_BAD_NPLURALS) {
+      out.push_back({line, "invalid nplurals value", false});
+    } else if (info.status == PLURALS_HEADER_FALLBACK) {
+      out.push_back({line, "invalid plural expression", false});
+    } else {
+      rule.read = true;
+      rule.nplurals = static_cast<int>(rule.rule.nplurals);
+      PluralsGettextFacts facts;
+      PluralsGettextAnalyze(&rule.rule, &facts);
+      if (info.status == PLURALS_HEADER_TRAPS || facts.divides_by_zero)
+        out.push_back({line, "plural expression can produce division by zero", false});
+      else if (facts.beyond)
+        out.push_back({line, "nplurals = " + std::to_string(rule.nplurals) +
+                                 " but plural expression can produce values as large as " +
+                                 std::to_string(facts.largest), false});
     }
-    static const char* const kFields[] = {"Project-Id-Version", "PO-Revision-Date", "Last-Translator",
-                                          "Language-Team",      "MIME-Version",     "Content-Type",
-                                          "Content-Transfer-Encoding", "Language"};
-    for (const char* name : kFields) {
-      size_t n = 0;
-      const char* v = PluralsHeaderField(h.c_str(), h.size(), name, &n);
-      if (!v) {
-        out.push_back({header_line, std::string("header field '") + name + "' missing in header", true});
-      } else if (std::strcmp(name, "PO-Revision-Date") == 0 && std::string(v, n) == "YEAR-MO-DA HO:MI+ZONE") {
-        out.push_back({header_line, std::string("header field '") + name + "' still has the initial default value", true});
-      }
+  } else if (first_plural) {
+    if (!has_plural) {
+      out.push_back({first_plural->msgstr_line, "message catalog has plural form translations...", false});
+      out.push_back({line, "...but header entry lacks a \"plural=EXPRESSION\" attribute", false});
+    }
+    if (!has_nplurals) {
+      out.push_back({first_plural->msgstr_line, "message catalog has plural form translations...", false});
+      out.push_back({line, "...but header entry lacks a \"nplurals=INTEGER\" attribute", false});
     }
   }
-  if (have_rule) {
+  if (rule.read) {
     for (const po::Message* m : messages) {
-      if (!m->plural || static_cast<int>(m->msgstr.size()) == nplurals) continue;
-      out.push_back({header_line, "nplurals = " + std::to_string(nplurals) + "...", false});
-      out.push_back({m->msgstr_line, static_cast<int>(m->msgstr.size()) < nplurals
-                                         ? "...but some messages have only " + std::to_string(m->msgstr.size()) + " plural forms"
-                                         : "...but some messages have " + std::to_string(m->msgstr.size()) + " plural forms",
+      if (!m->plural || static_cast<int>(m->msgstr.size()) == rule.nplurals) continue;
+      const std::string forms = std::to_string(m->msgstr.size());
+      out.push_back({line, "nplurals = " + std::to_string(rule.nplurals) + "...", false});
+      out.push_back({m->msgstr_line, static_cast<int>(m->msgstr.size()) < rule.nplurals
+                                         ? "...but some messages have only " + forms + " plural forms"
+                                         : "...but some messages have " + forms + " plural forms",
                      false});
       break;
     }
   }
-  // c-format directives: each msgstr takes the arguments of its msgid (a
-  // form that takes counts other than 1, those of msgid_plural) with the
-  // same types. A form the proof shows to take the single count 1 may
-  // leave the count out.
-  for (const po::Message* m : messages) {
-    if (!po::HasFlag(*m, "c-format")) continue;
-    std::vector<char> want, want_plural, got;
-    if (!Arguments(m->msgid, want)) continue;
-    if (m->plural && !Arguments(m->msgid_plural, want_plural)) continue;
-    for (std::size_t k = 0; k < m->msgstr.size(); ++k) {
-      if (m->msgstr[k].empty()) continue;
-      const std::string name = m->plural ? "msgstr[" + std::to_string(k) + "]" : "msgstr";
-      const bool singular_form = m->plural && have_rule && PluralsGettextForm(&rule, 1) == static_cast<int>(k) &&
-                                 PluralsGettextForm(&rule, 0) != static_cast<int>(k) &&
-                                 PluralsGettextForm(&rule, 2) != static_cast<int>(k);
-      const std::vector<char>& model = m->plural && !singular_form ? want_plural : want;
-      const std::string model_name = m->plural && !singular_form ? "msgid_plural" : "msgid";
-      if (!Arguments(m->msgstr[k], got)) {
-        out.push_back({m->msgstr_line, "'" + name + "' is not a valid C format string", false});
-        break;
-      }
-      bool bad = false;
-      for (std::size_t a = 0; a < std::max(model.size(), got.size()) && !bad; ++a) {
-        const char w = a < model.size() ? model[a] : 0, g = a < got.size() ? got[a] : 0;
-        if (w == g) continue;
-        if (g == 0 && (singular_form || m->plural)) continue;  // a form may leave the count out
-        bad = true;
-        out.push_back({m->msgstr_line, w == 0 ? "format specifications in '" + model_name + "' and '" + name +
-                                                    "' for argument " + std::to_string(a + 1) + " are not the same"
-                                              : "format specifications in '" + model_name + "' and '" + name +
-                                                    "' for argument " + std::to_string(a + 1) + " are not the same",
-                       false});
-      }
-      if (bad) break;
+  static const char* const kFields[] = {"Project-Id-Version", "PO-Revision-Date", "Last-Translator",
+                                        "Language-Team",      "MIME-Version",     "Content-Type",
+                                        "Content-Transfer-Encoding", "Language"};
+  for (const char* name : kFields) {
+    size_t n = 0;
+    const char* v = PluralsHeaderField(h.c_str(), h.size(), name, &n);
+    if (!v)
+      out.push_back({line, std::string("header field '") + name + "' missing in header", true});
+    else if (std::strcmp(name, "PO-Revision-Date") == 0 && std::string(v, n) == "YEAR-MO-DA HO:MI+ZONE")
+      out.push_back({line, std::string("header field '") + name + "' still has the initial default value", true});
+  }
+  return out;
+}
+
+std::vector<Report> CheckFormats(const po::Message& m, const HeaderRule& rule) {
+  std::vector<Report> out;
+  if (!po::HasFlag(m, "c-format")) return out;
+  std::vector<char> want, want_plural, got;
+  if (!Arguments(m.msgid, want)) return out;
+  if (m.plural && !Arguments(m.msgid_plural, want_plural)) return out;
+  for (std::size_t k = 0; k < m.msgstr.size(); ++k) {
+    if (m.msgstr[k].empty()) continue;
+    const std::string name = m.plural ? "msgstr[" + std::to_string(k) + "]" : "msgstr";
+    // The form of n = 1 alone (proven: only 1 among 0, 1, 2 takes it).
+    const int form = static_cast<int>(k);
+    const bool singular_form = m.plural && rule.read && PluralsGettextForm(&rule.rule, 1) == form &&
+                               PluralsGettextForm(&rule.rule, 0) != form && PluralsGettextForm(&rule.rule, 2) != form;
+    const std::vector<char>& model = m.plural && !singular_form ? want_plural : want;
+    const std::string model_name = m.plural && !singular_form ? "msgid_plural" : "msgid";
+    if (!Arguments(m.msgstr[k], got)) {
+      out.push_back({m.msgstr_line, "'" + name + "' is not a valid C format string", false});
+      break;
     }
+    bool bad = false;
+    for (std::size_t a = 0; a < std::max(model.size(), got.size()) && !bad; ++a) {
+      const char w = a < model.size() ? model[a] : 0, g = a < got.size() ? got[a] : 0;
+      if (w == g || (g == 0 && m.plural)) continue;
+      bad = true;
+      out.push_back({m.msgstr_line, "format specifications in '" + model_name + "' and '" + name +
+                                        "' for argument " + std::to_string(a + 1) + " are not the same", false});
+    }
+    if (bad) break;
   }
   return out;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <plurals/plurals_gettext.h>
+
 #include "po.h"
 
 namespace msgfmt {
@@ -20,10 +22,24 @@ struct Report {
 // each msgstr[k], k >= 1) both begin, and both end, with "\n" or neither.
 std::vector<Report> CheckNewlines(const po::Message& m);
 
-// msgfmt -c on the messages to be written (`header` is the header entry,
-// or nullptr): the header's fields, its Plural-Forms read and proven by
-// the engine, each plural message's form count, and c-format directives.
-std::vector<Report> CheckCatalog(const po::Message* header, const std::vector<const po::Message*>& messages);
+// The header's rule as the checks read it.
+struct HeaderRule {
+  bool read = false;  // a rule that reads (else no form check needs it)
+  PluralsGettext rule;
+  int nplurals = 0;
+};
+
+// msgfmt -c on the header of the messages to be written (`header` is the
+// header entry, or nullptr): its plural= and nplurals= (found anywhere in
+// it, as msgfmt finds them), the rule read and proven by the engine, each
+// plural message's form count against nplurals, and its fields.
+std::vector<Report> CheckHeader(const po::Message* header, const std::vector<const po::Message*>& messages,
+                                HeaderRule& rule);
+
+// msgfmt -c on one c-format message: each msgstr takes the arguments of
+// its msgid (of msgid_plural for a form that serves counts other than 1)
+// with the same types; a plural form may leave the count out.
+std::vector<Report> CheckFormats(const po::Message& m, const HeaderRule& rule);
 
 }  // namespace msgfmt
 

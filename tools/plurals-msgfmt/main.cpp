@@ -58,6 +58,21 @@ void DropCreationDate(std::string& header) {
   }
 }
 
+// What msgfmt -c says of a file without a header entry (and counts as an
+// error).
+void NoHeader(const std::string& name, int& fatal) {
+  const std::string prefix = "plurals-msgfmt: " + name + ": ";
+  std::fprintf(stderr, "%swarning: PO file header missing or invalid\n%*swarning: charset conversion will not work\n",
+               prefix.c_str(), static_cast<int>(prefix.size()), "");
+  ++fatal;
+}
+
+bool HasHeader(const po::File& file) {
+  for (const po::Message& m : file.messages)
+    if (!m.obsolete && !m.has_msgctxt && m.msgid.empty() && !m.msgstr.empty() && !m.msgstr[0].empty()) return true;
+  return false;
+}
+
 bool IsCFormat(const po::Message& m) { return po::HasFlag(m, "c-format") || po::HasFlag(m, "possible-c-format"); }
 
 // Writes `data` to `path` through a temporary file beside it, so that a
@@ -156,10 +171,14 @@ int main(int argc, char** argv) {
     const std::string name = path == "-" ? "<stdin>" : path;
     po::File file = po::Read(text);
     for (const po::Problem& p : file.errors) {
-      if (p.column) std::fprintf(stderr, "%s:%zu:%zu: %s\n", name.c_str(), p.line, p.column, p.text.c_str());
+      if (p.line == 0) std::fprintf(stderr, "%s: %s\n", name.c_str(), p.text.c_str());
+      else if (p.column) std::fprintf(stderr, "%s:%zu:%zu: %s\n", name.c_str(), p.line, p.column, p.text.c_str());
       else std::fprintf(stderr, "%s:%zu: %s\n", name.c_str(), p.line, p.text.c_str());
-      if (!p.note.empty()) std::fprintf(stderr, "%s:%zu: %s\n", name.c_str(), p.note_line, p.note.c_str());
-      ++fatal;
+      if (!p.note.empty() && p.warning)
+        std::fprintf(stderr, "%*s%s\n", static_cast<int>(name.size() + 11), "", p.note.c_str());
+      else if (!p.note.empty())
+        std::fprintf(stderr, "%s:%zu: %s\n", name.c_str(), p.note_line, p.note.c_str());
+      if (!p.warning) ++fatal;
     }
     // A message already defined by an earlier file.
     const std::size_t index = files.size();
@@ -174,15 +193,7 @@ int main(int argc, char** argv) {
         seen.emplace(std::move(key), std::make_pair(index, m.msgstr_line));
       }
     }
-    if (file.errors.empty() && !file.messages.empty()) {
-      const std::string& cs = file.charset;
-      bool header = false;
-      for (const po::Message& m : file.messages) header = header || (!m.obsolete && !m.has_msgctxt && m.msgid.empty());
-      if (header && cs.empty()) {
-        std::fprintf(stderr, "%s: warning: Charset missing in header.\n%*sMessage conversion to user's charset will not work.\n",
-                     name.c_str(), static_cast<int>(name.size() + 11), "");
-      }
-    }
+    if (check && !file.errors.empty() && po::Fatal(file.errors) > 0 && !HasHeader(file)) NoHeader(name, fatal);
     names.push_back(name);
     files.push_back(std::move(file));
   }
@@ -202,28 +213,35 @@ int main(int argc, char** argv) {
       if (m.fuzzy && !fuzzy && !is_header) continue;
       if (m.msgstr.empty() || m.msgstr[0].empty()) continue;
       if (is_header) header = &m;
-      std::vector<msgfmt::Report> nl = msgfmt::CheckNewlines(m);
-      if (!nl.empty()) {
-        std::fprintf(stderr, "%s:%zu: %s\n", name, nl[0].line, nl[0].text.c_str());
-        fatal += static_cast<int>(nl.size());
-      }
       kept.push_back(&m);
-      msgfmt::MoMessage mo;
-      mo.has_msgctxt = m.has_msgctxt;
-      mo.msgctxt = m.msgctxt;
-      mo.msgid = m.msgid;
-      mo.plural = m.plural;
-      mo.msgid_plural = m.msgid_plural;
-      mo.msgstr = m.msgstr;
-      if (is_header) DropCreationDate(mo.msgstr[0]);
-      mo.c_format = IsCFormat(m);
-      out.push_back(std::move(mo));
     }
-    if (check) {
-      for (const msgfmt::Report& r : msgfmt::CheckCatalog(header, kept)) {
-        std::fprintf(stderr, "%s:%zu: %s%s\n", name, r.line, r.warning ? "warning: " : "", r.text.c_str());
+    auto show = [&fatal, name](const std::vector<msgfmt::Report>& reports, bool first_only) {
+      for (const msgfmt::Report& r : reports) {
         if (!r.warning && r.text.compare(0, 3, "...") != 0) ++fatal;
+        if (first_only && &r != &reports.front()) continue;
+        std::fprintf(stderr, "%s:%zu: %s%s\n", name, r.line, r.warning ? "warning: " : "", r.text.c_str());
       }
+    };
+    msgfmt::HeaderRule rule;
+    if (check && !header) NoHeader(names[f], fatal);
+    if (check) show(msgfmt::CheckHeader(header, kept, rule), false);
+    for (const po::Message* m : kept) {
+      // msgfmt shows the first problem of a message (they share its line)
+      // and counts them all.
+      std::vector<msgfmt::Report> reports = msgfmt::CheckNewlines(*m);
+      if (check)
+        for (msgfmt::Report& r : msgfmt::CheckFormats(*m, rule)) reports.push_back(std::move(r));
+      show(reports, true);
+      msgfmt::MoMessage mo;
+      mo.has_msgctxt = m->has_msgctxt;
+      mo.msgctxt = m->msgctxt;
+      mo.msgid = m->msgid;
+      mo.plural = m->plural;
+      mo.msgid_plural = m->msgid_plural;
+      mo.msgstr = m->msgstr;
+      if (m == header) DropCreationDate(mo.msgstr[0]);
+      mo.c_format = IsCFormat(*m);
+      out.push_back(std::move(mo));
     }
   }
   if (!out.empty() && !WriteFile(output, msgfmt::WriteMo(std::move(out), options))) {
