@@ -51,7 +51,7 @@ Charset CharsetOf(std::string_view name) {
 }
 
 enum class Kind { kEof, kComment, kDomain, kMsgctxt, kMsgid, kMsgidPlural, kMsgstr, kOpen, kClose, kNumber,
-                  kString, kName, kOther, kPrevMsgctxt, kPrevMsgid, kPrevMsgidPlural, kPrevString };
+                  kString, kName, kOther, kPrevMsgctxt, kPrevMsgid, kPrevMsgidPlural, kPrevString, kError };
 
 struct Token {
   Kind kind = Kind::kEof;
@@ -82,6 +82,10 @@ class Lexer {
   void SetCharset(Charset c) { charset_ = c; }
 
   Token Next() {
+    if (pending_error_) {
+      pending_error_ = false;
+      return error_token_;
+    }
     for (;;) {
       if (at_ >= s_.size()) return Make(Kind::kEof, line_);
       const char c = s_[at_];
@@ -98,7 +102,7 @@ class Lexer {
       if (c == '#') return Comment();
       if (c == '"') {
         Token t = String();
-        if (previous_) t.kind = Kind::kPrevString;
+        if (previous_ && t.kind == Kind::kString) t.kind = Kind::kPrevString;
         return t;
       }
       const std::size_t line = line_;
@@ -258,11 +262,8 @@ class Lexer {
     const std::size_t line = line_;
     Read();
     std::string out;
-    bool cut = false;  // a \0 was read: the rest is read but not kept
-    auto put = [&out, &cut](char c) {
-      if (c == '\0') cut = true;
-      if (!cut) out += c;
-    };
+    auto put = [&out](char c) { out += c; };
+    bool invalid = false;
     for (;;) {
       if (at_ >= s_.size()) {
         errors_.Add({line_, 0, "end-of-file within string", 0, ""});
@@ -317,9 +318,16 @@ class Lexer {
       }
       ReadChar();
       errors_.Add({line_, column_, "invalid control sequence", 0, ""});
+      // As msgfmt: the string ends there, and an error follows it.
+      if (!invalid) put('\0');
+      invalid = true;
     }
     Token t = Make(Kind::kString, line);
     t.text = std::move(out);
+    if (invalid) {
+      pending_error_ = true;
+      error_token_ = Make(Kind::kError, line_);
+    }
     return t;
   }
 
@@ -328,6 +336,8 @@ class Lexer {
   std::size_t at_ = 0, line_ = 1, column_ = 0;
   bool obsolete_ = false;
   bool previous_ = false;
+  bool pending_error_ = false;  // a string with a bad escape: the error token comes next
+  Token error_token_;
   std::size_t reported_ = std::string_view::npos;  // an invalid character already reported
   Charset charset_ = Charset::kBytes;
 };
@@ -381,7 +391,7 @@ class Parser {
   void Drop() { la_ = lex_.Next(); }
 
   void SyntaxError() {
-    if (quiet_ == 0) Report({la_.error_line, la_.error_column, "syntax error", 0, "", false});
+    if (quiet_ == 0 && la_.kind != Kind::kError) Report({la_.error_line, la_.error_column, "syntax error", 0, "", false});
     quiet_ = 3;
     flags_.clear();
   }
@@ -389,18 +399,17 @@ class Parser {
 
   void Report(Problem p) { sink_.Add(std::move(p)); }
 
+  // A "#," comment: its flags, split at commas and blanks.
   void Comment() {
     const std::string& t = la_.text;
     if (!t.empty() && t[0] == ',') {
       std::size_t at = 1;
-      while (at <= t.size()) {
-        std::size_t end = t.find(',', at);
-        if (end == std::string::npos) end = t.size();
-        std::size_t b = at, e = end;
-        while (b < e && (t[b] == ' ' || t[b] == '\t' || t[b] == '\r')) ++b;
-        while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t' || t[e - 1] == '\r')) --e;
-        if (e > b) flags_.push_back(t.substr(b, e - b));
-        at = end + 1;
+      while (at < t.size()) {
+        while (at < t.size() && (t[at] == ',' || t[at] == ' ' || t[at] == '\t' || t[at] == '\r')) ++at;
+        std::size_t end = at;
+        while (end < t.size() && t[end] != ',' && t[end] != ' ' && t[end] != '\t' && t[end] != '\r') ++end;
+        if (end > at) flags_.push_back(t.substr(at, end - at));
+        at = end;
       }
     }
     Shift();
@@ -413,7 +422,7 @@ class Parser {
       return false;
     }
     while (la_.kind == kind) {
-      out += la_.text;
+      out += la_.text.substr(0, la_.text.find('\0'));  // a \0 ends its piece
       Shift();
     }
     return true;
@@ -422,7 +431,6 @@ class Parser {
   // msgstr[N] string... repeated; false after a syntax error.
   // `line`: the line of a msgstr already taken, whose "[" is next.
   bool Forms(Message& m, std::size_t line = 0) {
-    std::size_t expected = 0;
     while (line != 0 || la_.kind == Kind::kMsgstr) {
       if (line == 0) {
         line = la_.line;
@@ -438,12 +446,15 @@ class Parser {
       Shift();
       std::string s;
       if (!Strings(s)) return false;
-      const bool is_zero = number.find_first_not_of('0') == std::string::npos;
-      const bool matches = number.size() < 10 && std::stoul(number) == expected;
-      if (expected == 0 && !is_zero) Error(line, "first plural form has nonzero index");
-      else if (expected > 0 && !matches) Error(line, "plural form has wrong index");
+      // msgfmt counts the forms from the last msgid_plural on, across
+      // entries without one.
+      const std::size_t digits = number.find_first_not_of('0');
+      const bool matches = digits == std::string::npos
+                               ? form_counter_ == 0
+                               : number.size() - digits < 10 && std::stoul(number.substr(digits)) == form_counter_;
+      if (!matches) Error(line, form_counter_ == 0 ? "first plural form has nonzero index" : "plural form has wrong index");
       m.msgstr.push_back(std::move(s));
-      ++expected;
+      ++form_counter_;
       line = 0;
     }
     return true;
@@ -495,7 +506,7 @@ class Parser {
       if (la_.kind == Kind::kOpen) {
         const std::size_t line = m.msgstr_line;
         m.msgstr_line = 0;
-        if (Forms(m, line)) Error(m.line, "missing 'msgid_plural' section");
+        if (Forms(m, line) && la_.kind != Kind::kError) Error(m.line, "missing 'msgid_plural' section");
         return;
       }
       std::string s;
@@ -504,29 +515,24 @@ class Parser {
       return Add(std::move(m));
     }
     if (la_.kind == Kind::kMsgidPlural) {
+      form_counter_ = 0;
       Shift();
       if (!Strings(m.msgid_plural)) return;
       m.plural = true;
       if (la_.kind != Kind::kMsgstr) {
+        if (la_.kind == Kind::kError) return SyntaxError();
         return Error(m.line, "missing 'msgstr[]' section");
       }
       if (Forms(m)) Add(std::move(m));
       return;
     }
+    if (la_.kind == Kind::kError) return SyntaxError();
     Error(m.line, "missing 'msgstr' section");
   }
 
   void Add(Message m) {
-    auto key = std::make_tuple(m.has_msgctxt, m.msgctxt, m.msgid);
-    auto found = seen_.find(key);
-    if (found != seen_.end()) {
-      Report({m.line, 0, "duplicate message definition...", found->second,
-              "...this is the location of the first definition", false});
-    } else if (!m.obsolete) {
-      seen_.emplace(std::move(key), m.msgstr_line);
-    }
-    if (!m.obsolete && !m.has_msgctxt && m.msgid.empty() && !header_seen_) {
-      header_seen_ = true;
+    // Every header entry sets the charset, a duplicate one too.
+    if (!m.obsolete && !m.has_msgctxt && m.msgid.empty()) {
       const bool has = m.msgstr[0].find("charset=") != std::string::npos;
       file_.charset = HeaderCharset(m.msgstr[0]);
       lex_.SetCharset(CharsetOf(file_.charset));
@@ -537,6 +543,14 @@ class Parser {
         Report({0, 0, "warning: Charset \"" + file_.charset + "\" is not a portable encoding name.", 0,
                 "Message conversion to user's charset might not work.", true});
     }
+    auto key = std::make_tuple(m.has_msgctxt, m.msgctxt, m.msgid);
+    auto found = seen_.find(key);
+    if (found != seen_.end()) {
+      Report({m.line, 0, "duplicate message definition...", found->second,
+              "...this is the location of the first definition", false});
+    } else if (!m.obsolete) {
+      seen_.emplace(std::move(key), m.msgstr_line);
+    }
     file_.messages.push_back(std::move(m));
   }
 
@@ -545,8 +559,8 @@ class Parser {
   Lexer lex_;
   Token la_;
   int quiet_ = 0;
+  std::size_t form_counter_ = 0;
   bool entry_ = false, entry_obsolete_ = false;
-  bool header_seen_ = false;
   std::vector<std::string> flags_;
   std::map<std::tuple<bool, std::string, std::string>, std::size_t> seen_;
 };

@@ -11,9 +11,8 @@
 
 namespace po {
 
-// One entry of a .po file, its strings unescaped (each quoted piece cut
-// at a \0, as msgfmt cuts it) and in the file's own bytes: no charset
-// conversion.
+// One entry of a .po file, its strings unescaped (each piece cut at a \0,
+// as msgfmt cuts them) and in the file's own bytes: no charset conversion.
 struct Message {
   std::size_t line = 0;         // the line of its msgid keyword
   std::size_t msgstr_line = 0;  // the line of its (first) msgstr keyword

@@ -168,31 +168,35 @@ std::vector<Report> CheckHeader(const po::Message* header, const std::vector<con
 std::vector<Report> CheckFormats(const po::Message& m, const HeaderRule& rule) {
   std::vector<Report> out;
   if (!po::HasFlag(m, "c-format")) return out;
-  std::vector<char> want, want_plural, got;
-  if (!Arguments(m.msgid, want)) return out;
-  if (m.plural && !Arguments(m.msgid_plural, want_plural)) return out;
+  std::vector<char> model, got;
+  const std::string model_name = m.plural ? "msgid_plural" : "msgid";
+  if (!Arguments(m.plural ? m.msgid_plural : m.msgid, model)) return out;
   for (std::size_t k = 0; k < m.msgstr.size(); ++k) {
-    if (m.msgstr[k].empty()) continue;
     const std::string name = m.plural ? "msgstr[" + std::to_string(k) + "]" : "msgstr";
-    // The form of n = 1 alone (proven: only 1 among 0, 1, 2 takes it).
-    const int form = static_cast<int>(k);
-    const bool singular_form = m.plural && rule.read && PluralsGettextForm(&rule.rule, 1) == form &&
-                               PluralsGettextForm(&rule.rule, 0) != form && PluralsGettextForm(&rule.rule, 2) != form;
-    const std::vector<char>& model = m.plural && !singular_form ? want_plural : want;
-    const std::string model_name = m.plural && !singular_form ? "msgid_plural" : "msgid";
     if (!Arguments(m.msgstr[k], got)) {
       out.push_back({m.msgstr_line, "'" + name + "' is not a valid C format string", false});
-      break;
+      continue;
+    }
+    // A form that serves one count of 1..1000 at most (the rule's own
+    // forms, as the engine computes them) may leave arguments out.
+    bool lenient = false;
+    if (m.plural && rule.read) {
+      int counts = 0;
+      for (std::uint64_t n = 1; n <= 1000 && counts < 2; ++n)
+        counts += PluralsGettextForm(&rule.rule, n) == static_cast<int>(k) ? 1 : 0;
+      lenient = counts < 2;
     }
     bool bad = false;
     for (std::size_t a = 0; a < std::max(model.size(), got.size()) && !bad; ++a) {
       const char w = a < model.size() ? model[a] : 0, g = a < got.size() ? got[a] : 0;
-      if (w == g || (g == 0 && m.plural)) continue;
+      if (w == g || (g == 0 && lenient)) continue;
       bad = true;
-      out.push_back({m.msgstr_line, "format specifications in '" + model_name + "' and '" + name +
-                                        "' for argument " + std::to_string(a + 1) + " are not the same", false});
+      out.push_back({m.msgstr_line, w != 0 && g != 0
+                                        ? "format specifications in '" + model_name + "' and '" + name +
+                                              "' for argument " + std::to_string(a + 1) + " are not the same"
+                                        : "number of format specifications in '" + model_name + "' and '" + name +
+                                              "' does not match", false});
     }
-    if (bad) break;
   }
   return out;
 }
