@@ -354,13 +354,11 @@ class Parser {
       switch (la_.kind) {
         case Kind::kComment: Comment(); break;
         case Kind::kDomain: {
-          // msgfmt writes one file: the directive is refused.
           const std::size_t line = la_.line;
           Shift();
           if (la_.kind == Kind::kString) {
-            const std::string name = la_.text;
+            file_.domains.push_back({line, la_.text});
             Shift();
-            Error(line, "'domain " + name + "' directive ignored");
           } else {
             SyntaxError();
           }

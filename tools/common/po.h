@@ -45,6 +45,11 @@ struct File {
   std::vector<Message> messages;  // every entry in file order, obsolete ones included
   std::vector<Problem> errors;    // in the order msgfmt reports them, warnings among them
   std::string charset;            // the header's charset= value, as written ("" when none)
+  struct Domain {
+    std::size_t line;
+    std::string name;
+  };
+  std::vector<Domain> domains;    // its "domain" directives, which the entries after them belong to
 };
 
 // Reads `text`, the whole of a .po file. Entries that a syntax error cuts

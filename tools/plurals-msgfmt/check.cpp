@@ -151,16 +151,22 @@ std::vector<Report> CheckHeader(const po::Message* header, const std::vector<con
       break;
     }
   }
-  static const char* const kFields[] = {"Project-Id-Version", "PO-Revision-Date", "Last-Translator",
-                                        "Language-Team",      "MIME-Version",     "Content-Type",
-                                        "Content-Transfer-Encoding", "Language"};
-  for (const char* name : kFields) {
+  // Each field msgfmt asks for, with the value the template gives it.
+  static const char* const kFields[][2] = {{"Project-Id-Version", "PACKAGE VERSION"},
+                                           {"PO-Revision-Date", "YEAR-MO-DA HO:MI+ZONE"},
+                                           {"Last-Translator", "FULL NAME <EMAIL@ADDRESS>"},
+                                           {"Language-Team", "LANGUAGE <LL@li.org>"},
+                                           {"MIME-Version", nullptr},
+                                           {"Content-Type", "text/plain; charset=CHARSET"},
+                                           {"Content-Transfer-Encoding", "ENCODING"},
+                                           {"Language", ""}};
+  for (const auto& field : kFields) {
     size_t n = 0;
-    const char* v = PluralsHeaderField(h.c_str(), h.size(), name, &n);
+    const char* v = PluralsHeaderField(h.c_str(), h.size(), field[0], &n);
     if (!v)
-      out.push_back({line, std::string("header field '") + name + "' missing in header", true});
-    else if (std::strcmp(name, "PO-Revision-Date") == 0 && std::string(v, n) == "YEAR-MO-DA HO:MI+ZONE")
-      out.push_back({line, std::string("header field '") + name + "' still has the initial default value", true});
+      out.push_back({line, std::string("header field '") + field[0] + "' missing in header", true});
+    else if (field[1] && std::string(v, n) == field[1])
+      out.push_back({line, std::string("header field '") + field[0] + "' still has the initial default value", true});
   }
   return out;
 }

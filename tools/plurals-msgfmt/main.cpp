@@ -193,7 +193,14 @@ int main(int argc, char** argv) {
         seen.emplace(std::move(key), std::make_pair(index, m.msgstr_line));
       }
     }
-    if (check && !file.errors.empty() && po::Fatal(file.errors) > 0 && !HasHeader(file)) NoHeader(name, fatal);
+    // With -c, a domain directive (msgfmt writes one file when given -o,
+    // as this tool always does) and a missing header are errors.
+    if (check)
+      for (const po::File::Domain& d : file.domains) {
+        std::fprintf(stderr, "%s:%zu: 'domain %s' directive ignored\n", name.c_str(), d.line, d.name.c_str());
+        ++fatal;
+      }
+    if (check && !HasHeader(file)) NoHeader(name, fatal);
     names.push_back(name);
     files.push_back(std::move(file));
   }
@@ -223,7 +230,6 @@ int main(int argc, char** argv) {
       }
     };
     msgfmt::HeaderRule rule;
-    if (check && !header) NoHeader(names[f], fatal);
     if (check) show(msgfmt::CheckHeader(header, kept, rule), false);
     for (const po::Message* m : kept) {
       // msgfmt shows the first problem of a message (they share its line)
