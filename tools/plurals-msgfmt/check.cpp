@@ -4,6 +4,7 @@
 
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_header.h>
+#include <plurals/plurals_languages.h>
 
 namespace msgfmt {
 namespace {
@@ -108,15 +109,27 @@ std::vector<Report> CheckHeader(const po::Message* header, const std::vector<con
     }
   const std::size_t line = header->msgstr_line;
   const std::string& h = header->msgstr[0];
+  // The rule to suggest, from the language table, for the header's
+  // Language (msgfmt names the language; this tool gives its code).
+  std::vector<std::string> advice;
+  {
+    size_t n = 0;
+    const char* v = PluralsHeaderField(h.c_str(), h.size(), "Language", &n);
+    const std::string language = v ? std::string(v, n) : "";
+    const PluralsLanguage* known = language.empty() ? nullptr : PluralsFindAnyLanguage(language.c_str());
+    if (known)
+      advice = {"Try using the following, valid for " + language + ":",
+                "\"Plural-Forms: nplurals=" + std::to_string(known->nplurals) + "; plural=" + known->plural + ";\\n\""};
+  }
   PluralsHeader info;
   PluralsReadHeader(&rule.rule, h.c_str(), h.size(), &info);
   const bool has_plural = info.plural_at != PLURALS_HEADER_NONE;
   const bool has_nplurals = info.nplurals_at != PLURALS_HEADER_NONE;
   if (has_plural && has_nplurals) {
     if (info.status == PLURALS_HEADER_FALLBACK && info.code == PLURALS_GETTEXT_BAD_NPLURALS) {
-      out.push_back({line, "invalid nplurals value", false});
+      out.push_back({line, "invalid nplurals value", false, true, advice});
     } else if (info.status == PLURALS_HEADER_FALLBACK) {
-      out.push_back({line, "invalid plural expression", false});
+      out.push_back({line, "invalid plural expression", false, true, advice});
     } else {
       rule.read = true;
       rule.nplurals = static_cast<int>(rule.rule.nplurals);
@@ -130,14 +143,13 @@ std::vector<Report> CheckHeader(const po::Message* header, const std::vector<con
                                  std::to_string(facts.largest), false});
     }
   } else if (first_plural) {
-    if (!has_plural) {
-      out.push_back({first_plural->msgstr_line, "message catalog has plural form translations...", false});
-      out.push_back({line, "...but header entry lacks a \"plural=EXPRESSION\" attribute", false});
-    }
-    if (!has_nplurals) {
-      out.push_back({first_plural->msgstr_line, "message catalog has plural form translations...", false});
-      out.push_back({line, "...but header entry lacks a \"nplurals=INTEGER\" attribute", false});
-    }
+    // msgfmt names the plural messages again before each lack, unless it
+    // has advice to give.
+    const Report intro{first_plural->msgstr_line, "message catalog has plural form translations...", false, false};
+    out.push_back(intro);
+    if (!has_plural) out.push_back({line, "...but header entry lacks a \"plural=EXPRESSION\" attribute", false, true, advice});
+    if (!has_plural && !has_nplurals && advice.empty()) out.push_back(intro);
+    if (!has_nplurals) out.push_back({line, "...but header entry lacks a \"nplurals=INTEGER\" attribute", false, true, advice});
   }
   if (rule.read) {
     for (const po::Message* m : messages) {
@@ -147,7 +159,7 @@ std::vector<Report> CheckHeader(const po::Message* header, const std::vector<con
       out.push_back({m->msgstr_line, static_cast<int>(m->msgstr.size()) < rule.nplurals
                                          ? "...but some messages have only " + forms + " plural forms"
                                          : "...but some messages have " + forms + " plural forms",
-                     false});
+                     false, false});
       break;
     }
   }

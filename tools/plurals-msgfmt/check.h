@@ -4,6 +4,7 @@
 #define PLURALS_TOOLS_MSGFMT_CHECK_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <plurals/plurals_gettext.h>
@@ -13,9 +14,13 @@
 namespace msgfmt {
 
 struct Report {
+  Report(std::size_t l, std::string t, bool w, bool c = true, std::vector<std::string> m = {})
+      : line(l), text(std::move(t)), warning(w), counted(c), more(std::move(m)) {}
   std::size_t line;
   std::string text;
   bool warning;  // a warning is shown but does not fail the run
+  bool counted = true;  // counts among the errors (a pair of lines counts once)
+  std::vector<std::string> more;  // lines that continue it, under its text
 };
 
 // The newline rule: a msgid and each of its msgstr (a msgid_plural and

@@ -203,6 +203,7 @@ int main(int argc, char** argv) {
     if (check && !HasHeader(file)) NoHeader(name, fatal);
     names.push_back(name);
     files.push_back(std::move(file));
+    if (fatal) break;  // msgfmt reads no further file
   }
   if (fatal) {
     std::fprintf(stderr, "plurals-msgfmt: found %d fatal error%s\n", fatal, fatal == 1 ? "" : "s");
@@ -224,9 +225,12 @@ int main(int argc, char** argv) {
     }
     auto show = [&fatal, name](const std::vector<msgfmt::Report>& reports, bool first_only) {
       for (const msgfmt::Report& r : reports) {
-        if (!r.warning && r.text.compare(0, 3, "...") != 0) ++fatal;
+        if (!r.warning && r.counted) ++fatal;
         if (first_only && &r != &reports.front()) continue;
-        std::fprintf(stderr, "%s:%zu: %s%s\n", name, r.line, r.warning ? "warning: " : "", r.text.c_str());
+        const std::string where = std::string(name) + ":" + std::to_string(r.line) + ": ";
+        std::fprintf(stderr, "%s%s%s\n", where.c_str(), r.warning ? "warning: " : "", r.text.c_str());
+        for (const std::string& more : r.more)
+          std::fprintf(stderr, "%*s%s\n", static_cast<int>(where.size()), "", more.c_str());
       }
     };
     msgfmt::HeaderRule rule;
