@@ -1,6 +1,6 @@
 // The catalog example (examples/catalog) against catalogs compiled here
 // with msgfmt (Polish, Arabic, Japanese with its one form): each run's
-// terminal transcript is the one the README shows, word for word.
+// terminal transcript is the one docs/catalog-guide.md shows, word for word.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -45,8 +45,8 @@ TEST(CatalogExample, TranscriptsAsDocumented) {
     const std::string output =
         Capture(std::string("env -i ") + env + " " + PLURALS_EXAMPLE + " " + locale);
     ASSERT_FALSE(output.empty()) << env;
-    const std::string transcript = std::string("$ ") + env + " ./hello locale\n" + output;
-    EXPECT_NE(doc.str().find(transcript), std::string::npos) << "README.md lacks:\n" << transcript;
+    const std::string transcript = std::string("$ env -i ") + env + " ./hello locale\n" + output;
+    EXPECT_NE(doc.str().find(transcript), std::string::npos) << PLURALS_DOC << " lacks:\n" << transcript;
   }
 }
 

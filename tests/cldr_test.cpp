@@ -473,7 +473,7 @@ TEST(CldrLanguageCategories, HoldForEveryCountOrSayWhereNot) {
   }
   EXPECT_GT(with_cldr, 100);
   EXPECT_GT(all_named, 80);
-  // The cases the README's table of differences names.
+  // The cases docs/cldr-guide.md's table of differences names.
   PluralsFormCategory fr[2], sl[4], mk[3];
   ASSERT_EQ(PluralsCldrLanguageCategories(PluralsFindLanguage("fr"), fr, 2), 2);
   EXPECT_EQ(fr[0].category, PLURALS_ONE);
@@ -529,7 +529,7 @@ TEST(CldrIcu, NeedsIcu) {
 
 namespace {
 
-// The README's table of languages whose catalogs' rule differs from CLDR's
+// docs/cldr-guide.md's table of languages whose catalogs' rule differs from CLDR's
 // cardinal rule, as the code says it should read.
 std::vector<std::string> DifferenceRows() {
   std::vector<std::string> rows;
@@ -556,9 +556,9 @@ std::vector<std::string> DifferenceRows() {
   return rows;
 }
 
-TEST(Cldr, ReadmeTableOfDifferencesMatchesTheCode) {
-  std::ifstream in(PLURALS_README);
-  ASSERT_TRUE(in) << PLURALS_README;
+TEST(Cldr, GuideTableOfDifferencesMatchesTheCode) {
+  std::ifstream in(PLURALS_CLDR_GUIDE);
+  ASSERT_TRUE(in) << PLURALS_CLDR_GUIDE;
   std::vector<std::string> readme;
   bool inside = false;
   for (std::string line; std::getline(in, line);) {

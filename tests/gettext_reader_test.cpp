@@ -698,10 +698,10 @@ std::vector<Row> CatalogRows() {
   return rows;
 }
 
-// A figure the README states: the number in the first match of `pattern`'s
-// group, or -1 when the README does not say it.
+// A figure docs/gettext.md states: the number in the first match of
+// `pattern`'s group, or -1 when the page does not say it.
 long ReadmeFigure(const std::string& pattern) {
-  std::ifstream in(PLURALS_README);
+  std::ifstream in(PLURALS_GETTEXT_DOC);
   std::ostringstream text;
   text << in.rdbuf();
   std::string readme = text.str();
@@ -714,7 +714,7 @@ long ReadmeFigure(const std::string& pattern) {
 
 // Every header reads (or says why it cannot); where the data says it
 // selects as a reference rule does, the rule it converts to is that rule,
-// proven; and the figures the README gives are the ones computed here.
+// proven; and the figures docs/gettext.md gives are the ones computed here.
 TEST(GettextRules, EveryRealHeader) {
   const std::vector<Row> rows = CatalogRows();
   EXPECT_EQ(static_cast<long>(rows.size()), ReadmeFigure("Of the ([0-9]+) real rows of catalog data"));

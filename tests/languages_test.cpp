@@ -163,11 +163,11 @@ TEST(Languages, NeverReadsPastTheName) {
 
 namespace {
 
-// The README's language table lists each rule of the code once, with its
+// docs/languages.md's table lists each rule of the code once, with its
 // number of forms and exactly the languages that use it.
-TEST(Languages, ReadmeTableMatchesTheCode) {
-  std::ifstream in(PLURALS_README);
-  ASSERT_TRUE(in) << PLURALS_README;
+TEST(Languages, DocTableMatchesTheCode) {
+  std::ifstream in(PLURALS_LANGUAGES_DOC);
+  ASSERT_TRUE(in) << PLURALS_LANGUAGES_DOC;
   std::map<std::string, std::pair<int, std::set<std::string>>> readme;
   bool inside = false;
   for (std::string line; std::getline(in, line);) {
@@ -203,7 +203,7 @@ TEST(Languages, ReadmeTableMatchesTheCode) {
   }
   ASSERT_EQ(readme.size(), code.size());
   for (const auto& [cfg, row] : code) {
-    ASSERT_TRUE(readme.count(cfg)) << "README lacks the rule \"" << cfg << '"';
+    ASSERT_TRUE(readme.count(cfg)) << "docs/languages.md lacks the rule \"" << cfg << '"';
     EXPECT_EQ(readme[cfg].first, row.first) << cfg;
     EXPECT_EQ(readme[cfg].second, row.second) << cfg;
   }

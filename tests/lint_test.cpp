@@ -22,6 +22,7 @@
 
 #include "counts.h"
 #include "json_string.h"
+#include "lint_tool.h"
 #include "mo_reader.h"
 #include "oracles/gettext_catalog.h"
 #include "run_program.h"
@@ -29,25 +30,7 @@
 
 namespace {
 
-const std::string kTool = Quoted(PLURALS_LINT);
-const std::string kFixtures = std::string(PLURALS_TEST_DATA) + "/lint";
-
-// "NAME@LINE" of each finding line of the tool's output (warnings and
-// notes), in order.
-std::vector<std::string> Findings(const std::string& out, bool lines) {
-  std::vector<std::string> found;
-  std::stringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    std::size_t mark = line.find(": warning: "), size = 11;
-    if (mark == std::string::npos) mark = line.find(": note: "), size = 8;
-    if (mark == std::string::npos) continue;
-    const std::size_t colon = line.rfind(':', mark - 1);
-    const std::string at = line.substr(colon + 1, mark - colon - 1);
-    const std::string rest = line.substr(mark + size);
-    found.push_back(rest.substr(0, rest.find(':')) + (lines ? "@" + at : ""));
-  }
-  return found;
-}
+using namespace lint_tool;
 
 struct FixtureCase {
   const char* file;
@@ -55,22 +38,27 @@ struct FixtureCase {
   std::vector<std::string> mo_findings;  // the same compiled: lines are message numbers
 };
 
+// Warnings for what shows wrong forms or loses translations at run time,
+// notes ("note:") for the rest.
 const FixtureCase kFixtureCases[] = {
     {"clean-polish.po", {}, {}},
     {"equivalent-polish.po", {}, {}},  // the same rule, written otherwise: proven, no finding
-    {"four-forms.po", {"unreachable-form@1", "nplurals-mismatch@1", "plural-count@7"},
-     {"unreachable-form@1", "nplurals-mismatch@1", "plural-count@2"}},
+    // a 4th form no count takes, no translation there: notes
+    {"four-forms.po", {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:plural-count@7"},
+     {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:plural-count@2"}},
     {"english-copied.po", {"different-rule@1"}, {"different-rule@1"}},
-    {"renumbered.po", {"renumbered-forms@1"}, {"renumbered-forms@1"}},
+    // the language's split, numbered otherwise: the catalog works as written
+    {"renumbered.po", {"note:renumbered-forms@1"}, {"note:renumbered-forms@1"}},
     {"no-nplurals.po", {"no-nplurals@1"}, {"no-nplurals@1"}},
     {"unreadable.po", {"unreadable-plural@1"}, {"unreadable-plural@1"}},
     {"quote-in-header.po", {"unreadable-plural@1"}, {"unreadable-plural@1"}},
     {"one-form-two-translations.po", {"plural-count@7"}, {"plural-count@2"}},
     // msgfmt leaves the fuzzy message out of the .mo
     {"empty-plural.po", {"empty-plural@7"}, {"empty-plural@2"}},  // and none for the fuzzy message
-    {"variant.po", {"rule-variant@1"}, {"rule-variant@1"}},
-    {"no-plural-forms.po", {"no-plural-forms@1"}, {"no-plural-forms@1"}},
-    {"no-header.po", {"no-header@1"}, {"no-header@1"}},
+    {"variant.po", {"note:rule-variant@1"}, {"note:rule-variant@1"}},
+    // German: glibc's fallback n != 1 is the language's rule
+    {"no-plural-forms.po", {"note:no-plural-forms@1"}, {"note:no-plural-forms@1"}},
+    {"no-header.po", {"note:no-header@1"}, {"note:no-header@1"}},
     {"beyond.po", {"beyond-nplurals@1", "different-rule@1"}, {"beyond-nplurals@1", "different-rule@1"}},
     // beyond nplurals, a form below it unreached: no nplurals-mismatch beside
     {"beyond-gap.po", {"beyond-nplurals@1", "unreachable-form@1", "different-rule@1"},
@@ -79,28 +67,26 @@ const FixtureCase kFixtureCases[] = {
     {"placeholders-hr.po", {"missing-placeholder@8"}, {}},
     // Polish form 0 takes only 1 and may say it in words; form 2 may not
     {"placeholders-pl.po", {"missing-placeholder@8"}, {}},
-    {"same-translations.po", {"same-translations@7"}, {"same-translations@2"}},
+    // one text in every form, most often right: a note
+    {"same-translations.po", {"note:same-translations@7"}, {"note:same-translations@2"}},
+    // the English plural copied into every form: a warning
+    {"same-translations-copied.po", {"same-translations@7"}, {"same-translations@2"}},
     // Chinese has one form: the same text under a copied two-form header is right
-    {"same-translations-zh.po", {"rule-variant@1"}, {"rule-variant@1"}},
-    {"no-plural-messages.po", {"different-rule@1"}, {"different-rule@1"}},  // a note
+    {"same-translations-zh.po", {"note:rule-variant@1"}, {"note:rule-variant@1"}},
+    {"no-plural-messages.po", {"note:different-rule@1"}, {"note:different-rule@1"}},
     // "Language: Polish": a name, looked up before it is called unknown
     {"language-name.po", {"different-rule@1"}, {"different-rule@1"}},
+    // Bengali: n > 1 is CLDR's own rule; n != 1 is the table's, where CLDR says otherwise
+    {"bn-cldr.po", {"note:rule-variant@1"}, {"note:rule-variant@1"}},
+    {"bn-table.po", {"note:cldr-differs@1"}, {"note:cldr-differs@1"}},
+    // Macedonian's table rule: a third form no count takes, and 11 singular against CLDR
+    {"mk-table.po", {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:rule-variant@1"},
+     {"note:unreachable-form@1", "note:nplurals-mismatch@1", "note:rule-variant@1"}},
+    // Serbian's GNOME rule, a form for 1 alone: finer than the language's, a note
+    {"finer-serbian.po", {"note:rule-variant@1"}, {"note:rule-variant@1"}},
+    // a form no count takes below one that a count takes, holding translations: lost
+    {"unreachable-gap.po", {"unreachable-form@1", "different-rule@1"}, {"unreachable-form@1", "different-rule@1"}},
 };
-
-class LintTool : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    std::string dir_template = std::string(TEMP_DIR) + "/plurals-lint-XXXXXX";
-    ASSERT_NE(mkdtemp(&dir_template[0]), nullptr);
-    dir_ = dir_template;
-  }
-  static void TearDownTestSuite() {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  static std::string dir_;
-};
-
-std::string LintTool::dir_;
 
 TEST_F(LintTool, EachFindingFromItsFixture) {
   for (const FixtureCase& c : kFixtureCases) {
@@ -109,7 +95,9 @@ TEST_F(LintTool, EachFindingFromItsFixture) {
     EXPECT_EQ(Findings(run.out, true), c.findings) << c.file << "\n" << run.out << run.err;
     const bool warns = run.out.find(": warning: ") != std::string::npos;
     EXPECT_EQ(run.exit_code, warns ? 1 : 0) << c.file;
-    EXPECT_EQ(warns, !c.findings.empty() && std::string(c.file) != "no-plural-messages.po") << c.file;
+    EXPECT_EQ(warns, std::any_of(c.findings.begin(), c.findings.end(),
+                                 [](const std::string& f) { return f.rfind("note:", 0) != 0; }))
+        << c.file;
     // The same catalog compiled: the same findings, at the message numbers
     // (a .mo has no format flags, so no placeholder findings).
     const std::string mo = dir_ + "/" + std::string(c.file) + ".mo";
@@ -127,28 +115,33 @@ TEST_F(LintTool, ExitStatusFormatsAndSummary) {
   EXPECT_EQ(clean.out, "plurals-lint: 1 files read, 0 findings\n");
   const Outcome all = RunProgram(kTool + " " + Quoted(kFixtures));
   EXPECT_EQ(all.exit_code, 1);
-  std::size_t listed = 0, different = 0, beyond = 0;
+  std::size_t warnings = 0, notes = 0, different = 0, beyond = 0, bounds = 0;
   for (const FixtureCase& c : kFixtureCases) {
-    listed += c.findings.size();
     for (const std::string& f : c.findings) {
-      different += f.rfind("different-rule@", 0) == 0;
-      beyond += f.rfind("beyond-nplurals@", 0) == 0;
+      const bool note = f.rfind("note:", 0) == 0;
+      ++(note ? notes : warnings);
+      const std::string name = note ? f.substr(5) : f;
+      different += name.rfind("different-rule@", 0) == 0;
+      beyond += name.rfind("beyond-nplurals@", 0) == 0;
+      bounds += name.rfind("beyond-bounds@", 0) == 0;
     }
   }
-  // Every fixture's findings are warnings but no-plural-messages.po's note.
+  // The summary counts the warnings as findings, the notes apart, and
+  // both by name.
   EXPECT_NE(all.out.find("plurals-lint: " + std::to_string(std::size(kFixtureCases)) + " files read, " +
-                         std::to_string(listed - 1) + " findings, 1 notes (beyond-nplurals " + std::to_string(beyond) +
-                         ", different-rule " + std::to_string(different) + ","),
+                         std::to_string(warnings) + " findings, " + std::to_string(notes) + " notes (beyond-nplurals " +
+                         std::to_string(beyond) + ", cldr-differs 1, different-rule " + std::to_string(different) + ","),
             std::string::npos)
       << all.out;
+  EXPECT_EQ(bounds, 0u);
   const Outcome json = RunProgram(kTool + " --format=json " + Quoted(kFixtures + "/renumbered.po"));
-  EXPECT_EQ(json.exit_code, 1);
-  EXPECT_EQ(json.out.rfind("{\"file\":\"" + kFixtures + "/renumbered.po\",\"line\":1,\"severity\":\"warning\","
+  EXPECT_EQ(json.exit_code, 0);
+  EXPECT_EQ(json.out.rfind("{\"file\":\"" + kFixtures + "/renumbered.po\",\"line\":1,\"severity\":\"note\","
                            "\"name\":\"renumbered-forms\",\"message\":\"the same split",
                            0),
             0u)
       << json.out;
-  EXPECT_NE(json.out.find("\"affects\":1}\n{\"summary\":{\"files\":1,\"unreadable\":0,\"findings\":1,\"notes\":0,"
+  EXPECT_NE(json.out.find("\"affects\":1}\n{\"summary\":{\"files\":1,\"unreadable\":0,\"findings\":0,\"notes\":1,"
                           "\"by_name\":{\"renumbered-forms\":1}}}\n"),
             std::string::npos)
       << json.out;
@@ -166,8 +159,8 @@ TEST_F(LintTool, ExitStatusFormatsAndSummary) {
   EXPECT_EQ(RunProgram(kTool + " --help").exit_code, 0);
 }
 
-// The sessions of docs/lint.md and of the README's plurals-lint section
-// (the migration transcript) are the tool's real output: each "$ "
+// The sessions of docs/lint.md (the findings, and the migration
+// transcript) are the tool's real output: each "$ "
 // command run in order, in a copy of the source tree's test data (so that
 // --fix can write), its standard output what the page shows below it.
 TEST_F(LintTool, DocSessionsAreReal) {
@@ -177,8 +170,8 @@ TEST_F(LintTool, DocSessionsAreReal) {
                         std::filesystem::copy_options::recursive);
   std::vector<std::pair<std::string, std::string>> sessions;  // command, output
   const std::string prompt = "    $ ";
-  int from_readme = 0;
-  for (const char* page : {PLURALS_LINT_DOC, PLURALS_README}) {
+  int fixes = 0;
+  for (const char* page : {PLURALS_LINT_DOC}) {
     std::ifstream in(page);
     ASSERT_TRUE(in) << page;
     bool in_session = false;
@@ -186,7 +179,7 @@ TEST_F(LintTool, DocSessionsAreReal) {
       if (line.rfind(prompt + "plurals-lint ", 0) == 0) {
         sessions.emplace_back(line.substr(prompt.size()), "");
         in_session = true;
-        from_readme += page == std::string(PLURALS_README);
+        fixes += line.rfind(prompt + "plurals-lint --fix", 0) == 0;
       } else if (in_session && line.rfind("    ", 0) == 0 && line.rfind(prompt, 0) != 0) {
         sessions.back().second += line.substr(4) + "\n";
       } else {
@@ -194,7 +187,7 @@ TEST_F(LintTool, DocSessionsAreReal) {
       }
     }
   }
-  EXPECT_GE(from_readme, 3) << "the README shows no migration transcript";
+  EXPECT_GE(fixes, 3) << "docs/lint.md shows no migration transcript";
   int run = 0;
   for (const auto& [command, shown] : sessions) {
     ASSERT_EQ(command.rfind("plurals-lint ", 0), 0u) << command;
@@ -231,8 +224,10 @@ TEST_F(LintTool, LanguageFromPathAndName) {
 #ifdef PLURALS_EXPLAIN
 // plurals-explain and plurals-lint agree: for every language, explain
 // exits 0 on the library's own rule, and the Plural-Forms line it prints is
-// no lint finding in a catalog of that language; a header held to a
-// language it does not fit makes explain say so and exit 1.
+// no lint warning in a catalog of that language, and no note but the one
+// that says where CLDR differs, except for Macedonian, whose table rule
+// keeps a third form no count takes (lint holds it to CLDR's); a header
+// held to a language it does not fit makes explain say so and exit 1.
 TEST_F(LintTool, AgreesWithExplain) {
   const std::string explain = Quoted(PLURALS_EXPLAIN);
   const std::string folder = dir_ + "/explained";
@@ -252,7 +247,16 @@ TEST_F(LintTool, AgreesWithExplain) {
   }
   const Outcome lint = RunProgram(kTool + " " + Quoted(folder));
   EXPECT_EQ(lint.exit_code, 0) << lint.out;
-  EXPECT_EQ(lint.out, "plurals-lint: " + std::to_string(written) + " files read, 0 findings\n");
+  EXPECT_NE(lint.out.find("plurals-lint: " + std::to_string(written) + " files read, 0 findings"), std::string::npos)
+      << lint.out;
+  std::stringstream lines(lint.out);
+  int mk = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(": note: ") == std::string::npos) continue;
+    if (line.find("/explained/mk.po:") != std::string::npos) ++mk;
+    else EXPECT_NE(line.find(": note: cldr-differs: "), std::string::npos) << line;
+  }
+  EXPECT_EQ(mk, 3) << lint.out;
   const Outcome english = RunProgram(explain + " --gettext 'nplurals=2; plural=n != 1;' --lang pl");
   EXPECT_EQ(english.exit_code, 1) << english.out;
   EXPECT_NE(english.out.find("language: differs from the rule of pl"), std::string::npos) << english.out;
@@ -262,6 +266,47 @@ TEST_F(LintTool, AgreesWithExplain) {
   EXPECT_NE(polish.out.find("language: the same as the rule of pl"), std::string::npos) << polish.out;
 }
 #endif
+
+// The advice is itself right: for every language, the Plural-Forms line
+// lint advises (for a catalog with none) is, in a catalog of that
+// language, no finding of lint's own: no warning, and no note but the one
+// that tells where CLDR says otherwise. Macedonian is advised CLDR's rule,
+// not the table's, whose third form no count takes.
+TEST_F(LintTool, AdviceHasNoFindingOfItsOwn) {
+  const std::string asked = dir_ + "/advice-asked", advised = dir_ + "/advice-taken";
+  std::filesystem::create_directories(asked);
+  std::filesystem::create_directories(advised);
+  const std::string head = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: ";
+  for (const PluralsLanguage* l : AllLanguages())
+    std::ofstream(asked + "/" + l->code + ".po") << head << l->code << "\\n\"\n\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                                 << "msgstr[0] \"%d a\"\nmsgstr[1] \"%d b\"\n";
+  const Outcome run = RunProgram(kTool + " " + Quoted(asked));
+  std::stringstream lines(run.out);
+  int written = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t use = line.find("; use \"Plural-Forms: ");
+    if (use == std::string::npos) continue;
+    const std::string header = line.substr(use + 7, line.find(";\"", use + 7) - use - 6);
+    const std::size_t file = line.rfind('/', line.find(".po:"));
+    const std::string code = line.substr(file + 1, line.find(".po:") - file - 1);
+    const int forms = std::atoi(header.c_str() + header.find("nplurals=") + 9);
+    std::ofstream po(advised + "/" + code + ".po");
+    po << head << code << "\\n\"\n\"" << header << "\\n\"\n\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n";
+    for (int k = 0; k < forms; ++k) po << "msgstr[" << k << "] \"%d f" << k << "\"\n";
+    ++written;
+    if (code == "mk") {
+      EXPECT_EQ(header, "Plural-Forms: nplurals=2; plural=n%10==1 && n%100!=11 ? 0 : 1;") << line;
+    }
+  }
+  EXPECT_EQ(written, static_cast<int>(AllLanguages().size())) << run.out;
+  const Outcome taken = RunProgram(kTool + " " + Quoted(advised));
+  EXPECT_EQ(taken.exit_code, 0) << taken.out;
+  std::stringstream found(taken.out);
+  for (std::string line; std::getline(found, line);)
+    if (line.find(": note: ") != std::string::npos || line.find(": warning: ") != std::string::npos) {
+      EXPECT_NE(line.find(": note: cldr-differs: "), std::string::npos) << line;
+    }
+}
 
 // Whatever is named on the command line, the tool answers: devices,
 // symlinks to them and FIFOs are refused (never read, never waited on), a
@@ -305,6 +350,25 @@ TEST_F(LintTool, HostileInputs) {
   const Outcome both = RunProgram(kTool + " " + Quoted(kFixtures + "/english-copied.po") + " " + Quoted(link));
   EXPECT_EQ(both.exit_code, 2);
   EXPECT_NE(both.out.find("plurals-lint: 1 files read, 1 unreadable, 1 findings"), std::string::npos) << both.out;
+}
+
+// A file is read once: reached again through a symbolic link in a walk
+// (reported under the name that is no link, wherever it sorts), or named
+// twice on the command line.
+TEST_F(LintTool, EachFileOnce) {
+  const std::string folder = dir_ + "/once/a";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kFixtures + "/english-copied.po", folder + "/z-real.po");
+  std::filesystem::create_symlink("z-real.po", folder + "/a-link.po");
+  const Outcome walk = RunProgram(kTool + " " + Quoted(dir_ + "/once"));
+  EXPECT_EQ(Findings(walk.out, false), std::vector<std::string>{"different-rule"}) << walk.out;
+  EXPECT_NE(walk.out.find(folder + "/z-real.po:1: warning: different-rule"), std::string::npos) << walk.out;
+  EXPECT_NE(walk.out.find("plurals-lint: 1 files read, 1 findings"), std::string::npos) << walk.out;
+  const std::string fixture = Quoted(kFixtures + "/english-copied.po");
+  const Outcome twice = RunProgram(kTool + " " + fixture + " " + fixture + " " + Quoted(folder + "/a-link.po") + " " +
+                                   Quoted(dir_ + "/none.po") + " " + Quoted(dir_ + "/none.po"));
+  EXPECT_EQ(Findings(twice.out, false), (std::vector<std::string>{"different-rule", "different-rule"})) << twice.out;
+  EXPECT_NE(twice.out.find("plurals-lint: 2 files read, 1 unreadable, 2 findings"), std::string::npos) << twice.out;
 }
 
 // JSON lines are valid for any file name and any message, and lossless:
@@ -422,314 +486,6 @@ TEST_F(LintTool, BigEndianCatalogReadsAsLittleEndian) {
     EXPECT_EQ(big.messages[i].msgstr, little.messages[i].msgstr) << i;
     ASSERT_EQ(big.messages[i].msgstr.size(), 3u) << i;
   }
-}
-
-// --fix: migrations checked through glibc. Each catalog is compiled as it
-// was and as fixed; every non-fuzzy plural entry (msgfmt leaves fuzzy ones
-// out of the .mo) must give, for every count checked, the same string from
-// the fixed catalog under its new header as from the original under its
-// own. msgfmt -c accepts every result, a second --fix changes nothing, and
-// outside the Plural-Forms value, the msgstr[k] lines and the "#," flags
-// not a byte moved.
-struct FixCase {
-  std::string name;  // the fixture in tests/data/lint-fix, or "LANG/DOMAIN" for a system catalog
-  std::string args;  // --to ..., or ""
-  bool fuzzy;        // some entry is marked for review
-};
-
-const char kPolishFour[] =
-    "nplurals=4; plural=(n==1 ? 0 : (n%10>=2 && n%10<=4) && (n%100<12 || n%100>14) ? 1 : "
-    "n!=1 && (n%10>=0 && n%10<=1) || (n%10>=5 && n%10<=9) || (n%100>=12 && n%100<=14) ? 2 : 3);";
-
-// The file without what --fix may change: the header's Plural-Forms
-// lines, every msgstr[k] line with its continuation lines, "#," lines.
-std::string Unfixable(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string kept, line;
-  bool in_msgstr = false, in_forms = false;
-  while (std::getline(in, line)) {
-    const bool continuation = !line.empty() && line[0] == '"';
-    if (in_forms) {
-      in_forms = line.find("\\n") == std::string::npos;
-      continue;
-    }
-    if (continuation && line.rfind("\"Plural-Forms:", 0) == 0) {
-      in_forms = line.find("\\n") == std::string::npos;
-      continue;
-    }
-    if (line.rfind("msgstr[", 0) == 0) {
-      in_msgstr = true;
-      continue;
-    }
-    if (in_msgstr && continuation) continue;
-    in_msgstr = false;
-    if (line.rfind("#,", 0) == 0) continue;
-    kept += line + "\n";
-  }
-  return kept;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-class FixTool : public LintTool {};
-
-TEST_F(FixTool, MigrationsLoseNothing) {
-  if (!UseCatalogLocale()) {
-    if (std::getenv("CI")) FAIL() << "no C.UTF-8 locale";
-    GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  std::vector<FixCase> cases = {
-      {"sl-four.po", "", false},                       // Slovenian's other order: exact
-      {"pl-three.po", "--to '" + std::string(kPolishFour) + "'", false},  // Polish 3 -> 4
-      {"pl-four.po", "", false},                       // Polish 4 -> 3
-      {"fr-two.po", "--to cldr", true},                // French 2 -> 3: "many" is new
-      {"he-four.po", "--to cldr", true},               // Hebrew 4 -> 3: "many" goes
-      {"he-four-crlf.po", "--to cldr", true},          // the same with CR LF line ends, kept
-      {"lt-four.po", "", false},                       // Lithuanian 4 -> 3
-  };
-  // Real catalogs, turned back into .po: the first of each language.
-  for (const char* language : {"pl", "sl", "fr", "he", "lt", "ru", "cs"}) {
-    std::error_code ec;
-    std::vector<std::string> found;
-    for (const auto& f : std::filesystem::directory_iterator("/usr/share/locale/" + std::string(language) + "/LC_MESSAGES", ec))
-      if (f.path().extension() == ".mo") found.push_back(f.path().stem().string());
-    std::sort(found.begin(), found.end());
-    for (const std::string& domain : found) {
-      const lint::MoFile mo = lint::ReadMo(Contents("/usr/share/locale/" + std::string(language) + "/LC_MESSAGES/" + domain + ".mo"));
-      int plurals = 0;
-      for (const lint::MoMessage& m : mo.messages) plurals += !m.msgid_plural.empty();
-      if (plurals < 3) continue;
-      cases.push_back({std::string(language) + "/" + domain, "", false});
-      cases.push_back({std::string(language) + "/" + domain, "--to cldr", false});
-      break;
-    }
-  }
-  const std::string root = dir_ + "/glibc";
-  const std::vector<uint32_t> many = EdgeCounts(1000000, 50), few = EdgeCounts(2000, 50);
-  int number = 0, checked_entries = 0;
-  for (const FixCase& c : cases) {
-    const std::string label = c.name + " " + c.args;
-    const bool system = c.name.find('/') != std::string::npos;
-    const std::string language = system ? c.name.substr(0, c.name.find('/')) : "";
-    const std::string folder = dir_ + "/fix" + std::to_string(++number) + (system ? "/" + language + "/LC_MESSAGES" : "");
-    std::filesystem::create_directories(folder);
-    const std::string po = folder + "/" + (system ? c.name.substr(c.name.find('/') + 1) + ".po" : c.name);
-    if (system) {
-      ASSERT_EQ(std::system(("msgunfmt -o '" + po + "' '/usr/share/locale/" + language + "/LC_MESSAGES/" +
-                             c.name.substr(c.name.find('/') + 1) + ".mo'").c_str()),
-                0)
-          << label;
-    } else {
-      std::filesystem::copy_file(std::string(PLURALS_TEST_DATA) + "/lint-fix/" + c.name, po);
-    }
-    const std::string before = Contents(po);
-    const std::string a = "fix" + std::to_string(number) + "a", b = "fix" + std::to_string(number) + "b";
-    const std::string catalogs = root + "/xx/LC_MESSAGES/";
-    std::filesystem::create_directories(catalogs);
-    ASSERT_EQ(std::system(("msgfmt -o '" + catalogs + a + ".mo' '" + po + "' 2>/dev/null").c_str()), 0) << label;
-    const Outcome fixed = RunProgram(kTool + " --fix " + c.args + " " + Quoted(po));
-    ASSERT_EQ(fixed.exit_code, 0) << label << fixed.err;
-    const bool marked = fixed.out.find(" marked fuzzy") != std::string::npos &&
-                        fixed.out.find(", 0 marked fuzzy") == std::string::npos;
-    if (!system) {
-      EXPECT_EQ(marked, c.fuzzy) << label << fixed.out;
-    }
-    ASSERT_EQ(std::system(("msgfmt -c -o '" + catalogs + b + ".mo' '" + po + "' 2>/dev/null").c_str()), 0) << label << "\n"
-                                                                                                << Contents(po);
-    EXPECT_EQ(Unfixable(po), [&] {
-      const std::string copy = dir_ + "/before.po";
-      std::ofstream(copy, std::ios::binary) << before;
-      return Unfixable(copy);
-    }()) << label;
-    // Again: nothing to change.
-    const std::string after = Contents(po);
-    const Outcome again = RunProgram(kTool + " --fix " + c.args + " " + Quoted(po));
-    EXPECT_EQ(again.exit_code, 0) << label;
-    EXPECT_NE(again.out.find("nothing to change"), std::string::npos) << label << again.out;
-    EXPECT_EQ(Contents(po), after) << label;
-    // The hand-made catalogs all need moving; a real one may already be right.
-    if (after == before && !system) ADD_FAILURE() << label << ": --fix changed nothing";
-    // glibc, the original beside the fixed catalog.
-    bindtextdomain(a.c_str(), root.c_str());
-    bindtextdomain(b.c_str(), root.c_str());
-    const lint::MoFile mo = lint::ReadMo(Contents(catalogs + b + ".mo"));
-    ASSERT_TRUE(mo.ok) << label;
-    int entries = 0;
-    for (const lint::MoMessage& m : mo.messages) {
-      if (m.msgid_plural.empty()) continue;
-      const std::vector<uint32_t>& counts = entries++ == 0 ? many : few;
-      for (uint32_t n : counts) {
-        const char* was = dngettext(a.c_str(), m.msgid.c_str(), m.msgid_plural.c_str(), n);
-        const char* now = dngettext(b.c_str(), m.msgid.c_str(), m.msgid_plural.c_str(), n);
-        if (std::strcmp(was, now) != 0) {
-          ADD_FAILURE() << label << ": " << m.msgid << " at n = " << n << ": " << was << " became " << now;
-          break;
-        }
-      }
-    }
-    checked_entries += entries;
-    if (!marked) {
-      EXPECT_GT(entries, 0) << label;
-    }
-  }
-  EXPECT_GT(checked_entries, 20);
-}
-
-// --dry-run prints the change as a unified diff that patch applies to give
-// what --fix writes; --fix-header changes the header alone; compiled
-// catalogs are refused.
-TEST_F(FixTool, DryRunHeaderOnlyAndRefusals) {
-  const std::string fixture = std::string(PLURALS_TEST_DATA) + "/lint-fix/sl-four.po";
-  const std::string po = dir_ + "/dry.po", patched = dir_ + "/patched.po", header = dir_ + "/header.po";
-  std::filesystem::copy_file(fixture, po);
-  std::filesystem::copy_file(fixture, header);
-  const Outcome dry = RunProgram(kTool + " --fix --dry-run " + Quoted(po));
-  ASSERT_EQ(dry.exit_code, 0) << dry.err;
-  EXPECT_EQ(Contents(po), Contents(fixture));  // nothing written
-  EXPECT_EQ(dry.out.rfind("--- " + po + "\n+++ " + po + "\n@@ -", 0), 0u) << dry.out;
-  std::ofstream(dir_ + "/dry.diff") << dry.out;
-  if (std::system(("patch -s -o '" + patched + "' '" + po + "' < '" + dir_ + "/dry.diff'").c_str()) != 0) {
-    if (std::getenv("CI")) ADD_FAILURE() << "patch does not apply the diff (or is missing)\n" << dry.out;
-  } else {
-    ASSERT_EQ(RunProgram(kTool + " --fix " + Quoted(po)).exit_code, 0);
-    EXPECT_EQ(Contents(patched), Contents(po));
-  }
-  // The header alone: the msgstr lines stay, the old header's wrapped
-  // value becomes one line.
-  const Outcome only = RunProgram(kTool + " --fix-header " + Quoted(header));
-  ASSERT_EQ(only.exit_code, 0) << only.err;
-  std::string want = Contents(fixture);
-  const std::string old_value = "nplurals=4; plural=n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || \"\n\"n%100==4 ? 2 : 3;";
-  ASSERT_NE(want.find(old_value), std::string::npos);
-  want.replace(want.find(old_value), old_value.size(),
-               "nplurals=4; plural=n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || n%100==4 ? 3 : 0;");
-  EXPECT_EQ(Contents(header), want);
-  // Compiled catalogs, devices, and rules that do not read: refused.
-  ASSERT_EQ(std::system(("msgfmt -o '" + dir_ + "/c.mo' '" + fixture + "'").c_str()), 0);
-  const Outcome mo = RunProgram(kTool + " --fix " + Quoted(dir_ + "/c.mo"));
-  EXPECT_EQ(mo.exit_code, 2);
-  EXPECT_NE(mo.err.find("fix its .po file and compile it again"), std::string::npos) << mo.err;
-  EXPECT_EQ(RunProgram(kTool + " --fix /dev/zero.po").exit_code, 2);
-  const Outcome bad = RunProgram(kTool + " --fix --to 'nplurals=2; plural=n +;' " + Quoted(po));
-  EXPECT_EQ(bad.exit_code, 2);
-  EXPECT_NE(bad.err.find("does not read"), std::string::npos) << bad.err;
-}
-
-// The system's real catalogs: every one read, one line a finding and a
-// summary; a seeded sample of the verdicts held to glibc, and converted
-// back to .po with msgunfmt for the .po reader.
-class RealCatalogs : public LintTool {
- protected:
-  void SetUp() override {
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(kLocaleDir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      const std::string p = it->path().string();
-      if (p.size() > 3 && (p.compare(p.size() - 3, 3, ".mo") == 0)) catalogs_.push_back(p);
-    }
-    std::sort(catalogs_.begin(), catalogs_.end());
-    if (catalogs_.empty()) {
-      if (std::getenv("CI")) FAIL() << "no catalogs in " << kLocaleDir;
-      GTEST_SKIP() << "no catalogs in " << kLocaleDir;
-    }
-  }
-  const std::string kLocaleDir = "/usr/share/locale";
-  std::vector<std::string> catalogs_;
-};
-
-TEST_F(RealCatalogs, ReadsEveryOne) {
-  const Outcome run = RunProgram(kTool + " " + Quoted(kLocaleDir));
-  EXPECT_EQ(run.err, "");
-  const std::string summary = "plurals-lint: " + std::to_string(catalogs_.size()) + " files read, ";
-  const std::size_t at = run.out.rfind(summary);
-  ASSERT_NE(at, std::string::npos) << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
-  const int findings = std::atoi(run.out.c_str() + at + summary.size());
-  const std::size_t notes_at = run.out.find(" findings, ", at);
-  const int notes = notes_at == std::string::npos ? 0 : std::atoi(run.out.c_str() + notes_at + 11);
-  // One line a finding or note, then the summary; exit 1 exactly when a
-  // warning was found.
-  EXPECT_EQ(static_cast<int>(Findings(run.out, false).size()), findings + notes);
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), findings + notes + 1);
-  EXPECT_EQ(run.exit_code, findings ? 1 : 0);
-}
-
-// For a seeded sample: the catalog's Plural-Forms and its language's rule,
-// each compiled into a catalog, read by glibc: where the tool says the rule
-// is the language's (no rule finding), glibc selects alike on every count
-// checked; where it says different, glibc does not.
-TEST_F(RealCatalogs, VerdictsAgreeWithGlibc) {
-  if (!UseCatalogLocale()) {
-    if (std::getenv("CI")) FAIL() << "no C.UTF-8 locale";
-    GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  std::mt19937 rng(200);
-  std::vector<std::string> sample = catalogs_;
-  std::shuffle(sample.begin(), sample.end(), rng);
-  sample.resize(std::min<std::size_t>(sample.size(), 200));
-  const std::vector<uint32_t> counts = EdgeCounts(2000, 50);
-  int compared = 0, unpo = 0;
-  for (const std::string& path : sample) {
-    const Outcome run = RunProgram(kTool + " " + Quoted(path));
-    const std::vector<std::string> found = Findings(run.out, false);
-    auto has = [&found](const char* name) { return std::find(found.begin(), found.end(), name) != found.end(); };
-    // The .po reader sees what the .mo reader saw, in the same folder.
-    const std::size_t folder = path.rfind("/LC_MESSAGES/");
-    const std::string language_dir = path.substr(kLocaleDir.size() + 1, folder - kLocaleDir.size() - 1);
-    const std::string po_dir = dir_ + "/unmo/" + language_dir + "/LC_MESSAGES";
-    std::filesystem::create_directories(po_dir);
-    const std::string po = po_dir + "/catalog.po";
-    // msgunfmt writes nothing for a catalog with only a header.
-    std::filesystem::remove(po);
-    if (std::system(("msgunfmt -o '" + po + "' '" + path + "' 2>/dev/null").c_str()) == 0 &&
-        std::filesystem::exists(po)) {
-      std::vector<std::string> again = Findings(RunProgram(kTool + " " + Quoted(po)).out, false);
-      std::vector<std::string> want = found;
-      std::sort(again.begin(), again.end());
-      std::sort(want.begin(), want.end());
-      EXPECT_EQ(again, want) << path << " as .po";
-      ++unpo;
-    }
-    // The header and the language's rule, side by side in glibc.
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const lint::MoFile mo = lint::ReadMo(bytes.str());
-    ASSERT_TRUE(mo.ok) << path;
-    std::string forms;
-    std::stringstream header(mo.header);
-    for (std::string line; std::getline(header, line);)
-      if (line.rfind("Plural-Forms:", 0) == 0) forms = line.substr(13);
-    // The language as the tool takes it: the Language field, else the folder.
-    std::string language = language_dir;
-    std::stringstream fields(mo.header);
-    for (std::string line; std::getline(fields, line);)
-      if (line.rfind("Language:", 0) == 0) {
-        line = line.substr(9);
-        line.erase(0, line.find_first_not_of(" \t"));
-        line.erase(line.find_last_not_of(" \t\r") + 1);
-        if (!line.empty()) language = line;
-      }
-    const PluralsLanguage* entry = PluralsFindAnyLanguage(language.c_str());
-    if (forms.empty() || !entry || has("unreadable-plural") || has("no-nplurals") || has("unknown-language")) continue;
-    PluralsGettext g;
-    const int catalog_forms = PluralsReadGettext(&g, forms.c_str(), nullptr);
-    if (catalog_forms <= 0) continue;
-    const std::string a = "real" + std::to_string(compared) + "a", b = "real" + std::to_string(compared) + "b";
-    ASSERT_TRUE(MakeCatalogWithHeader(dir_, a, forms, catalog_forms)) << forms;
-    ASSERT_TRUE(MakeCatalog(dir_, b, entry->nplurals, entry->plural));
-    bool same = true;
-    for (uint32_t n : counts) same = same && CatalogForm(a.c_str(), n) == CatalogForm(b.c_str(), n);
-    const bool says_other = has("different-rule") || has("renumbered-forms") || has("rule-variant");
-    EXPECT_EQ(same, !says_other) << path << ": " << forms << " against " << entry->plural << "\n" << run.out;
-    ++compared;
-  }
-  EXPECT_GT(compared, 100);
-  EXPECT_GT(unpo, 150);
 }
 
 }  // namespace

@@ -47,14 +47,17 @@ using Items = std::vector<RuleVerdict::Item>;
 // plurals-explain uses: no header, no rule in it, one glibc falls back
 // from (n != 1 with 2 forms), traps on, or one beyond this library's own
 // bounds. False when there is no rule of the header's own to look at.
-bool HeaderFindings(const HeaderRule& h, Items& out) {
+bool HeaderFindings(const HeaderRule& h, bool fallback_is_right, Items& out) {
+  // No rule at all, where glibc's n != 1 is the language's: nothing shows
+  // wrong.
+  const Severity missing = fallback_is_right ? Severity::kNote : Severity::kWarning;
   if (!h.has_header) {
-    out.push_back({"no-header", "the catalog has no header entry; glibc uses n != 1 with 2 forms"});
+    out.push_back({"no-header", "the catalog has no header entry; glibc uses n != 1 with 2 forms", missing});
     return false;
   }
   switch (h.info.status) {
     case PLURALS_HEADER_ABSENT:
-      out.push_back({"no-plural-forms", "the header has " + h.verdict});
+      out.push_back({"no-plural-forms", "the header has " + h.verdict, missing});
       return false;
     case PLURALS_HEADER_FALLBACK:
       out.push_back({h.info.code == PLURALS_GETTEXT_NO_NPLURALS ? "no-nplurals" : "unreadable-plural", h.verdict});
@@ -63,7 +66,8 @@ bool HeaderFindings(const HeaderRule& h, Items& out) {
       out.push_back({"division-by-zero", h.verdict});
       return true;
     case PLURALS_HEADER_BEYOND:
-      out.push_back({"beyond-bounds", h.verdict});
+      // glibc reads it: only this library's own bounds.
+      out.push_back({"beyond-bounds", h.verdict, Severity::kNote});
       return h.info.code == PLURALS_GETTEXT_BAD_NPLURALS;  // served with the bound's forms
     default:
       if (!h.verdict.empty()) out.push_back({"nplurals-mismatch", h.verdict});
@@ -72,12 +76,12 @@ bool HeaderFindings(const HeaderRule& h, Items& out) {
 }
 
 // The rule's own forms, decided for every count (or said to be sampled).
-// `own`: the rule is the language table's own, nplurals included, so a
-// form it leaves unused is the language's convention (Macedonian keeps a
-// third form for the catalogs' sake), not the catalog's fault. `h`: a
-// division by zero glibc traps on and an nplurals of 0 or above the bound
-// are said in the header's own words already.
-void FormFindings(const PluralsGettext& g, const HeaderRule& h, bool own, Items& out) {
+// `h`: a division by zero glibc traps on and an nplurals of 0 or above the
+// bound are said in the header's own words already. A form no count takes
+// below one that a count takes is a warning while a message holds a
+// translation there (it is lost); forms past the last one reached (a 4th
+// form for fractions, Macedonian's third) are notes.
+void FormFindings(const PluralsGettext& g, const HeaderRule& h, Items& out) {
   PluralsGettextFacts facts;
   PluralsGettextAnalyze(&g, &facts);
   const std::string unproven = facts.proven ? "" : " (of the counts checked)";
@@ -93,24 +97,21 @@ void FormFindings(const PluralsGettext& g, const HeaderRule& h, bool own, Items&
   uint32_t used = 0;
   const bool own_forms = h.info.nplurals >= 1 && h.info.nplurals <= PLURALS_GETTEXT_MAX_FORMS;
   if (!own_forms) return;
+  for (uint32_t k = 0; k < g.nplurals; ++k)
+    if (facts.reached[k / 32] >> (k % 32) & 1) used = k + 1;
   for (uint32_t k = 0; k < g.nplurals; ++k) {
-    if (facts.reached[k / 32] >> (k % 32) & 1) {
-      used = k + 1;
-      continue;
-    }
-    if (own) continue;
+    if (facts.reached[k / 32] >> (k % 32) & 1) continue;
     out.push_back({"unreachable-form", "no count gives form " + Num(k) + ": msgstr[" + Num(k) + "] is never shown" +
-                                           unproven});
+                                           unproven,
+                   k < used || facts.beyond ? Severity::kWarning : Severity::kNote, static_cast<int>(k)});
   }
   // A value beyond nplurals is already said: the forms below it are not
   // then also a mismatch.
-  if (!facts.beyond && !own && used != g.nplurals)
-    out.push_back({"nplurals-mismatch", "nplurals is " + Num(g.nplurals) + ", but the expression gives only forms 0.." +
-                                            Num(used ? used - 1 : 0) + unproven});
-}
-
-std::string HeaderLine(int nplurals, const char* plural) {
-  return "Plural-Forms: nplurals=" + Num(static_cast<uint64_t>(nplurals)) + "; plural=" + plural + ";";
+  if (!facts.beyond && used != g.nplurals)
+    out.push_back({"nplurals-mismatch",
+                   "nplurals is " + Num(g.nplurals) + ", but the expression gives only forms 0.." +
+                       Num(used ? used - 1 : 0) + unproven,
+                   Severity::kNote});
 }
 
 // Whether real catalogs other than the one checked carry a rule equal to
@@ -144,58 +145,97 @@ int KnownVariantFiles(const PluralsGettext& g, const std::string& language, cons
   return 0;
 }
 
-// The rule against the language's: the same (no finding), renumbered,
-// a known variant, or different.
+// The rule against the language's (its reference rule, reference.cpp):
+// the same (no finding, unless CLDR says otherwise and real catalogs
+// follow CLDR's), renumbered, a known variant or CLDR's (notes), or
+// different (a warning).
 void LanguageFindings(const PluralsGettext& g, const std::string& language, const KnownRules& known,
                       VerdictCache& cache, Items& out) {
-  PluralsGettext want;
-  if (!PluralsLanguageRule(language.c_str(), &want)) {
-    out.push_back({"unknown-language", "no built-in rule for the language " + tool::QuoteC(language) +
-                                           " to compare with"});
+  Reference ref;
+  if (!ReferenceRule(language, ref)) {
+    out.push_back({"unknown-language", "no built-in rule for the language " + tool::QuoteC(language) + " to compare with",
+                   Severity::kNote});
     return;
   }
-  const PluralsLanguage* entry = PluralsFindAnyLanguage(language.c_str());
-  const std::string whose = "the rule of " + std::string(entry->code) + " (nplurals=" +
-                            Num(static_cast<uint64_t>(entry->nplurals)) + "; plural=" + entry->plural + ")";
+  const std::string whose =
+      ref.whose + " (nplurals=" + Num(static_cast<uint64_t>(ref.nplurals)) + "; plural=" + ref.plural + ")";
   const std::string advice = AdviceFor(language, cache);
+  const auto at = [](const PluralsComparison& c, const char* there) {
+    return "n = " + Num(c.count) + " takes msgstr[" + std::to_string(c.form_a) + "] here, msgstr[" +
+           std::to_string(c.form_b) + "] " + there;
+  };
   PluralsComparison c;
-  const int verdict = PluralsGettextCompare(&g, &want, nullptr, &c);
-  if (verdict == PLURALS_SAME) return;  // identical, or equivalent: proven for every count
+  const int verdict = PluralsGettextCompare(&g, &ref.rule, nullptr, &c);
+  std::string dir;
+  if (verdict == PLURALS_SAME) {
+    // The table's rule where CLDR's differs and real catalogs follow
+    // CLDR's (Bengali's n != 1 against n > 1): which each says.
+    PluralsComparison d;
+    if (ref.other == Reference::kTableOnly &&
+        PluralsGettextCompare(&g, &ref.cldr_rule, nullptr, &d) == PLURALS_DIFFERENT) {
+      const int files = KnownVariantFiles(ref.cldr_rule, language, ref.code.c_str(), known, cache, dir);
+      if (files >= 2)
+        out.push_back({"cldr-differs",
+                       "follows " + whose + ", where CLDR " + PluralsCldrVersion() + " says nplurals=" +
+                           Num(static_cast<uint64_t>(ref.cldr_nplurals)) + "; plural=" + ref.cldr_plural + ": " +
+                           at(d, "in CLDR's") + "; " + Num(static_cast<uint64_t>(files)) + " of the " +
+                           Num(static_cast<uint64_t>(known.files.at(dir))) + " catalogs for " + dir +
+                           " in the catalog data follow CLDR's",
+                       Severity::kNote});
+    }
+    return;  // identical, or equivalent: proven for every count
+  }
   if (verdict == PLURALS_RENUMBERED) {
     std::string map;
     for (uint32_t f = 0; f < g.nplurals; ++f)
       if (c.mapping[f] >= 0 && c.mapping[f] != static_cast<int>(f))
         map += (map.empty() ? "" : ", ") + std::string("msgstr[") + Num(f) + "] as msgstr[" +
                std::to_string(c.mapping[f]) + "]";
-    out.push_back({"renumbered-forms", "the same split of counts as " + whose +
-                                           ", numbered otherwise; header and msgstr order move together: "
-                                           "either keep this header, or put " +
-                                           map + " in every entry and use " + advice +
-                                           " (plurals-lint --fix does both)"});
+    out.push_back({"renumbered-forms",
+                   "the same split of counts as " + whose +
+                       ", numbered otherwise; header and msgstr order move together: either keep this header, or put " +
+                       map + " in every entry and use " + advice + " (plurals-lint --fix does both)",
+                   Severity::kNote});
     return;
   }
-  const std::string where =
-      verdict == PLURALS_DIFFERENT
-          ? ": n = " + Num(c.count) + " takes msgstr[" + std::to_string(c.form_a) + "] here, msgstr[" +
-                std::to_string(c.form_b) + "] there"
-          : " (not proven the same)";
-  std::string dir;
-  const int files = KnownVariantFiles(g, language, entry->code, known, cache, dir);
+  const std::string where = verdict == PLURALS_DIFFERENT ? ": " + at(c, "there") : " (not proven the same)";
+  // CLDR's own rule (Bengali's and Kannada's n > 1), said as such.
+  PluralsGettext cldr;
+  PluralsComparison same;
+  const PluralsCldr* cldr_entry = PluralsFindCldr(language.c_str(), PLURALS_CARDINAL);
+  const bool is_cldr = !ref.cldr && cldr_entry && PluralsCldrRule(language.c_str(), PLURALS_CARDINAL, &cldr) &&
+                       PluralsGettextCompare(&g, &cldr, nullptr, &same) == PLURALS_SAME;
+  const int files = KnownVariantFiles(g, language, ref.code.c_str(), known, cache, dir);
   // One catalog may be this one: a variant is known when others use it,
   // and not a few copies of one mistake (a Czech catalog with Russian's
   // rule, a 3-form Arabic header): a tenth of the language's catalogs.
-  if (files >= 2 && files * 10 >= known.files_with_rule.at(dir)) {
-    out.push_back({"rule-variant", "differs from " + whose + where + ", but " + Num(static_cast<uint64_t>(files)) +
-                                       " of the " + Num(static_cast<uint64_t>(known.files.at(dir))) +
-                                       " catalogs for " + dir + " in the catalog data use this rule"});
-    return;
+  const bool variant = files >= 2 && files * 10 >= known.files_with_rule.at(dir);
+  // Finer than the language's: each of its forms takes counts of one form
+  // of the language's only (Serbian's GNOME rule with a form for 1 alone,
+  // two forms in Indonesian): translations that follow it show the right
+  // forms.
+  bool finer = false;
+  if (verdict == PLURALS_DIFFERENT) {
+    const std::size_t a = g.nplurals, b = ref.rule.nplurals;
+    std::vector<uint64_t> overlap(a * b);
+    finer = PluralsGettextOverlap(&g, &ref.rule, overlap.data(), overlap.size()) == 1;
+    for (std::size_t k = 0; k < a && finer; ++k) {
+      int forms = 0;
+      for (std::size_t t = 0; t < b; ++t) forms += overlap[k * b + t] != 0;
+      finer = forms <= 1;
+    }
   }
-  PluralsGettext cldr;
-  PluralsComparison same;
-  if (PluralsCldrRule(language.c_str(), PLURALS_CARDINAL, &cldr) &&
-      PluralsGettextCompare(&g, &cldr, nullptr, &same) == PLURALS_SAME) {
-    out.push_back({"rule-variant", "differs from " + whose + where + ", but it is CLDR's cardinal rule for " +
-                                       PluralsFindCldr(language.c_str(), PLURALS_CARDINAL)->locale});
+  if (is_cldr || variant || finer) {
+    std::string why = is_cldr ? "it is CLDR's cardinal rule for " + std::string(cldr_entry->locale) : "";
+    if (finer && !is_cldr)
+      why += (why.empty() ? "" : ", and ") +
+             std::string("each of its forms takes counts of one of the language's forms only: translations that "
+                         "follow it show the right forms");
+    if (variant)
+      why += (why.empty() ? "" : ", and ") + Num(static_cast<uint64_t>(files)) + " of the " +
+             Num(static_cast<uint64_t>(known.files.at(dir))) + " catalogs for " + dir +
+             " in the catalog data use this rule";
+    out.push_back({"rule-variant", "differs from " + whose + where + ", but " + why, Severity::kNote});
     return;
   }
   out.push_back({"different-rule", "differs from " + whose + where + "; use " + advice});
@@ -205,20 +245,23 @@ RuleVerdict Verdict(const Catalog& c, const std::string& language, const KnownRu
   RuleVerdict r;
   const HeaderRule h = ReadHeaderRule(c);
   r.nplurals = h.nplurals;
-  const PluralsLanguage* entry = language.empty() ? nullptr : PluralsFindAnyLanguage(language.c_str());
-  r.language_forms = entry ? entry->nplurals : 0;
-  const bool has_rule = HeaderFindings(h, r.findings);
+  // glibc's fallback (n != 1, 2 forms) against the language's rule.
+  Reference ref;
+  PluralsGettext fallback;
+  PluralsComparison same;
+  const bool fallback_is_right = !language.empty() && ReferenceRule(language, ref) &&
+                                 PluralsReadGettext(&fallback, "nplurals=2; plural=n != 1;", nullptr) == 2 &&
+                                 ref.rule.nplurals == 2 &&
+                                 PluralsGettextCompare(&fallback, &ref.rule, nullptr, &same) == PLURALS_SAME;
+  r.language_forms = ref.found ? ref.nplurals : 0;
+  r.english = language == "en" || language.rfind("en_", 0) == 0 || language.rfind("en@", 0) == 0;
+  const bool has_rule = HeaderFindings(h, fallback_is_right, r.findings);
   const std::string advice = language.empty() ? "" : AdviceFor(language, cache);
   if (!has_rule) {
     if (!advice.empty() && !r.findings.empty()) r.findings.back().message += "; use " + advice;
   } else {
-    PluralsGettext want;
-    PluralsComparison same;
-    const bool own = entry && PluralsLanguageRule(language.c_str(), &want) && want.nplurals == h.rule.nplurals &&
-                     h.info.nplurals == h.rule.nplurals &&
-                     PluralsGettextCompare(&h.rule, &want, nullptr, &same) == PLURALS_SAME;
     const std::size_t before = r.findings.size();
-    FormFindings(h.rule, h, own, r.findings);
+    FormFindings(h.rule, h, r.findings);
     // A header whose nplurals or values are wrong: what to put instead.
     for (std::size_t i = before; i < r.findings.size() && !advice.empty(); ++i)
       if (r.findings[i].name == "nplurals-mismatch" || r.findings[i].name == "beyond-nplurals")
@@ -261,27 +304,53 @@ bool HasCountDirective(const std::string& s, const std::string& format) {
   return false;
 }
 
+bool AllSame(const Message& m) {
+  return m.msgstr.size() > 1 &&
+         std::all_of(m.msgstr.begin(), m.msgstr.end(), [&m](const std::string& s) { return s == m.msgstr[0]; });
+}
+
 void MessageFindings(const Message& m, const RuleVerdict& r, const std::string& path, std::vector<Finding>& out) {
-  auto add = [&](const char* name, const std::string& message) {
-    out.push_back(Finding{path, m.line, Severity::kWarning, name, message, 1});
+  auto add = [&](const char* name, const std::string& message, Severity level = Severity::kWarning) {
+    out.push_back(Finding{path, m.line, level, name, message, 1});
   };
-  if (m.msgstr.size() != static_cast<std::size_t>(r.nplurals))
-    add("plural-count", "the message has " + Num(m.msgstr.size()) + " translations, nplurals is " +
-                            Num(static_cast<uint64_t>(r.nplurals)));
+  // Whether some count shows form k (unproven: taken as shown).
+  const auto shown = [&r](std::size_t k) { return !r.proven_counts || (k < r.form_counts.size() && r.form_counts[k] > 0); };
+  if (m.msgstr.size() != static_cast<std::size_t>(r.nplurals)) {
+    // Translations beyond nplurals are never shown; a missing one is shown
+    // as the msgid, unless no count takes its form.
+    bool lost = m.msgstr.size() > static_cast<std::size_t>(r.nplurals);
+    for (std::size_t k = m.msgstr.size(); k < static_cast<std::size_t>(r.nplurals); ++k) lost = lost || shown(k);
+    add("plural-count",
+        "the message has " + Num(m.msgstr.size()) + " translations, nplurals is " + Num(static_cast<uint64_t>(r.nplurals)),
+        lost ? Severity::kWarning : Severity::kNote);
+  }
   if (m.fuzzy) return;
   bool any = false, empty = false;
   for (const std::string& s : m.msgstr) (s.empty() ? empty : any) = true;
   if (any && empty)
     for (std::size_t k = 0; k < m.msgstr.size(); ++k)
-      if (m.msgstr[k].empty()) add("empty-plural", "msgstr[" + Num(k) + "] is empty");
+      if (m.msgstr[k].empty()) add("empty-plural", "msgstr[" + Num(k) + "] is empty", shown(k) ? Severity::kWarning : Severity::kNote);
   if (!any) return;
   // Several forms in the language, not only in the header: Chinese text
-  // under a copied two-form header rightly says the same twice.
+  // under a copied two-form header rightly says the same twice. Measured
+  // over the system's catalogs, one text in every form is nearly always a
+  // right translation (Danish and Italian "byte", German "Fehler", a
+  // Russian "всего ошибок: %lld" written to need no form), even where the
+  // catalog's other messages tell the forms apart or none does: a note. A
+  // warning only where the text is the English plural itself, copied into
+  // every form: the program shows English there (unless the catalog is
+  // for an English).
   const int forms = r.language_forms ? r.language_forms : r.nplurals;
-  if (forms > 1 && m.msgstr.size() > 1 &&
-      std::all_of(m.msgstr.begin(), m.msgstr.end(), [&m](const std::string& s) { return s == m.msgstr[0]; }))
-    add("same-translations", "all " + Num(m.msgstr.size()) + " translations are the same text, though the language has " +
-                                 Num(static_cast<uint64_t>(forms)) + " forms");
+  if (forms > 1 && AllSame(m)) {
+    const bool copied = !r.english && m.msgstr[0] == m.msgid_plural &&
+                        std::any_of(m.msgid_plural.begin(), m.msgid_plural.end(), [](char ch) {
+                          return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+                        });
+    add("same-translations",
+        "all " + Num(m.msgstr.size()) + " translations are the same text, though the language has " +
+            Num(static_cast<uint64_t>(forms)) + " forms" + (copied ? ": the msgid_plural, copied untranslated" : ""),
+        copied ? Severity::kWarning : Severity::kNote);
+  }
   if (m.format.empty() || !HasCountDirective(m.msgid_plural, m.format)) return;
   for (std::size_t k = 0; k < m.msgstr.size() && k < r.form_counts.size(); ++k) {
     // A form that takes exactly one count may say it in words.
@@ -336,23 +405,6 @@ KnownRules BuiltInRules() {
   return d;
 }
 
-std::string AdviceFor(const std::string& language, VerdictCache& cache) {
-  const auto known = cache.advice.find(language);
-  if (known != cache.advice.end()) return known->second;
-  std::string& advice = cache.advice[language];
-  const PluralsLanguage* entry = PluralsFindAnyLanguage(language.c_str());
-  if (!entry) return "";
-  advice = "\"" + HeaderLine(entry->nplurals, entry->plural) + "\"";
-  PluralsGettext table, cldr;
-  PluralsComparison c;
-  if (PluralsLanguageRule(language.c_str(), &table) && PluralsCldrRule(language.c_str(), PLURALS_CARDINAL, &cldr) &&
-      PluralsGettextCompare(&table, &cldr, nullptr, &c) != PLURALS_SAME) {
-    const PluralsCldr* e = PluralsFindCldr(language.c_str(), PLURALS_CARDINAL);
-    advice += " (CLDR " + std::string(PluralsCldrVersion()) + ": \"" + HeaderLine(e->nplurals, e->plural) + "\")";
-  }
-  return advice;
-}
-
 std::string LanguageOf(const Catalog& c, const std::string& path, const KnownRules& known) {
   const std::string field = HeaderField(c.header, "Language");
   if (!field.empty()) {
@@ -400,10 +452,20 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path, const Known
   auto it = cache.verdicts.find(key);
   if (it == cache.verdicts.end()) it = cache.verdicts.emplace(key, Verdict(c, language, known, cache)).first;
   const RuleVerdict& r = it->second;
-  // Without plural messages the rule still matters for those to come.
-  for (const RuleVerdict::Item& item : r.findings)
-    out.push_back(Finding{path, c.header_line, plurals ? Severity::kWarning : Severity::kNote, item.name,
+  // Without plural messages the rule still matters for those to come,
+  // as a note; a form no count takes loses translations only where a
+  // message holds one there.
+  for (const RuleVerdict::Item& item : r.findings) {
+    Severity level = plurals ? item.severity : Severity::kNote;
+    if (level == Severity::kWarning && item.form >= 0 &&
+        std::none_of(c.messages.begin(), c.messages.end(), [&item](const Message& m) {
+          return m.plural && !m.fuzzy && static_cast<std::size_t>(item.form) < m.msgstr.size() &&
+                 !m.msgstr[static_cast<std::size_t>(item.form)].empty();
+        }))
+      level = Severity::kNote;
+    out.push_back(Finding{path, c.header_line, level, item.name,
                           item.message + " (" + Plural(plurals, "plural message", "plural messages") + ")", plurals});
+  }
   for (const Message& m : c.messages)
     if (m.plural) MessageFindings(m, r, path, out);
   return out;

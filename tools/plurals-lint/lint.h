@@ -77,10 +77,13 @@ KnownRules BuiltInRules();
 struct RuleVerdict {
   struct Item {
     std::string name, message;
+    Severity severity = Severity::kWarning;  // with plural messages (a note without)
+    int form = -1;  // a warning about this form only while some message holds a translation there
   };
   std::vector<Item> findings;
   int nplurals = 2;
   int language_forms = 0;             // the language's own number of forms (0: unknown)
+  bool english = false;               // the language is English (en, en_GB, ...): the msgid is its text
   std::vector<uint64_t> form_counts;  // counts each form takes (when proven)
   bool proven_counts = false;
 };
@@ -97,8 +100,32 @@ struct VerdictCache {
 // its LL/LC_MESSAGES/ folder; "" when none says.
 std::string LanguageOf(const Catalog& c, const std::string& path, const KnownRules& known);
 
-// The ready-to-paste header line for a language ("Plural-Forms: ...;"),
-// the language table's rule, then CLDR's where it differs; "" when none.
+// Whether lint's own checks find a fault in `g` whatever the catalog: a
+// count beyond nplurals, a division by zero, a form no count takes.
+bool RuleHasDefect(const PluralsGettext& g);
+
+// The rule a language's catalogs are held to and advised: the language
+// table's, unless it has a defect (RuleHasDefect: Macedonian's third form,
+// which no count takes) and CLDR's has none, then CLDR's cardinal rule.
+struct Reference {
+  bool found = false;
+  bool cldr = false;       // the rule is CLDR's
+  PluralsGettext rule{};
+  int nplurals = 0;
+  std::string plural;      // its expression, as the table or CLDR writes it
+  std::string code;        // the table's or CLDR's code for the language
+  std::string whose;       // "the rule of pl", "CLDR 42.0's rule for mk"
+  enum Other { kNone, kTableOnly, kDefectiveTable } other = kNone;
+  // kTableOnly: the table's rule, and CLDR's differs from it:
+  PluralsGettext cldr_rule{};
+  int cldr_nplurals = 0;
+  std::string cldr_plural;
+};
+bool ReferenceRule(const std::string& language, Reference& out);
+
+// The ready-to-paste header line for a language ("Plural-Forms: ...;"):
+// the reference rule's, then CLDR's where it differs and has no defect;
+// "" when none.
 std::string AdviceFor(const std::string& language, VerdictCache& cache);
 
 // Every finding for one catalog read from `path`.

@@ -1,11 +1,14 @@
 // plurals-lint: checks translation catalogs' plural rules against their
 // language, exactly, and their plural messages against their rule.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -22,16 +25,18 @@ namespace {
 
 const char kUsage[] =
     "usage: plurals-lint [--format=text|json] FILE-OR-DIRECTORY...\n"
-    "       plurals-lint --fix [--to cldr|RULE] [--dry-run] FILE.po...\n"
-    "       plurals-lint --fix-header [--to cldr|RULE] [--dry-run] FILE.po...\n"
+    "       plurals-lint --fix [--to cldr|RULE] [--dry-run] [--force] FILE.po...\n"
+    "       plurals-lint --fix-header [--to cldr|RULE] [--dry-run] [--force] FILE.po...\n"
     "       plurals-lint -h | --help | --version\n";
 
 const char kHelp[] =
     "\n"
     "Reads each catalog's header and plural messages (.po through GNU gettext's\n"
     "libgettextpo; .mo and .gmo directly; directories are walked, .pot files\n"
-    "skipped) and reports, one line each, FILE:LINE: warning: NAME: message\n"
-    "(a note instead when the catalog has no plural message yet):\n"
+    "skipped; each file once, however many names reach it) and reports, one\n"
+    "line each, FILE:LINE: warning: NAME: message for what shows wrong forms\n"
+    "or loses translations at run time, FILE:LINE: note: NAME: message for\n"
+    "the rest (and for every finding of a catalog with no plural message):\n"
     "\n"
     "  no-header, no-plural-forms, no-nplurals, unreadable-plural   the header\n"
     "      does not give a rule as glibc reads it (glibc's fallback: n != 1\n"
@@ -42,7 +47,8 @@ const char kHelp[] =
     "      the rule's forms, decided for every count\n"
     "  plural-count, empty-plural, same-translations, missing-placeholder\n"
     "      plural messages and their translations\n"
-    "  renumbered-forms, rule-variant, different-rule, unknown-language\n"
+    "  renumbered-forms, rule-variant, cldr-differs, different-rule,\n"
+    "  unknown-language\n"
     "      the rule against the language's (from the Language field, the\n"
     "      file's name or its LL/LC_MESSAGES folder); the same rule written\n"
     "      otherwise is no finding\n"
@@ -55,10 +61,16 @@ const char kHelp[] =
     "--to 'nplurals=N; plural=E;': that one), re-indexing every plural entry's\n"
     "msgstr[] by the proof of which counts each form takes under both rules;\n"
     "entries whose new forms take counts of several old forms are marked\n"
-    "fuzzy. --fix-header changes only the header, for translations that\n"
-    "already follow the target. Only the Plural-Forms value, msgstr[k] lines\n"
-    "and fuzzy flags change; the file is replaced atomically. --dry-run\n"
-    "prints a unified diff instead. Manual: docs/lint.md.\n";
+    "fuzzy unless those old forms carry one text; obsolete entries move too;\n"
+    "every translation the result no longer holds is reported and counted.\n"
+    "--fix-header changes only the header, for translations that already\n"
+    "follow the target. Only the Plural-Forms value, msgstr[k] lines and fuzzy\n"
+    "flags change; the file is replaced atomically, with its mode. A file its\n"
+    "owner made read-only, another user's, or one with several hard links is\n"
+    "refused unless --force (a hard link is then written through). --dry-run\n"
+    "prints a unified diff instead. Exit status of --fix: 0 exact, 1 work to\n"
+    "review (fuzzy, dropped, kept as written), 2 refused; the worst of all\n"
+    "files. Manual: docs/lint.md.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "plurals-lint: %s\n%s", problem, kUsage);
@@ -75,7 +87,11 @@ bool IsCatalog(const std::string& path) {
 }
 
 // The files to check: those named, and the catalogs under the directories
-// named, sorted; a name that does not exist is an unreadable input.
+// named, sorted; a name that does not exist is an unreadable input. Each
+// file once: a catalog reached again (a symbolic link to one walked
+// already, LC_TIME/coreutils.mo or iso_3166.mo -> iso_3166-1.mo, or a
+// file named twice) is left out, under the name that is no link where the
+// walk has one, else the first.
 std::vector<std::pair<std::string, std::string>> Inputs(const std::vector<std::string>& names) {
   std::vector<std::pair<std::string, std::string>> files;  // path, error when not there
   for (const std::string& input : names) {
@@ -96,7 +112,32 @@ std::vector<std::pair<std::string, std::string>> Inputs(const std::vector<std::s
       files.emplace_back(input, "no such file or directory");
     }
   }
-  return files;
+  // One entry a file (device and inode), and one a name that is not there;
+  // in the order found.
+  std::map<std::pair<dev_t, ino_t>, std::size_t> chosen;  // file: the entry kept
+  std::vector<bool> keep(files.size(), false);
+  std::set<std::string> missing;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    struct stat st;
+    if (!files[i].second.empty() || stat(files[i].first.c_str(), &st) != 0) {
+      keep[i] = missing.insert(files[i].first).second;
+      continue;
+    }
+    std::error_code ec;
+    const auto it = chosen.find({st.st_dev, st.st_ino});
+    if (it == chosen.end()) {
+      chosen[{st.st_dev, st.st_ino}] = i;
+      keep[i] = true;
+    } else if (std::filesystem::is_symlink(files[it->second].first, ec) && !std::filesystem::is_symlink(files[i].first, ec)) {
+      keep[it->second] = false;
+      keep[i] = true;
+      it->second = i;
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> once;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (keep[i]) once.push_back(std::move(files[i]));
+  return once;
 }
 
 struct Totals {
@@ -168,6 +209,7 @@ int main(int argc, char** argv) {
     else if (arg == "--fix") fix = true;
     else if (arg == "--fix-header") fix = fixing.header_only = true;
     else if (arg == "--dry-run") fixing.dry_run = true;
+    else if (arg == "--force") fixing.force = true;
     else if (arg.rfind("--to=", 0) == 0) fixing.to = arg.substr(5);
     else if (arg == "--to" && i + 1 < argc) fixing.to = argv[++i];
     else if (arg == "--to") return Usage("--to needs a rule: cldr, or 'nplurals=N; plural=EXPRESSION;'");
@@ -176,7 +218,8 @@ int main(int argc, char** argv) {
   }
   if (inputs.empty()) return Usage("no catalog given");
   if (!fix) {
-    if (fixing.dry_run || !fixing.to.empty()) return Usage("--to and --dry-run go with --fix or --fix-header");
+    if (fixing.dry_run || fixing.force || !fixing.to.empty())
+      return Usage("--to, --dry-run and --force go with --fix or --fix-header");
     return Check(inputs, json);
   }
   if (json) return Usage("--fix writes text, not JSON");

@@ -1,0 +1,313 @@
+// The .mo format: validating a file (magic, byte order, revision, every
+// table and string, the hash table) and expanding its system-dependent
+// strings as glibc does; the opening failures' texts.
+#include <cinttypes>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "internal/catalog.h"
+
+namespace plurals_catalog {
+namespace {
+
+// What glibc's get_sysdep_segment_value gives for a segment name on this
+// platform: the <inttypes.h> PRI... directive, "I" for the digits flag,
+// NULL for anything else (the string is then left out, as glibc does).
+const char* SysdepValue(const char* name) {
+  if (name[0] == 'P' && name[1] == 'R' && name[2] == 'I') {
+    const char c = name[3];
+    if (c == 'd' || c == 'i' || c == 'o' || c == 'u' || c == 'x' || c == 'X') {
+      // Characters, not pointers: the table needs no load-time relocation
+      // in a shared library. A macro's text too long for its array fails
+      // to compile.
+      struct Row {
+        char size[8];
+        char v[6][5];  // d i o u x X
+      };
+#define PLURALS_ROW(s, W) {s, {PRId##W, PRIi##W, PRIo##W, PRIu##W, PRIx##W, PRIX##W}}
+      static const Row rows[] = {
+          PLURALS_ROW("8", 8), PLURALS_ROW("16", 16), PLURALS_ROW("32", 32), PLURALS_ROW("64", 64),
+          PLURALS_ROW("LEAST8", LEAST8), PLURALS_ROW("LEAST16", LEAST16), PLURALS_ROW("LEAST32", LEAST32),
+          PLURALS_ROW("LEAST64", LEAST64), PLURALS_ROW("FAST8", FAST8), PLURALS_ROW("FAST16", FAST16),
+          PLURALS_ROW("FAST32", FAST32), PLURALS_ROW("FAST64", FAST64), PLURALS_ROW("MAX", MAX),
+          PLURALS_ROW("PTR", PTR)};
+#undef PLURALS_ROW
+      const int col = static_cast<int>(std::strchr("dioux", c) ? std::strchr("dioux", c) - "dioux" : 5);
+      for (const Row& row : rows)
+        if (std::strcmp(name + 4, row.size) == 0) return row.v[col];
+    }
+  }
+  if (name[0] == 'I' && name[1] == '\0') return "I";
+  return nullptr;
+}
+
+// Expands one system-dependent string (the struct at `at`, named by the
+// table entry at `ref_at`) into `out`, as glibc does; false with the
+// offset of the fault (always inside the file) when it is malformed;
+// `valid` false when a segment has no value here (the pair is left out).
+bool ExpandSysdep(const PluralsCatalog* c, uint64_t ref_at, uint64_t at, const std::vector<const char*>& values,
+                  std::string& out, bool& valid, uint64_t& fault) {
+  const uint64_t size = c->size;
+  if (at > size || size - at < 4) {
+    fault = ref_at;
+    return false;
+  }
+  uint64_t stat = c->Word(at);
+  uint64_t p = at + 4;
+  for (;;) {
+    if (p > size || size - p < 8) {
+      fault = at;
+      return false;
+    }
+    const uint32_t segsize = c->Word(p), ref = c->Word(p + 4);
+    if (stat > size || size - stat < segsize) {
+      fault = p;
+      return false;
+    }
+    out.append(reinterpret_cast<const char*>(c->data) + stat, segsize);
+    stat += segsize;
+    if (out.size() > size + 64 * (p - at)) {  // bounded: values are a few bytes each
+      fault = p;
+      return false;
+    }
+    if (ref == kSegmentsEnd) break;
+    if (ref >= values.size()) {
+      fault = p + 4;
+      return false;
+    }
+    if (values[ref] == nullptr) valid = false;
+    else out += values[ref];
+    p += 8;
+  }
+  // glibc's lengths count the final NUL, which must be there.
+  if (out.empty() || out.back() != '\0') {
+    fault = at;
+    return false;
+  }
+  out.pop_back();
+  return true;
+}
+
+template <bool kSwap>
+inline uint32_t Load(const unsigned char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return kSwap ? Swap(w) : w;
+}
+
+// Whether every string of both tables (n entries each, inside the file)
+// lies inside the file with its NUL, and all of them add up to no more
+// than `budget` bytes. No branch on the data: a file it refuses is
+// walked again by the careful loop, which says where.
+template <bool kSwap>
+bool StringsFit(const unsigned char* data, uint64_t size, uint32_t orig, uint32_t trans, uint64_t n,
+                uint64_t budget) {
+  uint64_t bad = 0, spent = 0;
+  for (const uint32_t table : {orig, trans}) {
+    const unsigned char* p = data + table;
+    for (uint64_t i = 0; i < n; ++i, p += 8) {
+      const uint64_t length = Load<kSwap>(p), end = Load<kSwap>(p + 4) + length;  // the NUL's offset
+      const uint64_t outside = end >= size;
+      bad |= outside | data[outside ? 0 : end];  // data[0] is the magic: never 0
+      spent += length + 1;
+    }
+  }
+  return bad == 0 && spent <= budget;
+}
+
+// Whether every slot of the hash table names an entry (1..total) or none
+// (0), and one at least is free.
+template <bool kSwap>
+bool SlotsFit(const unsigned char* data, uint32_t offset, uint32_t slots, uint64_t total) {
+  uint32_t top = 0;
+  uint64_t free_slots = 0;
+  const unsigned char* p = data + offset;
+  for (uint32_t i = 0; i < slots; ++i, p += 4) {
+    const uint32_t e = Load<kSwap>(p);
+    top = e > top ? e : top;
+    free_slots += e == 0;
+  }
+  return top <= total && free_slots != 0;
+}
+
+}  // namespace
+
+int Fail(PluralsCatalogStatus* status, int error, uint64_t offset, int err) {
+  if (status) {
+    status->error = error;
+    status->offset = offset;
+    status->system_errno = err;
+  }
+  return error;
+}
+
+int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
+  const uint64_t size = c->size;
+  if (size < 4) return Fail(status, PLURALS_CATALOG_TRUNCATED, size);
+  uint32_t magic;
+  std::memcpy(&magic, c->data, 4);
+  if (magic != kMagic && magic != kMagicSwapped) return Fail(status, PLURALS_CATALOG_BAD_MAGIC, 0);
+  c->swap = magic == kMagicSwapped;
+  if (size < 28) return Fail(status, PLURALS_CATALOG_TRUNCATED, size);
+  c->revision = c->Word(4);
+  if ((c->revision >> 16) > 1) return Fail(status, PLURALS_CATALOG_BAD_REVISION, 4);
+  c->nstrings = c->Word(8);
+  c->orig = c->Word(12);
+  c->trans = c->Word(16);
+  c->hash_size = c->Word(20);
+  c->hash_offset = c->Word(24);
+  const uint64_t n = c->nstrings;
+  if (c->orig > size || (size - c->orig) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 12);
+  if (c->trans > size || (size - c->trans) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 16);
+  // Strings may share bytes, but not so much that reading them all once
+  // costs more than a few times the file: bounded time. A branch-free pass
+  // first; only a file it refuses is walked again, to say where and why.
+  const uint64_t budget = 2 * size + 4096;
+  if (!(c->swap ? StringsFit<true>(c->data, size, c->orig, c->trans, n, budget)
+                : StringsFit<false>(c->data, size, c->orig, c->trans, n, budget))) {
+    uint64_t spent = 0;
+    for (uint32_t table : {c->orig, c->trans})
+      for (uint64_t i = 0; i < n; ++i) {
+        const uint64_t entry = uint64_t{table} + i * 8;
+        const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
+        if (offset > size || size - offset < length + 1) return Fail(status, PLURALS_CATALOG_STRING_OUTSIDE, entry);
+        if (c->data[offset + length] != '\0') return Fail(status, PLURALS_CATALOG_NOT_TERMINATED, offset + length);
+        spent += length + 1;
+        if (spent > budget) return Fail(status, PLURALS_CATALOG_OVERLAPPING, entry);
+      }
+  }
+  // glibc uses the hash table when it has more than 2 slots.
+  const bool hashed = c->hash_size > 2;
+  if (hashed && (c->hash_offset > size || (size - c->hash_offset) / 4 < c->hash_size))
+    return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 24);
+
+  // System-dependent strings (minor revision 1 and later).
+  uint64_t nsysdep = 0;
+  if ((c->revision & 0xffff) >= 1) {
+    if (size < 48) return Fail(status, PLURALS_CATALOG_TRUNCATED, size);
+    const uint64_t nseg = c->Word(28), segs = c->Word(32);
+    nsysdep = c->Word(36);
+    const uint64_t otab = c->Word(40), ttab = c->Word(44);
+    if (segs > size || (size - segs) / 8 < nseg) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 32);
+    if (otab > size || (size - otab) / 4 < nsysdep) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 40);
+    if (ttab > size || (size - ttab) / 4 < nsysdep) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 44);
+    if (nsysdep > 0 && !hashed) return Fail(status, PLURALS_CATALOG_SYSDEP_WITHOUT_HASH, 20);
+    std::vector<const char*> values(static_cast<size_t>(nseg));
+    for (uint64_t i = 0; i < nseg; ++i) {
+      const uint64_t entry = segs + i * 8;
+      const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
+      if (offset > size || size - offset < length || length == 0)
+        return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, entry);
+      if (c->data[offset + length - 1] != '\0') return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, entry);
+      values[static_cast<size_t>(i)] = SysdepValue(reinterpret_cast<const char*>(c->data) + offset);
+    }
+    uint64_t expanded = 0;
+    for (uint64_t i = 0; i < nsysdep; ++i) {
+      Sysdep s;
+      bool valid = true;
+      uint64_t fault = 0;
+      if (!ExpandSysdep(c, otab + i * 4, c->Word(otab + i * 4), values, s.original, valid, fault) ||
+          !ExpandSysdep(c, ttab + i * 4, c->Word(ttab + i * 4), values, s.translation, valid, fault))
+        return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, fault);
+      expanded += s.original.size() + s.translation.size();
+      if (expanded > 4 * size + 4096) return Fail(status, PLURALS_CATALOG_OVERLAPPING, otab + i * 4);
+      if (valid) c->sysdep.push_back(std::move(s));
+    }
+  }
+
+  if (hashed) {
+    const uint64_t total = n + nsysdep;
+    if (!(c->swap ? SlotsFit<true>(c->data, c->hash_offset, c->hash_size, total)
+                  : SlotsFit<false>(c->data, c->hash_offset, c->hash_size, total))) {
+      bool free_slot = false;
+      for (uint64_t i = 0; i < c->hash_size; ++i) {
+        const uint32_t e = c->Word(c->hash_offset + i * 4);
+        if (e == 0) free_slot = true;
+        else if (e > total) return Fail(status, PLURALS_CATALOG_BAD_HASH_ENTRY, c->hash_offset + i * 4);
+      }
+      if (!free_slot) return Fail(status, PLURALS_CATALOG_HASH_FULL, 24);
+    }
+    c->lookup = PLURALS_CATALOG_BY_HASH;
+    if (nsysdep > 0) {
+      // As glibc: a native copy, each usable expanded string put in the
+      // first free slot of its probe sequence, numbered after the file's.
+      c->hash_copy.resize(c->hash_size);
+      for (uint32_t i = 0; i < c->hash_size; ++i) c->hash_copy[i] = c->Word(c->hash_offset + uint64_t{i} * 4);
+      const uint32_t hs = c->hash_size;
+      for (size_t k = 0; k < c->sysdep.size(); ++k) {
+        uint32_t h = 0;
+        for (unsigned char ch : c->sysdep[k].original) {
+          if (ch == 0) break;
+          h = HashStep(h, ch);
+        }
+        uint32_t idx = h % hs;
+        const uint32_t incr = 1 + h % (hs - 2);
+        uint32_t probes = 0;
+        while (c->hash_copy[idx] != 0) {
+          if (++probes >= hs) return Fail(status, PLURALS_CATALOG_HASH_FULL, 24);
+          idx = idx >= hs - incr ? idx - (hs - incr) : idx + incr;
+        }
+        c->hash_copy[idx] = static_cast<uint32_t>(1 + n + k);
+      }
+    }
+  } else {
+    // Sorted as strcmp orders the originals? Otherwise an index is.
+    bool sorted = true;
+    for (uint32_t i = 1; i < c->nstrings && sorted; ++i) {
+      size_t la, lb;
+      const char* a = c->Str(c->orig, i - 1, &la);
+      const char* b = c->Str(c->orig, i, &lb);
+      if (a != b && std::strcmp(a, b) > 0) sorted = false;
+    }
+    // glibc's binary search would miss some of an unsorted catalog's
+    // entries; the index finds them all.
+    if (!sorted) c->lookup = PLURALS_CATALOG_BY_INDEX;
+  }
+  BuildIndex(c, hashed);
+
+  // The header: the translation of "", found as any message is.
+  const Key empty{nullptr, 0, "", 0};
+  const int64_t h = Find(c, empty);
+  if (h >= 0) {
+    c->header = c->Str(c->trans, static_cast<uint32_t>(h), &c->header_length);
+    if (const char* cs = std::strstr(c->header, "charset=")) {
+      c->charset = cs + 8;
+      c->charset_length = std::strcspn(c->charset, " \t\n");
+    }
+  }
+  PluralsReadHeader(&c->rule, c->header ? c->header : "", c->header ? c->header_length : 0, &c->plural);
+  c->compiled_kind = PluralsCompileGettext(&c->compiled, &c->rule);
+  if (c->compiled_kind < 0) c->compiled_kind = -1;
+  if (status) *status = PluralsCatalogStatus{PLURALS_CATALOG_OK, 0, 0};
+  return 0;
+}
+
+}  // namespace plurals_catalog
+
+extern "C" {
+
+const char* PluralsCatalogErrorText(int error) PLURALS_NOEXCEPT {
+  switch (error) {
+    case PLURALS_CATALOG_OK: return "ok";
+    case PLURALS_CATALOG_TRUNCATED: return "the file ends inside its header";
+    case PLURALS_CATALOG_BAD_MAGIC: return "not a compiled gettext catalog (no .mo magic number)";
+    case PLURALS_CATALOG_BAD_REVISION: return "unknown format revision";
+    case PLURALS_CATALOG_TABLE_OUTSIDE: return "a table lies outside the file";
+    case PLURALS_CATALOG_STRING_OUTSIDE: return "a string lies outside the file";
+    case PLURALS_CATALOG_NOT_TERMINATED: return "a string does not end with a NUL";
+    case PLURALS_CATALOG_BAD_HASH_ENTRY: return "a hash table slot names no string";
+    case PLURALS_CATALOG_HASH_FULL: return "the hash table has no free slot";
+    case PLURALS_CATALOG_BAD_SYSDEP: return "a system-dependent string is malformed";
+    case PLURALS_CATALOG_SYSDEP_WITHOUT_HASH: return "system-dependent strings without a hash table";
+    case PLURALS_CATALOG_TOO_LARGE: return "the file is larger than a catalog may be";
+    case PLURALS_CATALOG_NOT_REGULAR: return "not a regular file";
+    case PLURALS_CATALOG_IO: return "cannot read the file";
+    case PLURALS_CATALOG_NO_MEMORY: return "out of memory";
+    case PLURALS_CATALOG_BAD_ARGUMENT: return "a required argument is NULL";
+    case PLURALS_CATALOG_OVERLAPPING: return "the strings overlap far beyond the file's size";
+    default: return "unknown error";
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,190 @@
+// The path search: the catalog files a list of locale names names, most
+// specific first, as glibc tries them; opening a domain's catalogs.
+// Spans into the caller's strings and the caller's buffer: nothing here
+// allocates but a path longer than the stack buffer.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <plurals/plurals_catalog.h>
+
+namespace {
+
+// A piece of one of the caller's strings.
+struct Span {
+  const char* p;
+  size_t n;
+};
+
+// One candidate locale name's parts, as glibc's explode_name splits it.
+struct Parts {
+  Span language, territory, codeset, modifier;
+  bool normalized_differs;  // the normalized codeset is not the codeset's own text
+  int mask;  // 1 normalized codeset, 2 codeset, 4 territory, 8 modifier
+};
+
+size_t FindFirstOf(Span s, size_t from, const char* set) {
+  for (size_t i = from; i < s.n; ++i)
+    if (std::strchr(set, s.p[i]) != nullptr) return i;
+  return s.n;
+}
+
+Parts Explode(Span name) {
+  Parts p{};
+  size_t i = FindFirstOf(name, 0, "_.@");
+  if (i == 0) {  // no language: the name as it is
+    p.language = name;
+    return p;
+  }
+  p.language = Span{name.p, i};
+  if (i < name.n && name.p[i] == '_') {
+    const size_t e = FindFirstOf(name, i + 1, ".@");
+    p.territory = Span{name.p + i + 1, e - i - 1};
+    if (p.territory.n != 0) p.mask |= 4;
+    i = e;
+  }
+  if (i < name.n && name.p[i] == '.') {
+    const size_t e = FindFirstOf(name, i + 1, "@");
+    p.codeset = Span{name.p + i + 1, e - i - 1};
+    if (p.codeset.n != 0) {
+      p.mask |= 2;
+      // The normalized codeset (letters lowered, digits kept, the rest
+      // dropped, "iso" before a codeset of no letters) is the codeset's own
+      // text only when that is all lower-case letters and digits, one
+      // letter at least.
+      bool letter = false, same = true;
+      for (size_t k = 0; k < p.codeset.n; ++k) {
+        const char ch = p.codeset.p[k];
+        if (ch >= 'a' && ch <= 'z') letter = true;
+        else if (ch >= 'A' && ch <= 'Z') letter = true, same = false;
+        else if (!(ch >= '0' && ch <= '9')) same = false;
+      }
+      p.normalized_differs = !(same && letter);
+      if (p.normalized_differs) p.mask |= 1;
+    }
+    i = e;
+  }
+  if (i < name.n && name.p[i] == '@') {
+    p.modifier = Span{name.p + i + 1, name.n - i - 1};
+    if (p.modifier.n != 0) p.mask |= 8;
+  }
+  return p;
+}
+
+// Writes bytes into [buf, buf + size) as far as they fit, and counts them
+// all.
+struct Writer {
+  char* buf;
+  size_t size;
+  size_t length;
+  void Put(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i, ++length)
+      if (length < size) buf[length] = p[i];
+  }
+  void Put(const char* s) { Put(s, std::strlen(s)); }
+  void Put(char c) { Put(&c, 1); }
+  void Put(Span s) { Put(s.p, s.n); }
+};
+
+void PutNormalized(Writer& w, Span codeset) {
+  bool letter = false;
+  for (size_t k = 0; k < codeset.n; ++k) {
+    const char ch = codeset.p[k];
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) letter = true;
+  }
+  if (!letter) w.Put("iso");
+  for (size_t k = 0; k < codeset.n; ++k) {
+    const char ch = codeset.p[k];
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) w.Put(static_cast<char>(ch | 0x20));
+    else if (ch >= '0' && ch <= '9') w.Put(ch);
+  }
+}
+
+// The candidate path of the parts in mask m.
+void Compose(Writer& w, const Parts& p, int m, const char* dir, const char* domain) {
+  w.Put(dir);
+  w.Put('/');
+  w.Put(p.language);
+  if (m & 4) w.Put('_'), w.Put(p.territory);
+  if (m & 2) w.Put('.'), w.Put(p.codeset);
+  if (m & 1) w.Put('.'), PutNormalized(w, p.codeset);
+  if (m & 8) w.Put('@'), w.Put(p.modifier);
+  w.Put("/LC_MESSAGES/");
+  w.Put(domain);
+  w.Put(".mo");
+}
+
+bool Is(Span s, const char* word) { return s.n == std::strlen(word) && std::memcmp(s.p, word, s.n) == 0; }
+
+}  // namespace
+
+extern "C" {
+
+size_t PluralsCatalogPath(const char* dir, const char* locales, const char* domain, size_t index, char* buf,
+                          size_t size) PLURALS_NOEXCEPT {
+  if (dir == nullptr || locales == nullptr || domain == nullptr) return 0;
+  const Span list{locales, std::strlen(locales)};
+  size_t from = 0;
+  while (from <= list.n) {
+    const size_t end = FindFirstOf(list, from, ":");
+    const Span name{list.p + from, end - from};
+    from = end + 1;
+    if (name.n == 0) continue;
+    if (Is(name, "C") || Is(name, "POSIX")) return 0;
+    const Parts p = Explode(name);
+    // Every combination of the parts the name has, most specific first,
+    // never both spellings of the codeset at once (glibc's order).
+    for (int m = p.mask; m >= 0; --m) {
+      if ((m & ~p.mask) != 0 || ((m & 2) && (m & 1))) continue;
+      if (index-- != 0) continue;
+      // Counted first, written only when it fits whole with its NUL.
+      Writer count{nullptr, 0, 0};
+      Compose(count, p, m, dir, domain);
+      if (buf != nullptr && count.length < size) {
+        Writer w{buf, size, 0};
+        Compose(w, p, m, dir, domain);
+        w.Put('\0');
+      }
+      return count.length;
+    }
+  }
+  return 0;
+}
+
+size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, const char* dir, const char* locales,
+                                const char* domain, PluralsCatalogStatus* status) PLURALS_NOEXCEPT {
+  if (status) *status = PluralsCatalogStatus{PLURALS_CATALOG_OK, 0, 0};
+  size_t opened = 0;
+  bool failed = false;
+  if (catalogs == nullptr) return 0;
+  char local[256];
+  char* buf = local;
+  size_t buf_size = sizeof local;
+  for (size_t i = 0; opened < capacity; ++i) {
+    const size_t len = PluralsCatalogPath(dir, locales, domain, i, buf, buf_size);
+    if (len == 0) break;
+    if (len >= buf_size) {
+      char* bigger = static_cast<char*>(std::malloc(len + 1));
+      if (bigger == nullptr) {
+        if (status && !failed) *status = PluralsCatalogStatus{PLURALS_CATALOG_NO_MEMORY, 0, 0};
+        break;
+      }
+      if (buf != local) std::free(buf);
+      buf = bigger;
+      buf_size = len + 1;
+      PluralsCatalogPath(dir, locales, domain, i, buf, buf_size);
+    }
+    PluralsCatalogStatus st;
+    if (PluralsCatalogOpenFile(&catalogs[opened], buf, &st) == 0) {
+      ++opened;
+    } else if (!(st.error == PLURALS_CATALOG_IO && (st.system_errno == ENOENT || st.system_errno == ENOTDIR)) &&
+               !failed && status) {
+      *status = st;
+      failed = true;
+    }
+  }
+  if (buf != local) std::free(buf);
+  return opened;
+}
+
+}  // extern "C"
