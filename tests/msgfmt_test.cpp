@@ -166,6 +166,9 @@ TEST(PoReader, ErrorsAsMsgfmtGivesThem) {
       {"msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"c\"\nmsgstr[2] \"d\"\n", "4: plural form has wrong index"},
       {"msgid \"a\"\nmsgstr \"b\"\nmsgid \"a\"\nmsgstr \"c\"\n", "3: duplicate message definition..."},
       {"#~ msgid \"a\"\nmsgstr \"b\"\n", "2: inconsistent use of #~"},
+      {"msgid \"a\\004b\"\nmsgstr \"c\"\n", "1: context separator <EOT> within string"},
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Shift_JIS\\n\"\n\nmsgid \"a\"\nmsgstr \"\x83\"\n",
+       "5:9: invalid multibyte sequence"},
   };
   for (const auto& row : rows) {
     const po::File f = po::Read(row.text);
@@ -175,6 +178,13 @@ TEST(PoReader, ErrorsAsMsgfmtGivesThem) {
         std::to_string(p.line) + (p.column ? ":" + std::to_string(p.column) : std::string()) + ": " + p.text;
     EXPECT_EQ(got, row.first) << row.text;
   }
+}
+
+TEST(PoReader, TheLastFlagsLineHoldsTheFlags) {
+  const po::File f = po::Read("#, fuzzy\n#: ref\n#, c-format\nmsgid \"a\"\nmsgstr \"b\"\n");
+  ASSERT_EQ(f.messages.size(), 1u);
+  EXPECT_FALSE(f.messages[0].fuzzy);
+  EXPECT_EQ(f.messages[0].flags, std::vector<std::string>{"c-format"});
 }
 
 TEST(PoReader, DoubleByteCharsetsKeepTheirBackslash) {

@@ -177,23 +177,40 @@ class Lexer {
     ++column_;
   }
 
+  // The bytes of the character at at_: 1 for ASCII, 0 for a malformed one.
   std::size_t CharLength() const {
     const auto b = static_cast<unsigned char>(s_[at_]);
     if (b < 0x80) return 1;
     const std::size_t left = s_.size() - at_;
-    auto fits = [left](std::size_t n) { return n <= left ? n : left; };
-    auto second = [this, left](std::size_t i) { return i < left ? static_cast<unsigned char>(s_[at_ + i]) : 0; };
+    auto byte = [this, left](std::size_t i) { return i < left ? static_cast<unsigned char>(s_[at_ + i]) : 0; };
+    auto in = [](unsigned char c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; };
+    // A lead byte and one trail byte in [lo1, hi1] or [lo2, hi2].
+    auto pair = [&](unsigned lo1, unsigned hi1, unsigned lo2, unsigned hi2) -> std::size_t {
+      const unsigned char t = byte(1);
+      return in(t, lo1, hi1) || in(t, lo2, hi2) ? 2 : 0;
+    };
     switch (charset_) {
       case Charset::kBytes: return 1;
       case Charset::kUtf8: return tool::Utf8Length(s_, at_);
-      case Charset::kShiftJis: return (b <= 0x9F || (b >= 0xE0 && b <= 0xFC)) ? fits(2) : 1;
-      case Charset::kDoubleByte: return b <= 0xFE ? fits(2) : 1;
+      case Charset::kShiftJis:
+        if (in(b, 0xA1, 0xDF)) return 1;  // half-width katakana
+        if (in(b, 0x81, 0x9F) || in(b, 0xE0, 0xFC)) return pair(0x40, 0x7E, 0x80, 0xFC);
+        return 0;
+      case Charset::kDoubleByte:
+        if (b == 0x80 || b == 0xFF) return 0;
+        return pair(0x40, 0x7E, 0x80, 0xFE);
       case Charset::kGb18030:
-        if (b > 0xFE) return 1;
-        return second(1) >= 0x30 && second(1) <= 0x39 ? fits(4) : fits(2);
-      case Charset::kEucJp: return b == 0x8F ? fits(3) : (b == 0x8E || b >= 0xA1) ? fits(2) : 1;
-      case Charset::kEucKr: return b >= 0xA1 && b <= 0xFE ? fits(2) : 1;
-      case Charset::kEucTw: return b == 0x8E ? fits(4) : (b >= 0xA1 && b <= 0xFE) ? fits(2) : 1;
+        if (b == 0x80 || b == 0xFF) return 0;
+        if (in(byte(1), 0x30, 0x39)) return in(byte(2), 0x81, 0xFE) && in(byte(3), 0x30, 0x39) ? 4 : 0;
+        return pair(0x40, 0x7E, 0x80, 0xFE);
+      case Charset::kEucJp:
+        if (b == 0x8E) return in(byte(1), 0xA1, 0xDF) ? 2 : 0;
+        if (b == 0x8F) return in(byte(1), 0xA1, 0xFE) && in(byte(2), 0xA1, 0xFE) ? 3 : 0;
+        return in(b, 0xA1, 0xFE) ? pair(0xA1, 0xFE, 0xA1, 0xFE) : 0;
+      case Charset::kEucKr: return in(b, 0xA1, 0xFE) ? pair(0xA1, 0xFE, 0xA1, 0xFE) : 0;
+      case Charset::kEucTw:
+        if (b == 0x8E) return in(byte(1), 0xA1, 0xB0) && in(byte(2), 0xA1, 0xFE) && in(byte(3), 0xA1, 0xFE) ? 4 : 0;
+        return in(b, 0xA1, 0xFE) ? pair(0xA1, 0xFE, 0xA1, 0xFE) : 0;
     }
     return 1;
   }
@@ -397,10 +414,12 @@ class Parser {
 
   void Report(Problem p) { sink_.Add(std::move(p)); }
 
-  // A "#," comment: its flags, split at commas and blanks.
+  // A "#," comment: its flags, split at commas and blanks. As in msgfmt,
+  // the last such line of an entry holds all of its flags.
   void Comment() {
     const std::string& t = la_.text;
     if (!t.empty() && t[0] == ',') {
+      flags_.clear();
       std::size_t at = 1;
       while (at < t.size()) {
         while (at < t.size() && (t[at] == ',' || t[at] == ' ' || t[at] == '\t' || t[at] == '\r')) ++at;
@@ -419,10 +438,14 @@ class Parser {
       SyntaxError();
       return false;
     }
+    const std::size_t line = la_.line;
     while (la_.kind == kind) {
       out += la_.text.substr(0, la_.text.find('\0'));  // a \0 ends its piece
       Shift();
     }
+    // The byte that joins a context to its msgid has no place in a string.
+    if (kind == Kind::kString && out.find('\4') != std::string::npos)
+      Error(line, "context separator <EOT> within string");
     return true;
   }
 

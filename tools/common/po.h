@@ -18,7 +18,7 @@ struct Message {
   std::size_t msgstr_line = 0;  // the line of its (first) msgstr keyword
   bool obsolete = false;        // written as "#~ msgid ..."
   bool fuzzy = false;           // "fuzzy" among its #, flags
-  std::vector<std::string> flags;  // its #, flags in order ("c-format", "no-c-format", ...)
+  std::vector<std::string> flags;  // the flags of its last #, line, as msgfmt takes them ("c-format", ...)
   bool has_msgctxt = false;
   std::string msgctxt;
   std::string msgid;

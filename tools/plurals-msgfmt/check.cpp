@@ -13,8 +13,9 @@ bool Begins(const std::string& s) { return !s.empty() && s.front() == '\n'; }
 bool Ends(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
 // The argument types of a c-format string, by position (1-based); false
-// when it is not a valid format string. '*' widths count as int.
-bool Arguments(const std::string& s, std::vector<char>& types) {
+// when it is not a valid format string (the I flag is valid in a
+// translation only). '*' widths count as int.
+bool Arguments(const std::string& s, std::vector<char>& types, bool translation) {
   types.clear();
   std::size_t next = 1;
   auto set = [&types](std::size_t at, char type) {
@@ -34,7 +35,10 @@ bool Arguments(const std::string& s, std::vector<char>& types) {
     while (k < s.size() && s[k] >= '0' && s[k] <= '9') position = position * 10 + static_cast<std::size_t>(s[k++] - '0');
     if (k > j && k < s.size() && s[k] == '$') j = k + 1;
     else position = 0;
-    while (j < s.size() && std::strchr("-+ #0'I", s[j])) ++j;
+    while (j < s.size() && std::strchr("-+ #0'I", s[j])) {
+      if (s[j] == 'I' && !translation) return false;
+      ++j;
+    }
     for (int part = 0; part < 2; ++part) {
       if (part == 1) {
         if (j < s.size() && s[j] == '.') ++j;
@@ -188,16 +192,17 @@ std::vector<Report> CheckFormats(const po::Message& m, const HeaderRule& rule) {
   if (!po::HasFlag(m, "c-format")) return out;
   std::vector<char> model, got;
   const std::string model_name = m.plural ? "msgid_plural" : "msgid";
-  if (!Arguments(m.plural ? m.msgid_plural : m.msgid, model)) return out;
+  if (!Arguments(m.plural ? m.msgid_plural : m.msgid, model, false)) return out;
   for (std::size_t k = 0; k < m.msgstr.size(); ++k) {
     const std::string name = m.plural ? "msgstr[" + std::to_string(k) + "]" : "msgstr";
-    if (!Arguments(m.msgstr[k], got)) {
+    if (!Arguments(m.msgstr[k], got, true)) {
       out.push_back({m.msgstr_line, "'" + name + "' is not a valid C format string", false});
       continue;
     }
     // A form that serves one count of 1..1000 at most (the rule's own
     // forms, as the engine computes them) may leave arguments out.
-    bool lenient = false;
+    // Without a rule that reads, every form is taken for a rare one.
+    bool lenient = m.plural && !rule.read;
     if (m.plural && rule.read) {
       int counts = 0;
       for (std::uint64_t n = 1; n <= 1000 && counts < 2; ++n)

@@ -28,14 +28,23 @@ bool ValidPriName(const std::string& name) {
 
 // The system-dependent directives of one c-format string: where each
 // starts and ends (the bytes it replaces) and its segment's name. Empty
-// when there are none or the string is not a valid format string.
+// when there are none or the string is not a valid format string (the I
+// flag is valid in a translation only).
 struct Directive {
   std::size_t from, to;
   std::string name;
 };
 
-std::vector<Directive> SysdepDirectives(const std::string& s) {
+std::vector<Directive> SysdepDirectives(const std::string& s, bool translation) {
   std::vector<Directive> found;
+  // Argument numbers ("%2$d"): all directives numbered or none, and every
+  // number up to the largest used; else the string is no format string.
+  std::vector<bool> numbered_args;
+  int numbered = 0, plain = 0;
+  auto use = [&numbered_args](std::size_t n) {
+    if (numbered_args.size() < n) numbered_args.resize(n, false);
+    numbered_args[n - 1] = true;
+  };
   std::size_t i = 0;
   const std::size_t n = s.size();
   auto digits = [&s, n](std::size_t& j) {
@@ -51,13 +60,24 @@ std::vector<Directive> SysdepDirectives(const std::string& s) {
       i = j + 1;
       continue;
     }
+    bool has_number = false;
     {  // an argument number: digits then '$'
       std::size_t k = j;
       digits(k);
-      if (k > j && k < n && s[k] == '$') j = k + 1;
+      if (k > j && k < n && s[k] == '$') {
+        const std::size_t number = std::stoul(s.substr(j, std::min<std::size_t>(k - j, 9)));
+        if (number == 0) return {};
+        use(number);
+        has_number = true;
+        j = k + 1;
+      }
     }
+    ++(has_number ? numbered : plain);
     while (j < n && std::strchr("-+ #0'I", s[j]) != nullptr) {
-      if (s[j] == 'I') found.push_back({j, j + 1, "I"});
+      if (s[j] == 'I') {
+        if (!translation) return {};
+        found.push_back({j, j + 1, "I"});
+      }
       ++j;
     }
     auto star_or_digits = [&]() {
@@ -65,15 +85,24 @@ std::vector<Directive> SysdepDirectives(const std::string& s) {
         ++j;
         std::size_t k = j;
         digits(k);
-        if (k > j && k < n && s[k] == '$') j = k + 1;
+        if (k > j && k < n && s[k] == '$') {
+          const std::size_t number = std::stoul(s.substr(j, std::min<std::size_t>(k - j, 9)));
+          if (number == 0) return false;
+          use(number);
+          ++numbered;
+          j = k + 1;
+        } else {
+          ++plain;
+        }
       } else {
         digits(j);
       }
+      return true;
     };
-    star_or_digits();
+    if (!star_or_digits()) return {};
     if (j < n && s[j] == '.') {
       ++j;
-      star_or_digits();
+      if (!star_or_digits()) return {};
     }
     if (j < n && s[j] == '<') {
       const std::size_t close = s.find('>', j);
@@ -87,8 +116,12 @@ std::vector<Directive> SysdepDirectives(const std::string& s) {
     // size modifiers, then the conversion
     while (j < n && std::strchr("hlLqjztZ", s[j]) != nullptr) ++j;
     if (j >= n || std::strchr("diouxXeEfFgGaAcspnCSm", s[j]) == nullptr) return {};
+    if (s[j] == 'm') --(has_number ? numbered : plain);  // %m takes no argument
     i = j + 1;
   }
+  if (numbered > 0 && plain > 0) return {};
+  for (bool used : numbered_args)
+    if (!used) return {};
   return found;
 }
 
@@ -96,12 +129,11 @@ std::vector<Directive> SysdepDirectives(const std::string& s) {
 // directives; each string keeps its NUL at its end. `names` collects the
 // segment names in the order they are first met.
 std::vector<Piece> Split(const std::vector<const std::string*>& strings, std::vector<std::string>& names,
-                         bool split) {
+                         bool translation) {
   std::vector<Piece> pieces(1, Piece{"", -1});
   for (const std::string* s : strings) {
     std::size_t at = 0;
-    if (split)
-      for (const Directive& d : SysdepDirectives(*s)) {
+    for (const Directive& d : SysdepDirectives(*s, translation)) {
         pieces.back().text.append(*s, at, d.from - at);
         auto found = std::find(names.begin(), names.end(), d.name);
         if (found == names.end()) found = names.insert(names.end(), d.name);
@@ -115,7 +147,7 @@ std::vector<Piece> Split(const std::vector<const std::string*>& strings, std::ve
   return pieces;
 }
 
-bool HasSysdep(const std::string& s) { return !SysdepDirectives(s).empty(); }
+bool HasSysdep(const std::string& s, bool translation) { return !SysdepDirectives(s, translation).empty(); }
 
 bool IsPrime(std::uint32_t candidate) {
   // msgfmt's test, which takes 3 for a composite.
@@ -177,8 +209,8 @@ std::string WriteMo(std::vector<MoMessage> messages, const MoOptions& options) {
     std::string key = m.has_msgctxt ? m.msgctxt + '\4' + m.msgid : m.msgid;
     bool sysdep = false;
     if (m.c_format) {
-      sysdep = HasSysdep(m.msgid);
-      for (const std::string& s : m.msgstr) sysdep = sysdep || HasSysdep(s);
+      sysdep = HasSysdep(m.msgid, false);
+      for (const std::string& s : m.msgstr) sysdep = sysdep || HasSysdep(s, true);
     }
     entries.push_back({std::move(key), &m, sysdep});
   }
@@ -216,7 +248,7 @@ std::string WriteMo(std::vector<MoMessage> messages, const MoOptions& options) {
   std::vector<std::vector<Piece>> orig_pieces, trans_pieces;
   for (const Entry* e : sysdeps) {
     std::vector<const std::string*> id{&e->key};
-    std::vector<Piece> o = Split(id, names, true);
+    std::vector<Piece> o = Split(id, names, false);
     if (e->m->plural) {
       o.back().text += e->m->msgid_plural;
       o.back().text += '\0';
