@@ -1,7 +1,11 @@
 // The catalog runtime against glibc's libintl on the same large real
 // catalog: a hit, a miss, a plural hit with a mixed count distribution,
-// and opening the catalog against reading its bytes. Every key's answer is
-// checked against glibc's before anything is timed; a mismatch aborts.
+// opening the catalog against reading its bytes, and opening with the
+// first lookup against glibc's first lookup, which loads the catalog (in
+// a fresh process each time: glibc keeps every domain it has loaded, and
+// a process that looked one up before would time its cache). Every key's
+// answer is checked against glibc's before anything is timed; a mismatch
+// aborts.
 //
 //   plurals_catalog_bench [--catalog=FILE.mo] [benchmark options]
 //
@@ -11,6 +15,8 @@
 #include <fcntl.h>
 #include <libintl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +39,9 @@ namespace fs = std::filesystem;
 
 std::string path;
 std::string domain = "bench";
+// Where glibc finds the catalog again under a domain no process has
+// looked up yet ("fresh"), for the first-lookup benchmarks.
+std::string fresh_root;
 PluralsCatalog* catalog = nullptr;
 std::vector<std::string> hits, misses;
 struct PluralKey {
@@ -117,7 +126,47 @@ bool Prepare() {
     }
   }
   fs::remove_all(root);  // glibc has it mapped already
+  fresh_root = root + "-fresh";
+  fs::create_directories(fresh_root + "/xx/LC_MESSAGES");
+  fs::remove(fresh_root + "/xx/LC_MESSAGES/fresh.mo");
+  fs::create_symlink(fs::absolute(path), fresh_root + "/xx/LC_MESSAGES/fresh.mo");
+  bindtextdomain("fresh", fresh_root.c_str());  // binding loads nothing
   return true;
+}
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs `first` in a child process, a copy of this one that has not looked
+// up "fresh", and returns the seconds it took there (fork and exit not
+// counted).
+template <typename First>
+double InFreshProcess(First first) {
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    const double t0 = Now();
+    const bool ok = first();
+    const double seconds = Now() - t0;
+    if (write(fds[1], &seconds, sizeof seconds) != sizeof seconds) _exit(2);
+    _exit(ok ? 0 : 1);
+  }
+  double seconds = 0;
+  const bool got = read(fds[0], &seconds, sizeof seconds) == sizeof seconds;
+  close(fds[0]);
+  close(fds[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the first lookup in a fresh process failed\n");
+    std::abort();
+  }
+  return seconds;
 }
 
 void BM_RuntimeHit(benchmark::State& state) {
@@ -171,6 +220,16 @@ void BM_GlibcPlural(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Selection alone: the catalog's rule on the plural keys' counts.
+void BM_RuntimeForm(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PluralsCatalogForm(catalog, plurals[i].n));
+    i = (i + 1) & (kKeys - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_OpenFile(benchmark::State& state) {
   for (auto _ : state) {
     PluralsCatalog* c = nullptr;
@@ -190,6 +249,35 @@ void BM_OpenMemory(benchmark::State& state) {
     PluralsCatalogClose(c);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+// Opening the catalog and its first lookup, in this process.
+void BM_OpenAndFirstLookup(benchmark::State& state) {
+  const char* key = hits[0].c_str();
+  for (auto _ : state) {
+    PluralsCatalog* c = nullptr;
+    if (PluralsCatalogOpenFile(&c, path.c_str(), nullptr) != 0) std::abort();
+    benchmark::DoNotOptimize(PluralsCatalogGettext(c, key));
+    PluralsCatalogClose(c);
+  }
+}
+// glibc's first lookup of a domain (its search, its loading and all), and
+// the runtime's search, opening and first lookup, each in a fresh process.
+void BM_GlibcFirstFresh(benchmark::State& state) {
+  const char* key = hits[0].c_str();
+  for (auto _ : state)
+    state.SetIterationTime(InFreshProcess([key] { return dcgettext("fresh", key, LC_MESSAGES) != key; }));
+}
+void BM_RuntimeFirstFresh(benchmark::State& state) {
+  const char* key = hits[0].c_str();
+  for (auto _ : state)
+    state.SetIterationTime(InFreshProcess([key] {
+      PluralsCatalog* found[4];
+      const size_t n = PluralsCatalogOpenDomain(found, 4, fresh_root.c_str(), "xx", "fresh", nullptr);
+      const PluralsCatalog* const* list = found;
+      const bool hit = n == 1 && PluralsCatalogsGettext(list, n, key) != key;
+      // A process exits with its catalogs open, as glibc's do.
+      return hit;
+    }));
 }
 // Of opening, the part that is the engine's: reading the header's
 // Plural-Forms with its proof, and compiling the selector.
@@ -250,14 +338,23 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Miss/glibc dcgettext", BM_GlibcMiss);
   benchmark::RegisterBenchmark("PluralHit/runtime", BM_RuntimePlural);
   benchmark::RegisterBenchmark("PluralHit/glibc dcngettext", BM_GlibcPlural);
+  benchmark::RegisterBenchmark("Form/PluralsCatalogForm", BM_RuntimeForm);
   benchmark::RegisterBenchmark("Open/PluralsCatalogOpenFile", BM_OpenFile);
   benchmark::RegisterBenchmark("Open/PluralsCatalogOpenMemory", BM_OpenMemory);
   benchmark::RegisterBenchmark("Open/read the bytes", BM_ReadBytes);
   benchmark::RegisterBenchmark("Open/of it, the header's rule (engine)", BM_HeaderRule);
+  benchmark::RegisterBenchmark("First/runtime OpenFile + first gettext", BM_OpenAndFirstLookup);
+  benchmark::RegisterBenchmark("First/glibc first dcgettext, fresh process", BM_GlibcFirstFresh)
+      ->UseManualTime()
+      ->Iterations(300);
+  benchmark::RegisterBenchmark("First/runtime OpenDomain + first gettext, fresh process", BM_RuntimeFirstFresh)
+      ->UseManualTime()
+      ->Iterations(300);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  fs::remove_all(fresh_root);
   PluralsCatalogClose(catalog);
   return 0;
 }

@@ -1,10 +1,11 @@
-// The .mo format: validating a file (magic, byte order, revision, every
-// table and string, the hash table) and expanding its system-dependent
-// strings as glibc does; the opening failures' texts.
+// The .mo format: a file's layout (magic, byte order, revision, the tables'
+// places), its system-dependent strings expanded as glibc expands them,
+// every string and hash slot checked where the caller asks for it; the
+// opening failures' texts.
 #include <cinttypes>
+#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
+#include <initializer_list>
 
 #include "internal/catalog.h"
 
@@ -43,11 +44,35 @@ const char* SysdepValue(const char* name) {
 }
 
 // Expands one system-dependent string (the struct at `at`, named by the
+
+// A growing text in malloc'd memory.
+struct Text {
+  char* p;
+  size_t size, room;
+  bool Append(const void* bytes, size_t n) {
+    if (n == 0) return true;
+    if (room - size < n) {
+      size_t want = room ? room : 64;
+      while (want - size < n) want *= 2;
+      char* grown = static_cast<char*>(std::realloc(p, want));
+      if (grown == nullptr) return false;
+      p = grown;
+      room = want;
+    }
+    std::memcpy(p + size, bytes, n);
+    size += n;
+    return true;
+  }
+};
+
+// Expands one system-dependent string (the struct at `at`, named by the
 // table entry at `ref_at`) into `out`, as glibc does; false with the
-// offset of the fault (always inside the file) when it is malformed;
-// `valid` false when a segment has no value here (the pair is left out).
-bool ExpandSysdep(const PluralsCatalog* c, uint64_t ref_at, uint64_t at, const std::vector<const char*>& values,
-                  std::string& out, bool& valid, uint64_t& fault) {
+// offset of the fault (always inside the file) when it is malformed
+// (`*error` PLURALS_CATALOG_BAD_SYSDEP, or _NO_MEMORY); `valid` false
+// when a segment has no value here (the pair is left out).
+bool ExpandSysdep(const PluralsCatalog* c, uint64_t ref_at, uint64_t at, const char* const* values, uint64_t nvalues,
+                  Text& out, bool& valid, uint64_t& fault, int* error) {
+  *error = PLURALS_CATALOG_BAD_SYSDEP;
   const uint64_t size = c->size;
   if (at > size || size - at < 4) {
     fault = ref_at;
@@ -65,27 +90,36 @@ bool ExpandSysdep(const PluralsCatalog* c, uint64_t ref_at, uint64_t at, const s
       fault = p;
       return false;
     }
-    out.append(reinterpret_cast<const char*>(c->data) + stat, segsize);
+    if (!out.Append(c->data + stat, segsize)) {
+      *error = PLURALS_CATALOG_NO_MEMORY;
+      fault = 0;
+      return false;
+    }
     stat += segsize;
-    if (out.size() > size + 64 * (p - at)) {  // bounded: values are a few bytes each
+    if (out.size > size + 64 * (p - at)) {  // bounded: values are a few bytes each
       fault = p;
       return false;
     }
     if (ref == kSegmentsEnd) break;
-    if (ref >= values.size()) {
+    if (ref >= nvalues) {
       fault = p + 4;
       return false;
     }
-    if (values[ref] == nullptr) valid = false;
-    else out += values[ref];
+    if (values[ref] == nullptr) {
+      valid = false;
+    } else if (!out.Append(values[ref], std::strlen(values[ref]))) {
+      *error = PLURALS_CATALOG_NO_MEMORY;
+      fault = 0;
+      return false;
+    }
     p += 8;
   }
   // glibc's lengths count the final NUL, which must be there.
-  if (out.empty() || out.back() != '\0') {
+  if (out.size == 0 || out.p[out.size - 1] != '\0') {
     fault = at;
     return false;
   }
-  out.pop_back();
+  --out.size;
   return true;
 }
 
@@ -131,6 +165,145 @@ bool SlotsFit(const unsigned char* data, uint32_t offset, uint32_t slots, uint64
   return top <= total && free_slots != 0;
 }
 
+// Every string of both tables, as StringsFit, saying where a fault is.
+int CheckTables(const PluralsCatalog* c, PluralsCatalogStatus* status) {
+  // Strings may share bytes, but not so much that reading them all once
+  // costs more than a few times the file: bounded time. A branch-free pass
+  // first; only a file it refuses is walked again, to say where and why.
+  const uint64_t size = c->size, n = c->nstrings;
+  const uint64_t budget = 2 * size + 4096;
+  if (c->swap ? StringsFit<true>(c->data, size, c->orig, c->trans, n, budget)
+              : StringsFit<false>(c->data, size, c->orig, c->trans, n, budget))
+    return 0;
+  uint64_t spent = 0;
+  for (uint32_t table : {c->orig, c->trans})
+    for (uint64_t i = 0; i < n; ++i) {
+      const uint64_t entry = uint64_t{table} + i * 8;
+      const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
+      if (offset > size || size - offset < length + 1) return Fail(status, PLURALS_CATALOG_STRING_OUTSIDE, entry);
+      if (c->data[offset + length] != '\0') return Fail(status, PLURALS_CATALOG_NOT_TERMINATED, offset + length);
+      spent += length + 1;
+      if (spent > budget) return Fail(status, PLURALS_CATALOG_OVERLAPPING, entry);
+    }
+  return 0;
+}
+
+// Every slot of the hash table, as SlotsFit, saying where a fault is.
+int CheckSlots(const PluralsCatalog* c, uint64_t total, PluralsCatalogStatus* status) {
+  if (c->swap ? SlotsFit<true>(c->data, c->hash_offset, c->hash_size, total)
+              : SlotsFit<false>(c->data, c->hash_offset, c->hash_size, total))
+    return 0;
+  bool free_slot = false;
+  for (uint64_t i = 0; i < c->hash_size; ++i) {
+    const uint32_t e = c->Word(c->hash_offset + i * 4);
+    if (e == 0) free_slot = true;
+    else if (e > total) return Fail(status, PLURALS_CATALOG_BAD_HASH_ENTRY, c->hash_offset + i * 4);
+  }
+  if (!free_slot) return Fail(status, PLURALS_CATALOG_HASH_FULL, 24);
+  return 0;
+}
+
+// The system-dependent strings (minor revision 1 and later): checked and
+// expanded for this platform. `*nsysdep` is the file's count of them.
+int ReadSysdep(PluralsCatalog* c, uint64_t* nsysdep, PluralsCatalogStatus* status) {
+  const uint64_t size = c->size;
+  *nsysdep = 0;
+  if ((c->revision & 0xffff) < 1) return 0;
+  if (size < 48) return Fail(status, PLURALS_CATALOG_TRUNCATED, size);
+  const uint64_t nseg = c->Word(28), segs = c->Word(32);
+  const uint64_t count = c->Word(36);
+  const uint64_t otab = c->Word(40), ttab = c->Word(44);
+  if (segs > size || (size - segs) / 8 < nseg) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 32);
+  if (otab > size || (size - otab) / 4 < count) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 40);
+  if (ttab > size || (size - ttab) / 4 < count) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 44);
+  if (count > 0 && !c->hashed) return Fail(status, PLURALS_CATALOG_SYSDEP_WITHOUT_HASH, 20);
+  *nsysdep = count;
+  if (count == 0 && nseg == 0) return 0;
+  const char** values = static_cast<const char**>(std::malloc(static_cast<size_t>(nseg ? nseg : 1) * sizeof(char*)));
+  if (values == nullptr) return Fail(status, PLURALS_CATALOG_NO_MEMORY, 0);
+  int r = 0;
+  for (uint64_t i = 0; i < nseg && r == 0; ++i) {
+    const uint64_t entry = segs + i * 8;
+    const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
+    if (offset > size || size - offset < length || length == 0) r = Fail(status, PLURALS_CATALOG_BAD_SYSDEP, entry);
+    else if (c->data[offset + length - 1] != '\0') r = Fail(status, PLURALS_CATALOG_BAD_SYSDEP, entry);
+    else values[i] = SysdepValue(reinterpret_cast<const char*>(c->data) + offset);
+  }
+  if (r == 0 && count > 0) {
+    c->sysdep = static_cast<Sysdep*>(std::calloc(static_cast<size_t>(count), sizeof(Sysdep)));
+    if (c->sysdep == nullptr) r = Fail(status, PLURALS_CATALOG_NO_MEMORY, 0);
+  }
+  uint64_t expanded = 0;
+  for (uint64_t i = 0; i < count && r == 0; ++i) {
+    Text original{}, translation{};
+    bool valid = true;
+    uint64_t fault = 0;
+    int error = 0;
+    if (!ExpandSysdep(c, otab + i * 4, c->Word(otab + i * 4), values, nseg, original, valid, fault, &error) ||
+        !ExpandSysdep(c, ttab + i * 4, c->Word(ttab + i * 4), values, nseg, translation, valid, fault, &error)) {
+      r = Fail(status, error, fault);
+    } else {
+      expanded += original.size + translation.size;
+      if (expanded > 4 * size + 4096) r = Fail(status, PLURALS_CATALOG_OVERLAPPING, otab + i * 4);
+    }
+    if (r == 0 && valid) {
+      // The NULs: each text ends with one (ExpandSysdep dropped the file's
+      // from the count, not from the bytes).
+      Sysdep& s = c->sysdep[c->nsysdep++];
+      s.original = original.p;
+      s.original_length = original.size;
+      s.translation = translation.p;
+      s.translation_length = translation.size;
+    } else {
+      std::free(original.p);
+      std::free(translation.p);
+    }
+  }
+  std::free(values);
+  return r;
+}
+
+// As glibc: a native copy of the hash table, each usable expanded string
+// put in the first free slot of its probe sequence, numbered after the
+// file's.
+int CopyHashTable(PluralsCatalog* c, PluralsCatalogStatus* status) {
+  const uint32_t hs = c->hash_size, n = c->nstrings;
+  c->hash_copy = static_cast<uint32_t*>(std::malloc(uint64_t{hs} * 4));
+  if (c->hash_copy == nullptr) return Fail(status, PLURALS_CATALOG_NO_MEMORY, 0);
+  for (uint32_t i = 0; i < hs; ++i) c->hash_copy[i] = c->Word(c->hash_offset + uint64_t{i} * 4);
+  for (uint32_t k = 0; k < c->nsysdep; ++k) {
+    uint32_t h = 0;
+    for (const char* p = c->sysdep[k].original; *p; ++p) h = HashStep(h, static_cast<unsigned char>(*p));
+    uint32_t idx = h % hs;
+    const uint32_t incr = 1 + h % (hs - 2);
+    uint32_t probes = 0;
+    while (c->hash_copy[idx] != 0) {
+      if (++probes >= hs) return Fail(status, PLURALS_CATALOG_HASH_FULL, 24);
+      idx = idx >= hs - incr ? idx - (hs - incr) : idx + incr;
+    }
+    c->hash_copy[idx] = 1 + n + k;
+  }
+  return 0;
+}
+
+// Whether the originals are sorted as strcmp orders them (glibc's binary
+// search needs it), within a bounded number of bytes compared. An
+// original a lookup may not read (not checked at open) counts as out of
+// order. -1 when the bound is exceeded.
+int Sorted(const PluralsCatalog* c) {
+  const uint64_t budget = 2 * uint64_t{c->size} + 4096;
+  uint64_t spent = 0;
+  for (uint32_t i = 1; i < c->nstrings; ++i) {
+    size_t la, lb;
+    const char *a, *b;
+    if (!Str(c, c->orig, i - 1, &a, &la) || !Str(c, c->orig, i, &b, &lb)) return 0;
+    spent += (la < lb ? la : lb) + 1;
+    if (spent > budget) return -1;
+    if (a != b && std::strcmp(a, b) > 0) return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int Fail(PluralsCatalogStatus* status, int error, uint64_t offset, int err) {
@@ -142,8 +315,13 @@ int Fail(PluralsCatalogStatus* status, int error, uint64_t offset, int err) {
   return error;
 }
 
-int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
+int CheckEverything(const PluralsCatalog* c, int part, uint64_t total, PluralsCatalogStatus* status) {
+  return part == 0 ? CheckTables(c, status) : CheckSlots(c, total, status);
+}
+
+int Validate(PluralsCatalog* c, Checks checks, PluralsCatalogStatus* status) {
   const uint64_t size = c->size;
+  c->checked = checks != nullptr;
   if (size < 4) return Fail(status, PLURALS_CATALOG_TRUNCATED, size);
   uint32_t magic;
   std::memcpy(&magic, c->data, 4);
@@ -160,127 +338,56 @@ int Validate(PluralsCatalog* c, PluralsCatalogStatus* status) {
   const uint64_t n = c->nstrings;
   if (c->orig > size || (size - c->orig) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 12);
   if (c->trans > size || (size - c->trans) / 8 < n) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 16);
-  // Strings may share bytes, but not so much that reading them all once
-  // costs more than a few times the file: bounded time. A branch-free pass
-  // first; only a file it refuses is walked again, to say where and why.
-  const uint64_t budget = 2 * size + 4096;
-  if (!(c->swap ? StringsFit<true>(c->data, size, c->orig, c->trans, n, budget)
-                : StringsFit<false>(c->data, size, c->orig, c->trans, n, budget))) {
-    uint64_t spent = 0;
-    for (uint32_t table : {c->orig, c->trans})
-      for (uint64_t i = 0; i < n; ++i) {
-        const uint64_t entry = uint64_t{table} + i * 8;
-        const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
-        if (offset > size || size - offset < length + 1) return Fail(status, PLURALS_CATALOG_STRING_OUTSIDE, entry);
-        if (c->data[offset + length] != '\0') return Fail(status, PLURALS_CATALOG_NOT_TERMINATED, offset + length);
-        spent += length + 1;
-        if (spent > budget) return Fail(status, PLURALS_CATALOG_OVERLAPPING, entry);
-      }
+  if (checks) {
+    const int r = checks(c, 0, 0, status);
+    if (r != 0) return r;
   }
   // glibc uses the hash table when it has more than 2 slots.
-  const bool hashed = c->hash_size > 2;
-  if (hashed && (c->hash_offset > size || (size - c->hash_offset) / 4 < c->hash_size))
+  c->hashed = c->hash_size > 2;
+  if (c->hashed && (c->hash_offset > size || (size - c->hash_offset) / 4 < c->hash_size))
     return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 24);
-
-  // System-dependent strings (minor revision 1 and later).
   uint64_t nsysdep = 0;
-  if ((c->revision & 0xffff) >= 1) {
-    if (size < 48) return Fail(status, PLURALS_CATALOG_TRUNCATED, size);
-    const uint64_t nseg = c->Word(28), segs = c->Word(32);
-    nsysdep = c->Word(36);
-    const uint64_t otab = c->Word(40), ttab = c->Word(44);
-    if (segs > size || (size - segs) / 8 < nseg) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 32);
-    if (otab > size || (size - otab) / 4 < nsysdep) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 40);
-    if (ttab > size || (size - ttab) / 4 < nsysdep) return Fail(status, PLURALS_CATALOG_TABLE_OUTSIDE, 44);
-    if (nsysdep > 0 && !hashed) return Fail(status, PLURALS_CATALOG_SYSDEP_WITHOUT_HASH, 20);
-    std::vector<const char*> values(static_cast<size_t>(nseg));
-    for (uint64_t i = 0; i < nseg; ++i) {
-      const uint64_t entry = segs + i * 8;
-      const uint64_t length = c->Word(entry), offset = c->Word(entry + 4);
-      if (offset > size || size - offset < length || length == 0)
-        return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, entry);
-      if (c->data[offset + length - 1] != '\0') return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, entry);
-      values[static_cast<size_t>(i)] = SysdepValue(reinterpret_cast<const char*>(c->data) + offset);
-    }
-    uint64_t expanded = 0;
-    for (uint64_t i = 0; i < nsysdep; ++i) {
-      Sysdep s;
-      bool valid = true;
-      uint64_t fault = 0;
-      if (!ExpandSysdep(c, otab + i * 4, c->Word(otab + i * 4), values, s.original, valid, fault) ||
-          !ExpandSysdep(c, ttab + i * 4, c->Word(ttab + i * 4), values, s.translation, valid, fault))
-        return Fail(status, PLURALS_CATALOG_BAD_SYSDEP, fault);
-      expanded += s.original.size() + s.translation.size();
-      if (expanded > 4 * size + 4096) return Fail(status, PLURALS_CATALOG_OVERLAPPING, otab + i * 4);
-      if (valid) c->sysdep.push_back(std::move(s));
-    }
-  }
-
-  if (hashed) {
-    const uint64_t total = n + nsysdep;
-    if (!(c->swap ? SlotsFit<true>(c->data, c->hash_offset, c->hash_size, total)
-                  : SlotsFit<false>(c->data, c->hash_offset, c->hash_size, total))) {
-      bool free_slot = false;
-      for (uint64_t i = 0; i < c->hash_size; ++i) {
-        const uint32_t e = c->Word(c->hash_offset + i * 4);
-        if (e == 0) free_slot = true;
-        else if (e > total) return Fail(status, PLURALS_CATALOG_BAD_HASH_ENTRY, c->hash_offset + i * 4);
-      }
-      if (!free_slot) return Fail(status, PLURALS_CATALOG_HASH_FULL, 24);
-    }
+  int r = ReadSysdep(c, &nsysdep, status);
+  if (r != 0) return r;
+  if (c->hashed) {
+    if (checks && (r = checks(c, 1, n + nsysdep, status)) != 0) return r;
     c->lookup = PLURALS_CATALOG_BY_HASH;
-    if (nsysdep > 0) {
-      // As glibc: a native copy, each usable expanded string put in the
-      // first free slot of its probe sequence, numbered after the file's.
-      c->hash_copy.resize(c->hash_size);
-      for (uint32_t i = 0; i < c->hash_size; ++i) c->hash_copy[i] = c->Word(c->hash_offset + uint64_t{i} * 4);
-      const uint32_t hs = c->hash_size;
-      for (size_t k = 0; k < c->sysdep.size(); ++k) {
-        uint32_t h = 0;
-        for (unsigned char ch : c->sysdep[k].original) {
-          if (ch == 0) break;
-          h = HashStep(h, ch);
-        }
-        uint32_t idx = h % hs;
-        const uint32_t incr = 1 + h % (hs - 2);
-        uint32_t probes = 0;
-        while (c->hash_copy[idx] != 0) {
-          if (++probes >= hs) return Fail(status, PLURALS_CATALOG_HASH_FULL, 24);
-          idx = idx >= hs - incr ? idx - (hs - incr) : idx + incr;
-        }
-        c->hash_copy[idx] = static_cast<uint32_t>(1 + n + k);
-      }
-    }
+    if (nsysdep > 0 && (r = CopyHashTable(c, status)) != 0) return r;
   } else {
-    // Sorted as strcmp orders the originals? Otherwise an index is.
-    bool sorted = true;
-    for (uint32_t i = 1; i < c->nstrings && sorted; ++i) {
-      size_t la, lb;
-      const char* a = c->Str(c->orig, i - 1, &la);
-      const char* b = c->Str(c->orig, i, &lb);
-      if (a != b && std::strcmp(a, b) > 0) sorted = false;
-    }
-    // glibc's binary search would miss some of an unsorted catalog's
-    // entries; the index finds them all.
-    if (!sorted) c->lookup = PLURALS_CATALOG_BY_INDEX;
+    // Sorted as strcmp orders the originals? Otherwise glibc's binary
+    // search would miss some of the entries; the index finds them all.
+    const int sorted = Sorted(c);
+    if (sorted < 0) return Fail(status, PLURALS_CATALOG_OVERLAPPING, 12);
+    c->lookup = sorted ? PLURALS_CATALOG_BY_SORTED : PLURALS_CATALOG_BY_INDEX;
+    if ((r = BuildIndexNow(c)) != 0) return Fail(status, r, r == PLURALS_CATALOG_OVERLAPPING ? 12 : 0);
   }
-  BuildIndex(c, hashed);
 
   // The header: the translation of "", found as any message is.
   const Key empty{nullptr, 0, "", 0};
   const int64_t h = Find(c, empty);
-  if (h >= 0) {
-    c->header = c->Str(c->trans, static_cast<uint32_t>(h), &c->header_length);
+  if (h >= 0 && Str(c, c->trans, static_cast<uint32_t>(h), &c->header, &c->header_length)) {
     if (const char* cs = std::strstr(c->header, "charset=")) {
       c->charset = cs + 8;
       c->charset_length = std::strcspn(c->charset, " \t\n");
     }
+  } else {
+    c->header = nullptr;
+    c->header_length = 0;
   }
-  PluralsReadHeader(&c->rule, c->header ? c->header : "", c->header ? c->header_length : 0, &c->plural);
-  c->compiled_kind = PluralsCompileGettext(&c->compiled, &c->rule);
-  if (c->compiled_kind < 0) c->compiled_kind = -1;
+  ReadPlural(c);
   if (status) *status = PluralsCatalogStatus{PLURALS_CATALOG_OK, 0, 0};
   return 0;
+}
+
+int CheckStrings(const PluralsCatalog* c, PluralsCatalogStatus* status) {
+  int r = CheckTables(c, status);
+  if (r == 0 && c->hashed) {
+    uint64_t count = 0;
+    if ((c->revision & 0xffff) >= 1 && c->size >= 48) count = c->Word(36);
+    r = CheckSlots(c, c->nstrings + count, status);
+  }
+  if (r == 0 && status) *status = PluralsCatalogStatus{PLURALS_CATALOG_OK, 0, 0};
+  return r;
 }
 
 }  // namespace plurals_catalog

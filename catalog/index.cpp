@@ -1,13 +1,48 @@
 // The hashes and the lookup index: the format's hash and probing (what
-// glibc's lookup finds), and the index a lookup goes through.
-#include <algorithm>
+// glibc's lookup finds), and the index a lookup goes through once it is
+// built.
+//
+// Opening builds nothing (but for a file without a hash table): the first
+// lookups go through the file's own table with the format's hash, as
+// glibc's do, each string checked as it is read. The index (a hash of a
+// few words of each key, 4 bytes a slot) is built once, by the first
+// lookup that misses (only the index knows every entry a hand-made table
+// names) or after the first 64 + messages / 8 found, and published with
+// one atomic store: from then on a lookup reads it and nothing else
+// changes, so any number of threads look up at once without a lock. A
+// thread that needs the index while another builds it builds its own, and
+// the second to finish throws its copy away.
+//
+// The build is linear in the file: of equal keys only the first is
+// entered, marked, and a lookup of a marked key asks the file's table
+// which one glibc's search finds; keys alike where the sampled hash looks
+// make chains longer than a good hash makes, and the build starts again
+// hashing every byte, with a seed of this process.
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "internal/catalog.h"
 
 namespace plurals_catalog {
+
+struct Index {
+  uint64_t mask;        // slots - 1
+  uint64_t seed;        // of FullHash
+  uint64_t steps;       // probe steps the build took
+  uint32_t entry_mask;  // of a slot, the bits of entry + 1
+  uint32_t check_mask;  // the bits of the hash that a slot keeps to check with
+  bool full_hash;       // every byte of a key hashed
+  uint32_t* slots;      // entry + 1, the hash's check bits, kDuplicate, kUnusable; 0: free
+};
+
 namespace {
+
+// A slot's key has an equal key in another entry.
+constexpr uint32_t kDuplicate = 1u << 31;
+// A slot's translation lies outside the file: found, it is a miss.
+constexpr uint32_t kUnusable = 1u << 30;
+
+enum : int { kIndexNone = 0, kIndexReady = 1, kIndexNoMemory = 2, kIndexOverlapping = 3 };
 
 // The hash of the lookup index: 32 bytes a step in four independent
 // lanes (the format's hash is a dependent chain of four operations a byte,
@@ -15,6 +50,7 @@ namespace {
 // every machine, so that a key hashed in pieces hashes as it does whole.
 class FastHash {
  public:
+  explicit FastHash(uint64_t seed) : lane_{seed, seed ^ 1, seed ^ 2, seed ^ 3} {}
   void Feed(const char* p, size_t n) {
     total_ += n;
     if (fill_ != 0) {
@@ -55,23 +91,38 @@ class FastHash {
       lane_[i] = (((lane_[i] << 5) | (lane_[i] >> 59)) ^ w) * 0x9e3779b97f4a7c15ull;
     }
   }
-  uint64_t lane_[4] = {0, 1, 2, 3};
+  uint64_t lane_[4];
   uint64_t total_ = 0;
   size_t fill_ = 0;
   char buf_[32];
 };
 
-// The key's bytes [from, from + n) (context, EOT, msgid as one text) into
-// `out`.
-void CopyKey(const Key& k, size_t from, size_t n, unsigned char* out) {
-  if (!k.context) {
-    std::memcpy(out, k.id + from, n);
-    return;
+// The format's hash of a key (gettext's hash-string.c).
+uint32_t HashKey(const Key& k) {
+  uint32_t h = 0;
+  if (k.context) {
+    for (size_t i = 0; i < k.context_length; ++i) h = HashStep(h, static_cast<unsigned char>(k.context[i]));
+    h = HashStep(h, 4);
   }
+  for (size_t i = 0; i < k.id_length; ++i) h = HashStep(h, static_cast<unsigned char>(k.id[i]));
+  return h;
+}
+
+// The key's bytes [from, from + n) (context, EOT, msgid as one text) into
+// `out`: out of line, since a context is rare and its loop is long.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void CopyContextKey(const Key& k, size_t from, size_t n, unsigned char* out) {
   for (; n != 0; --n, ++from, ++out)
     *out = static_cast<unsigned char>(from < k.context_length    ? k.context[from]
                                       : from == k.context_length ? '\4'
                                                                  : k.id[from - k.context_length - 1]);
+}
+
+inline void CopyKey(const Key& k, size_t from, size_t n, unsigned char* out) {
+  if (!k.context) std::memcpy(out, k.id + from, n);
+  else CopyContextKey(k, from, n, out);
 }
 
 inline uint64_t Load64(const char* p) {
@@ -83,13 +134,12 @@ inline uint64_t Load64(const char* p) {
   return w;
 }
 
-
 // The hash of the lookup index: the key's length and six words of it
 // (little-endian): at 0, 8, the middle and the end, overlapping in a short
 // key, which is whole from 16 bytes down; a key under 16 bytes is two
 // zero-padded words. Hashing every byte of every original would be most
 // of what opening costs. Keys alike in all of these share a chain;
-// BuildIndex notices a file made of such keys and takes FullHash instead.
+// Build notices a file made of such keys and takes FullHash instead.
 uint64_t SampleHash(const Key& k) {
   const size_t length = k.Length();
   uint64_t w[6] = {};
@@ -124,8 +174,8 @@ uint64_t SampleHash(const Key& k) {
   return h;
 }
 
-uint64_t FullHash(const Key& k) {
-  FastHash h;
+uint64_t FullHash(const Key& k, uint64_t seed) {
+  FastHash h(seed);
   if (k.context) {
     h.Feed(k.context, k.context_length);
     h.Feed("\4", 1);
@@ -166,137 +216,235 @@ int Compare(const Key& k, const char* s, size_t length) {
   return c;
 }
 
-
 // The entry glibc finds for the key, or -1: the file's hash table with the
-// format's hash and probing, else a binary search. Used when opening, to
-// settle which of two equal keys is found.
+// format's hash and probing, else a binary search. A string a lookup may
+// not read (outside the file) matches nothing; a slot naming no entry
+// names nothing (glibc would read beyond its tables there).
 int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
-  const uint32_t total = c->nstrings + static_cast<uint32_t>(c->sysdep.size());
+  const uint32_t total = c->Total();
   if (c->lookup == PLURALS_CATALOG_BY_HASH) {
     const uint32_t h = HashKey(k);
     const uint32_t size = c->hash_size;
     uint32_t idx = h % size;
     const uint32_t incr = 1 + h % (size - 2);
-    const uint32_t* own = c->hash_copy.empty() ? nullptr : c->hash_copy.data();
-    // A free slot exists (checked at open); the bound covers tables whose
-    // step does not reach it, where glibc would search forever.
+    const uint32_t* own = c->hash_copy;
+    // A table checked at open has a free slot; the bound covers the
+    // others and tables whose step does not reach it, where glibc would
+    // search forever.
     for (uint32_t probes = 0; probes < size; ++probes) {
       uint32_t nstr = own ? own[idx] : c->Word(uint64_t{c->hash_offset} + uint64_t{idx} * 4);
       if (nstr == 0) return -1;
       --nstr;
-      if (nstr < total) {
-        size_t length;
-        const char* s = c->Str(c->orig, nstr, &length);
-        if (Matches(s, length, k)) return nstr;
-      }
+      size_t length;
+      const char* s;
+      if (nstr < total && Str(c, c->orig, nstr, &s, &length) && Matches(s, length, k)) return nstr;
       idx = idx >= size - incr ? idx - (size - incr) : idx + incr;
     }
     return -1;
   }
-  {
-    size_t bottom = 0, top = c->nstrings;
-    while (bottom < top) {
-      const size_t act = (bottom + top) / 2;
-      size_t length;
-      const char* s = c->Str(c->orig, static_cast<uint32_t>(act), &length);
-      const int cmp = Compare(k, s, length);
-      if (cmp < 0) top = act;
-      else if (cmp > 0) bottom = act + 1;
-      else return static_cast<int64_t>(act);
-    }
-    return -1;
-  }
-}
-
-}  // namespace
-
-uint32_t HashKey(const Key& k) {
-  uint32_t h = 0;
-  if (k.context) {
-    for (size_t i = 0; i < k.context_length; ++i) h = HashStep(h, static_cast<unsigned char>(k.context[i]));
-    h = HashStep(h, 4);
-  }
-  for (size_t i = 0; i < k.id_length; ++i) h = HashStep(h, static_cast<unsigned char>(k.id[i]));
-  return h;
-}
-
-// The entry for the key, or -1, through the index.
-int64_t Find(const PluralsCatalog* c, const Key& k) {
-  const uint64_t h = c->full_hash ? FullHash(k) : SampleHash(k);
-  const uint32_t check = static_cast<uint32_t>(h >> 32) & ~c->entry_mask;
-  for (uint64_t at = h & c->slot_mask;; at = (at + 1) & c->slot_mask) {
-    const uint32_t slot = c->slots[at];
-    if (slot == 0) return -1;
-    if ((slot & ~c->entry_mask) != check) continue;
-    const uint32_t entry = (slot & c->entry_mask) - 1;
+  size_t bottom = 0, top = c->nstrings;
+  while (bottom < top) {
+    const size_t act = (bottom + top) / 2;
     size_t length;
-    const char* s = c->Str(c->orig, entry, &length);
-    if (Matches(s, length, k)) return entry;
+    const char* s;
+    if (!Str(c, c->orig, static_cast<uint32_t>(act), &s, &length)) return -1;
+    const int cmp = Compare(k, s, length);
+    if (cmp < 0) top = act;
+    else if (cmp > 0) bottom = act + 1;
+    else return static_cast<int64_t>(act);
+  }
+  return -1;
+}
+
+int64_t IndexFind(const PluralsCatalog* c, const Index* ix, const Key& k) {
+  const uint64_t h = ix->full_hash ? FullHash(k, ix->seed) : SampleHash(k);
+  const uint32_t check = static_cast<uint32_t>(h >> 32) & ix->check_mask;
+  for (uint64_t at = h & ix->mask;; at = (at + 1) & ix->mask) {
+    const uint32_t slot = ix->slots[at];
+    if (slot == 0) return -1;
+    if ((slot & ix->check_mask) != check) continue;
+    const uint32_t entry = (slot & ix->entry_mask) - 1;
+    size_t length;
+    const char* s;
+    StrFound(c, c->orig, entry, &s, &length);  // checked by the build
+    if (!Matches(s, length, k)) continue;
+    // Equal keys: the one glibc's search finds (an unsorted catalog
+    // without a hash table keeps the first; so does a key glibc misses).
+    if ((slot & kDuplicate) != 0 && c->lookup != PLURALS_CATALOG_BY_INDEX) {
+      const int64_t winner = FormatFind(c, k);
+      if (winner >= 0) return Str(c, c->trans, static_cast<uint32_t>(winner), &s, &length) ? winner : -1;
+    }
+    return (slot & kUnusable) != 0 ? int64_t{-1} : int64_t{entry};
   }
 }
 
 // Builds the index of the entries glibc's lookup finds: those the file's
-// hash table names (when it has one), else all of them; of equal keys, the
-// one glibc's own search finds. (An entry that a hand-made table names in
-// a slot its key's probing never reaches is found here, where glibc misses
-// it; msgfmt never writes such a table.)
-void BuildIndex(PluralsCatalog* c, bool hashed) {
-  const uint32_t total = c->nstrings + static_cast<uint32_t>(c->sysdep.size());
-  std::vector<bool> named(total, !hashed);
-  uint32_t count = hashed ? 0 : total;
-  for (uint32_t i = 0; hashed && i < c->hash_size; ++i) {
-    const uint32_t e = c->hash_copy.empty() ? c->Word(uint64_t{c->hash_offset} + uint64_t{i} * 4) : c->hash_copy[i];
-    // A slot may name a system-dependent string that did not expand for
-    // this platform (the file's count includes it, the catalog does not):
-    // it names nothing here, as in glibc's own copy of the table.
-    if (e != 0 && e - 1 < total && !named[e - 1]) {
-      named[e - 1] = true;
-      ++count;
+// hash table names (when it has one), else all of them. (An entry that a
+// hand-made table names in a slot its key's probing never reaches is
+// found here, where glibc misses it; msgfmt never writes such a table.)
+// NULL when memory runs out, or (`*overlapping`) when the originals, in a
+// catalog not checked at open, share bytes so much that reading them
+// costs more than sixteen times the file.
+Index* Build(const PluralsCatalog* c, bool* overlapping) {
+  *overlapping = false;
+  const uint32_t total = c->Total();
+  if (total >= (1u << 30)) return nullptr;  // no room for the check bits (no catalog has that many)
+  uint8_t* named = nullptr;
+  uint64_t count = total;
+  if (c->hashed) {
+    named = static_cast<uint8_t*>(std::calloc(total / 8 + 1, 1));
+    if (named == nullptr) return nullptr;
+    count = 0;
+    for (uint32_t i = 0; i < c->hash_size; ++i) {
+      const uint32_t e = c->hash_copy ? c->hash_copy[i] : c->Word(uint64_t{c->hash_offset} + uint64_t{i} * 4);
+      // A slot may name a system-dependent string that did not expand for
+      // this platform (the file's count includes it, the catalog does
+      // not): it names nothing here, as in glibc's own copy of the table.
+      if (e != 0 && e - 1 < total && !(named[(e - 1) / 8] & (1u << ((e - 1) % 8)))) {
+        named[(e - 1) / 8] = static_cast<uint8_t>(named[(e - 1) / 8] | (1u << ((e - 1) % 8)));
+        ++count;
+      }
     }
   }
   uint64_t size = 16;
-  while (size < uint64_t{count} + count / 2) size *= 2;
-  c->slots.assign(size, 0);
-  c->slot_mask = size - 1;
-  // As few bits as the entries need (13 for 5,785 messages); a catalog
-  // of 2^31 entries or more has none left to check with, and compares.
-  while (c->entry_mask < total) c->entry_mask = c->entry_mask << 1 | 1;
+  while (size < count + count / 2) size *= 2;
+  Index* ix = static_cast<Index*>(std::calloc(1, sizeof(Index) + size * 4));
+  if (ix == nullptr) {
+    std::free(named);
+    return nullptr;
+  }
+  ix->slots = reinterpret_cast<uint32_t*>(ix + 1);
+  ix->mask = size - 1;
+  // As few bits as the entries need (13 for 5,785 messages); the rest but
+  // the top two check the hash.
+  while (ix->entry_mask < total) ix->entry_mask = ix->entry_mask << 1 | 1;
+  ix->check_mask = ~(ix->entry_mask | kDuplicate | kUnusable);
+  // A seed of this process for the second try: a file cannot be made to
+  // collide in it.
+  int local = 0;
+  ix->seed = (reinterpret_cast<uintptr_t>(ix) * 0x9e3779b97f4a7c15ull) ^ reinterpret_cast<uintptr_t>(&local);
   // Chains far longer than a good hash makes: keys alike where SampleHash
   // looks (a hostile file); every byte counts then, in bounded time.
-  const uint64_t most = 16 * uint64_t{count} + 1024;
-  uint64_t steps = 0;
+  const uint64_t most = 16 * count + 1024;
+  // Above what any file that checks out at open can spend (its strings
+  // add up to at most twice its size, each key read once and compared
+  // once, twice over if the build starts again), still linear in its size.
+  const uint64_t budget = c->checked ? UINT64_MAX : 16 * uint64_t{c->size} + 65536;
+  uint64_t spent = 0;
   for (uint32_t e = 0; e < total; ++e) {
-    if (!named[e]) continue;
+    if (named && !(named[e / 8] & (1u << (e % 8)))) continue;
     size_t length;
-    const char* s = c->Str(c->orig, e, &length);
+    const char* s;
+    if (!Str(c, c->orig, e, &s, &length)) continue;  // never found, never compared
+    const char* t;
+    size_t t_length;
+    const uint32_t unusable = Str(c, c->trans, e, &t, &t_length) ? 0 : kUnusable;
     const Key k{nullptr, 0, s, std::strlen(s)};
-    const uint64_t h = c->full_hash ? FullHash(k) : SampleHash(k);
-    const uint32_t check = static_cast<uint32_t>(h >> 32) & ~c->entry_mask;
-    for (uint64_t at = h & c->slot_mask;; at = (at + 1) & c->slot_mask) {
-      const uint32_t slot = c->slots[at];
+    spent += k.id_length + 1;
+    if (spent > budget) {
+      *overlapping = true;
+      break;
+    }
+    const uint64_t h = ix->full_hash ? FullHash(k, ix->seed) : SampleHash(k);
+    const uint32_t check = static_cast<uint32_t>(h >> 32) & ix->check_mask;
+    for (uint64_t at = h & ix->mask;; at = (at + 1) & ix->mask) {
+      const uint32_t slot = ix->slots[at];
       if (slot == 0) {
-        c->slots[at] = check | (e + 1);
+        ix->slots[at] = check | unusable | (e + 1);
         break;
       }
-      if (++steps > most && !c->full_hash) {
-        c->full_hash = true;
-        std::fill(c->slots.begin(), c->slots.end(), 0);
+      if (++ix->steps > most && !ix->full_hash) {
+        ix->full_hash = true;
+        std::memset(ix->slots, 0, size * 4);
         e = UINT32_MAX;  // again from the first entry (the loop's ++e wraps it to 0)
         break;
       }
+      if ((slot & ix->check_mask) != check) continue;
       size_t other_length;
-      const char* other = c->Str(c->orig, (slot & c->entry_mask) - 1, &other_length);
-      if ((slot & ~c->entry_mask) == check && Matches(other, other_length, k)) {
-        // Equal keys: the one glibc's search finds (an unsorted catalog
-        // without a hash table keeps the first).
-        if (c->lookup != PLURALS_CATALOG_BY_INDEX) {
-          const int64_t winner = FormatFind(c, k);
-          if (winner >= 0) c->slots[at] = check | (static_cast<uint32_t>(winner) + 1);
-        }
+      const char* other;
+      StrFound(c, c->orig, (slot & ix->entry_mask) - 1, &other, &other_length);  // entered: checked
+      spent += k.id_length;
+      if (Matches(other, other_length, k)) {
+        ix->slots[at] = slot | kDuplicate;  // the first stays; lookups settle it
         break;
       }
     }
   }
+  std::free(named);
+  if (*overlapping) {
+    std::free(ix);
+    return nullptr;
+  }
+  return ix;
 }
+
+// The index, built now when no thread has published one.
+const Index* Ensure(const PluralsCatalog* c) {
+  if (const Index* ix = c->index.load(std::memory_order_acquire)) return ix;
+  bool overlapping = false;
+  Index* built = Build(c, &overlapping);
+  if (built == nullptr) {
+    c->index_state.store(overlapping ? kIndexOverlapping : kIndexNoMemory, std::memory_order_release);
+    return nullptr;
+  }
+  Index* expected = nullptr;
+  if (!c->index.compare_exchange_strong(expected, built, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    std::free(built);
+    return expected;
+  }
+  c->index_state.store(kIndexReady, std::memory_order_release);
+  return built;
+}
+
+// The entry, when its translation lies inside the file; else -1.
+int64_t Usable(const PluralsCatalog* c, int64_t e) {
+  size_t length;
+  const char* t;
+  return e >= 0 && Str(c, c->trans, static_cast<uint32_t>(e), &t, &length) ? e : -1;
+}
+
+// Before the index: the file's table, as glibc's lookup.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int64_t FindBefore(const PluralsCatalog* c, const Key& k) {
+  const int state = c->index_state.load(std::memory_order_acquire);
+  if (state == kIndexOverlapping) return -1;  // translates nothing
+  if (c->hashed) {
+    const int64_t e = FormatFind(c, k);
+    if (e >= 0 && state != kIndexNoMemory) {
+      // Enough lookups that the index pays for itself.
+      if (c->format_lookups.fetch_add(1, std::memory_order_relaxed) + 1 == 64 + c->Total() / 8) Ensure(c);
+    }
+    if (e >= 0 || state == kIndexNoMemory) return Usable(c, e);
+  }
+  // A miss: only the index knows (a hand-made table may name a key where
+  // its probing never looks).
+  if (const Index* ix = Ensure(c)) return IndexFind(c, ix, k);
+  if (c->index_state.load(std::memory_order_acquire) == kIndexOverlapping) return -1;
+  return c->hashed ? Usable(c, FormatFind(c, k)) : -1;
+}
+
+}  // namespace
+
+int64_t Find(const PluralsCatalog* c, const Key& k) {
+  if (const Index* ix = c->index.load(std::memory_order_acquire)) return IndexFind(c, ix, k);
+  return FindBefore(c, k);
+}
+
+int BuildIndexNow(PluralsCatalog* c) {
+  if (Ensure(c) != nullptr) return 0;
+  return c->index_state.load(std::memory_order_acquire) == kIndexOverlapping ? PLURALS_CATALOG_OVERLAPPING
+                                                                            : PLURALS_CATALOG_NO_MEMORY;
+}
+
+void FreeIndex(PluralsCatalog* c) { std::free(c->index.load(std::memory_order_acquire)); }
+
+uint64_t IndexSteps(const PluralsCatalog* c) {
+  const Index* ix = c->index.load(std::memory_order_acquire);
+  return ix ? ix->steps : 0;
+}
+
+bool IndexBuilt(const PluralsCatalog* c) { return c->index.load(std::memory_order_acquire) != nullptr; }
 
 }  // namespace plurals_catalog

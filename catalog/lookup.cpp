@@ -1,17 +1,8 @@
-// Lookups: a message through the index, its plural form through the
-// catalog's rule; what a catalog reports of itself.
+// Lookups: a message through the index (or, before it is built, the
+// file's own table), its plural form through the catalog's rule.
 #include <cstring>
 
 #include "internal/catalog.h"
-
-namespace plurals_catalog {
-
-int FormOf(const PluralsCatalog* c, uint64_t n) {
-  if (c->compiled_kind >= 0) return PluralsCompiledForm(&c->compiled, n);
-  return PluralsGettextForm(&c->rule, n);
-}
-
-}  // namespace plurals_catalog
 
 using namespace plurals_catalog;
 
@@ -38,7 +29,8 @@ const char* Lookup(const PluralsCatalog* const* cats, size_t count, const char* 
     const int64_t at = Find(c, k);
     if (at < 0) continue;
     size_t length;
-    const char* t = c->Str(c->trans, static_cast<uint32_t>(at), &length);
+    const char* t;
+    StrFound(c, c->trans, static_cast<uint32_t>(at), &t, &length);
     if (msgid_plural == nullptr) return t;
     return Plural(t, length, FormOf(c, n));
   }
@@ -49,45 +41,6 @@ const char* Lookup(const PluralsCatalog* const* cats, size_t count, const char* 
 }  // namespace
 
 extern "C" {
-
-void PluralsCatalogGetInfo(const PluralsCatalog* c, PluralsCatalogInfo* info) PLURALS_NOEXCEPT {
-  if (c == nullptr || info == nullptr) return;
-  info->revision = c->revision;
-  // The magic reads as stored on a machine of the file's own byte order.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  info->big_endian = c->swap ? 0 : 1;
-#else
-  info->big_endian = c->swap ? 1 : 0;
-#endif
-  info->messages = c->nstrings + static_cast<uint32_t>(c->sysdep.size());
-  info->sysdep_messages = static_cast<uint32_t>(c->sysdep.size());
-  info->hash_size = c->lookup == PLURALS_CATALOG_BY_HASH ? c->hash_size : 0;
-  info->lookup = c->lookup;
-  info->header = c->header;
-  info->header_length = c->header_length;
-  info->charset = c->charset;
-  info->charset_length = c->charset_length;
-  info->plural = c->plural;
-  info->nplurals = c->rule.nplurals;
-  info->rule = &c->rule;
-}
-
-int PluralsCatalogEntry(const PluralsCatalog* c, size_t index, PluralsCatalogMessage* out) PLURALS_NOEXCEPT {
-  if (c == nullptr || out == nullptr || index >= c->nstrings + c->sysdep.size()) return 0;
-  const uint32_t i = static_cast<uint32_t>(index);
-  out->original = c->Str(c->orig, i, &out->original_length);
-  out->translation = c->Str(c->trans, i, &out->translation_length);
-  return 1;
-}
-
-int PluralsCatalogFind(const PluralsCatalog* c, const char* key, size_t length,
-                       PluralsCatalogMessage* out) PLURALS_NOEXCEPT {
-  if (c == nullptr || (key == nullptr && length > 0)) return 0;
-  const int64_t at = Find(c, Key{nullptr, 0, key ? key : "", length});
-  if (at < 0) return 0;
-  if (out) PluralsCatalogEntry(c, static_cast<size_t>(at), out);
-  return 1;
-}
 
 int PluralsCatalogForm(const PluralsCatalog* c, uint64_t n) PLURALS_NOEXCEPT {
   if (c == nullptr) return n == 1 ? 0 : 1;

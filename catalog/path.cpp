@@ -1,5 +1,6 @@
 // The path search: the catalog files a list of locale names names, most
-// specific first, as glibc tries them; opening a domain's catalogs.
+// specific first, as glibc tries them, in any category's folder and with
+// locale.alias expanded as glibc expands it; opening a domain's catalogs.
 // Spans into the caller's strings and the caller's buffer: nothing here
 // allocates but a path longer than the stack buffer.
 #include <cerrno>
@@ -101,7 +102,7 @@ void PutNormalized(Writer& w, Span codeset) {
 }
 
 // The candidate path of the parts in mask m.
-void Compose(Writer& w, const Parts& p, int m, const char* dir, const char* domain) {
+void Compose(Writer& w, const Parts& p, int m, const char* dir, const char* category, const char* domain) {
   w.Put(dir);
   w.Put('/');
   w.Put(p.language);
@@ -109,28 +110,75 @@ void Compose(Writer& w, const Parts& p, int m, const char* dir, const char* doma
   if (m & 2) w.Put('.'), w.Put(p.codeset);
   if (m & 1) w.Put('.'), PutNormalized(w, p.codeset);
   if (m & 8) w.Put('@'), w.Put(p.modifier);
-  w.Put("/LC_MESSAGES/");
+  w.Put('/');
+  w.Put(category);
+  w.Put('/');
   w.Put(domain);
   w.Put(".mo");
 }
 
 bool Is(Span s, const char* word) { return s.n == std::strlen(word) && std::memcmp(s.p, word, s.n) == 0; }
 
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+// Whether two spans are equal without regard to ASCII case (glibc
+// compares aliases so: "POLISH" is "polish").
+bool SameNoCase(Span a, Span b) {
+  if (a.n != b.n) return false;
+  for (size_t i = 0; i < a.n; ++i)
+    if (Lower(a.p[i]) != Lower(b.p[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
 
-size_t PluralsCatalogPath(const char* dir, const char* locales, const char* domain, size_t index, char* buf,
-                          size_t size) PLURALS_NOEXCEPT {
+const char* PluralsLocaleAlias(const char* aliases, size_t length, const char* name, size_t name_length,
+                               size_t* value_length) PLURALS_NOEXCEPT {
+  if (value_length) *value_length = 0;
+  if (aliases == nullptr || name == nullptr || name_length == 0) return nullptr;
+  const char* end = aliases + length;
+  for (const char* line = aliases; line < end;) {
+    const char* eol = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+    if (eol == nullptr) eol = end;
+    const char* p = line;
+    line = eol + 1;
+    while (p < eol && IsSpace(*p)) ++p;
+    if (p == eol || *p == '#') continue;
+    const char* alias = p;
+    while (p < eol && !IsSpace(*p)) ++p;
+    const Span key{alias, static_cast<size_t>(p - alias)};
+    while (p < eol && IsSpace(*p)) ++p;
+    const char* value = p;
+    while (p < eol && !IsSpace(*p) && *p != '\0') ++p;
+    if (p == value) continue;  // an alias without a value names nothing
+    if (SameNoCase(key, Span{name, name_length})) {
+      if (value_length) *value_length = static_cast<size_t>(p - value);
+      return value;
+    }
+  }
+  return nullptr;
+}
+
+size_t PluralsCatalogCategoryPath(const char* dir, const char* locales, const char* category, const char* domain,
+                                  const char* aliases, size_t aliases_length, size_t index, char* buf,
+                                  size_t size) PLURALS_NOEXCEPT {
   if (dir == nullptr || locales == nullptr || domain == nullptr) return 0;
+  if (category == nullptr) category = "LC_MESSAGES";
   const Span list{locales, std::strlen(locales)};
   size_t from = 0;
   while (from <= list.n) {
     const size_t end = FindFirstOf(list, from, ":");
-    const Span name{list.p + from, end - from};
+    Span name{list.p + from, end - from};
     from = end + 1;
     if (name.n == 0) continue;
     if (Is(name, "C") || Is(name, "POSIX")) return 0;
+    // An alias stands for the name, which is then not tried itself.
+    size_t alias_length = 0;
+    if (const char* alias = PluralsLocaleAlias(aliases, aliases_length, name.p, name.n, &alias_length))
+      name = Span{alias, alias_length};
     const Parts p = Explode(name);
     // Every combination of the parts the name has, most specific first,
     // never both spellings of the codeset at once (glibc's order).
@@ -139,10 +187,10 @@ size_t PluralsCatalogPath(const char* dir, const char* locales, const char* doma
       if (index-- != 0) continue;
       // Counted first, written only when it fits whole with its NUL.
       Writer count{nullptr, 0, 0};
-      Compose(count, p, m, dir, domain);
+      Compose(count, p, m, dir, category, domain);
       if (buf != nullptr && count.length < size) {
         Writer w{buf, size, 0};
-        Compose(w, p, m, dir, domain);
+        Compose(w, p, m, dir, category, domain);
         w.Put('\0');
       }
       return count.length;
@@ -151,8 +199,14 @@ size_t PluralsCatalogPath(const char* dir, const char* locales, const char* doma
   return 0;
 }
 
-size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, const char* dir, const char* locales,
-                                const char* domain, PluralsCatalogStatus* status) PLURALS_NOEXCEPT {
+size_t PluralsCatalogPath(const char* dir, const char* locales, const char* domain, size_t index, char* buf,
+                          size_t size) PLURALS_NOEXCEPT {
+  return PluralsCatalogCategoryPath(dir, locales, "LC_MESSAGES", domain, nullptr, 0, index, buf, size);
+}
+
+size_t PluralsCatalogOpenCategory(PluralsCatalog** catalogs, size_t capacity, const char* dir, const char* locales,
+                                  const char* category, const char* domain, const char* aliases,
+                                  size_t aliases_length, PluralsCatalogStatus* status) PLURALS_NOEXCEPT {
   if (status) *status = PluralsCatalogStatus{PLURALS_CATALOG_OK, 0, 0};
   size_t opened = 0;
   bool failed = false;
@@ -161,7 +215,8 @@ size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, cons
   char* buf = local;
   size_t buf_size = sizeof local;
   for (size_t i = 0; opened < capacity; ++i) {
-    const size_t len = PluralsCatalogPath(dir, locales, domain, i, buf, buf_size);
+    const size_t len =
+        PluralsCatalogCategoryPath(dir, locales, category, domain, aliases, aliases_length, i, buf, buf_size);
     if (len == 0) break;
     if (len >= buf_size) {
       char* bigger = static_cast<char*>(std::malloc(len + 1));
@@ -172,7 +227,7 @@ size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, cons
       if (buf != local) std::free(buf);
       buf = bigger;
       buf_size = len + 1;
-      PluralsCatalogPath(dir, locales, domain, i, buf, buf_size);
+      PluralsCatalogCategoryPath(dir, locales, category, domain, aliases, aliases_length, i, buf, buf_size);
     }
     PluralsCatalogStatus st;
     if (PluralsCatalogOpenFile(&catalogs[opened], buf, &st) == 0) {
@@ -185,6 +240,11 @@ size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, cons
   }
   if (buf != local) std::free(buf);
   return opened;
+}
+
+size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, const char* dir, const char* locales,
+                                const char* domain, PluralsCatalogStatus* status) PLURALS_NOEXCEPT {
+  return PluralsCatalogOpenCategory(catalogs, capacity, dir, locales, "LC_MESSAGES", domain, nullptr, 0, status);
 }
 
 }  // extern "C"

@@ -9,26 +9,39 @@
  *     printf(PluralsCatalogNgettext(pl, "%d file", "%d files", 5), 5);  // "5 plików"
  *     PluralsCatalogClose(pl);
  *
- * Opening validates the whole file once (magic and byte order, revision,
- * every table, every string's offset, length and NUL, the hash table,
- * system-dependent strings) and reads the header's Plural-Forms with the
- * library's header reader (plurals_header.h); after that nothing is ever read outside the
- * file, and a lookup never fails, never allocates and may run in any
- * number of threads on one catalog at once.
+ * Opening a file reads its header and checks where its tables lie, as
+ * glibc's loading does; each string is checked (inside the file, with its
+ * NUL) when a lookup reads it, so that opening costs about the same for
+ * a catalog of ten messages or of ten thousand. Opening bytes in memory
+ * checks every string at once and says where a fault is. Either way
+ * nothing is ever read outside the bytes, a damaged string is never
+ * returned (the lookup misses it), a lookup never fails, never takes a
+ * lock and may run in any number of threads on one catalog at once. A file
+ * of up to PLURALS_CATALOG_READ_LIMIT bytes is read into memory, a larger
+ * one mapped: see PluralsCatalogOpenFile for what may happen to the file
+ * while it is open.
  *
  * Lookups have glibc's semantics: they find what glibc's lookup finds
  * through the file's own hash table (the format's hash function and
  * probing) or, without one, its binary search over the sorted originals,
- * and an unsorted catalog's entries too; they go through an index built
- * when the catalog is opened, on a hash of a key's length and six words of
- * it (the format's hash takes a dependent chain of operations a byte and
- * alone costs as much as glibc's whole lookup); a
+ * and an unsorted catalog's entries too; and one thing glibc does not: an
+ * entry a hand-made hash table names in a slot that its key's probing
+ * never reaches (msgfmt never writes such a table) is found, where glibc
+ * misses it. Of two entries with one key, the one glibc finds. The first
+ * lookups go through the file's table as glibc's do; the first that
+ * misses, or the one after 64 + messages / 8 hits, builds an index (a hash of
+ * a key's length and six words of it: the format's hash takes a dependent
+ * chain of operations a byte and alone costs as much as glibc's whole
+ * lookup), in time linear in the file's size, which serves from then on. A
  * miss returns the caller's msgid, or for a plural lookup msgid when n is
  * 1 and msgid_plural otherwise; a context is msgctxt EOT msgid, as msgfmt
  * writes it; a form beyond an entry's translations gives its first
  * translation. Strings are returned as stored: no charset conversion (the
  * charset is reported). Plural selection never traps: a division by zero
- * at run time gives form 0 where glibc raises SIGFPE.
+ * at run time gives form 0 where glibc raises SIGFPE; it needs neither the
+ * engine's proof nor its table builder (the rules of real catalogs are
+ * known to the runtime, any other is compiled and run), which only
+ * PluralsCatalogGetInfo reads the header with.
  *
  * Unlike libintl, nothing here calls setlocale, keeps global state or reads
  * the environment except PluralsMessagesLocale, which says so.
@@ -51,6 +64,10 @@ extern "C" {
 /* The largest file PluralsCatalogOpenFile reads (the format's offsets are
  * 32-bit; the largest real catalogs are a few MB). */
 #define PLURALS_CATALOG_MAX_FILE (UINT64_C(1) << 30)
+
+/* The largest file PluralsCatalogOpenFile reads into memory (nearly every
+ * catalog); a larger one is mapped. */
+#define PLURALS_CATALOG_READ_LIMIT (256 * 1024)
 
 /* Why opening failed (PluralsCatalogStatus.error; all < 0). */
 enum {
@@ -90,19 +107,29 @@ PLURALS_API const char* PluralsCatalogErrorText(int error) PLURALS_NOEXCEPT;
 typedef struct PluralsCatalog PluralsCatalog;
 
 /* Opens `size` bytes at `bytes` as a catalog, without copying them: they
- * must stay unchanged until the catalog is closed. Returns 0 and sets
- * *out, or a negative PLURALS_CATALOG_... code (also in *status, which may
- * be NULL) and sets *out to NULL. Allocates the catalog (about 5 KB), the
- * expanded system-dependent strings, and a lookup index of 6 to 12 bytes
- * a message (4 bytes a slot, 1.5 to 3 slots a message). Time in proportion
- * to the file's size. */
+ * must stay unchanged until the catalog is closed. Every string and hash
+ * slot is checked now. Returns 0 and sets *out, or a negative
+ * PLURALS_CATALOG_... code (also in *status, which may be NULL, with the
+ * byte at fault) and sets *out to NULL. Allocates the catalog (about 5
+ * KB) and the expanded system-dependent strings now, and a lookup index of
+ * 6 to 12 bytes a message (4 bytes a slot, 1.5 to 3 slots a message) when
+ * a lookup first needs it. Time in proportion to the file's size. */
 PLURALS_API int PluralsCatalogOpenMemory(PluralsCatalog** out, const void* bytes, size_t size,
                                          PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
 
-/* Opens the file at `path`: mapped into memory where the platform allows
- * (POSIX mmap), read otherwise. Anything but a regular file is refused
- * before a byte is read, as is a file beyond PLURALS_CATALOG_MAX_FILE. A
- * mapped file must not be truncated while open (as with libintl). */
+/* Opens the file at `path`. Anything but a regular file is refused before
+ * a byte is read, as is a file beyond PLURALS_CATALOG_MAX_FILE. Reads the
+ * header and checks where the tables lie (a file cut short or not a
+ * catalog is refused here, with the reason); each string is checked when a
+ * lookup first reads it, and a damaged one is never returned: the lookup
+ * misses it. A file of up to
+ * PLURALS_CATALOG_READ_LIMIT bytes is read into memory: whatever happens
+ * to the file afterwards, the catalog keeps what it read. A larger one is
+ * mapped (POSIX mmap; read where it cannot be): it may be deleted, or
+ * replaced by renaming a new file over it (msgfmt writes a new file and
+ * renames it), and the catalog keeps reading the file it opened; it must
+ * not be truncated or written over in place while open (cp onto it): then
+ * the process may die of SIGBUS or read the new bytes, as with glibc. */
 PLURALS_API int PluralsCatalogOpenFile(PluralsCatalog** out, const char* path,
                                        PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
 
@@ -137,7 +164,9 @@ typedef struct PluralsCatalogInfo {
   const PluralsGettext* rule; /* what selects the forms */
 } PluralsCatalogInfo;
 
-/* Fills *info. Never fails on an open catalog. */
+/* Fills *info. Never fails on an open catalog. The first call reads the
+ * header with PluralsReadHeader (the engine's full reader, proof and
+ * all), once; a program that never calls it does not link that reader. */
 PLURALS_API void PluralsCatalogGetInfo(const PluralsCatalog* catalog, PluralsCatalogInfo* info) PLURALS_NOEXCEPT;
 
 /* One entry: the original (msgid, or msgctxt EOT msgid; a plural entry's
@@ -151,7 +180,9 @@ typedef struct PluralsCatalogMessage {
 } PluralsCatalogMessage;
 
 /* Entry `index` (0..messages-1: the file's order, then the expanded
- * system-dependent strings). Returns 1, or 0 when there is none. */
+ * system-dependent strings). Returns 1, or 0 when there is none or (in a
+ * file PluralsCatalogOpenFile opened) when its strings lie outside the
+ * file. */
 PLURALS_API int PluralsCatalogEntry(const PluralsCatalog* catalog, size_t index,
                                     PluralsCatalogMessage* out) PLURALS_NOEXCEPT;
 
@@ -215,7 +246,7 @@ PLURALS_API const char* PluralsMessagesLocale(void) PLURALS_NOEXCEPT;
  * ends the list (untranslated from there). Writes the path, NUL-terminated,
  * when it fits in `size` bytes; returns its length (without the NUL), or 0
  * when there is no candidate `index`. No file is touched; locale aliases
- * (locale.alias) are not expanded. */
+ * (locale.alias) are not expanded (PluralsCatalogCategoryPath expands them). */
 PLURALS_API size_t PluralsCatalogPath(const char* dir, const char* locales, const char* domain, size_t index,
                                       char* buf, size_t size) PLURALS_NOEXCEPT;
 
@@ -227,6 +258,39 @@ PLURALS_API size_t PluralsCatalogPath(const char* dir, const char* locales, cons
 PLURALS_API size_t PluralsCatalogOpenDomain(PluralsCatalog** catalogs, size_t capacity, const char* dir,
                                             const char* locales, const char* domain,
                                             PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
+
+/* The value that the alias table `aliases` (`length` bytes in the format
+ * of glibc's locale.alias: one "alias value" pair a line, blanks between,
+ * '#' starting a comment line) gives the `name_length` bytes at `name`,
+ * compared without regard to ASCII case, as gettext expands aliases
+ * ("polish" -> "pl_PL.ISO-8859-2"). Returns a pointer into `aliases` and
+ * sets *value_length (which may be NULL), or NULL when no line names it.
+ * The first matching line wins. Reads nothing but its arguments. */
+PLURALS_API const char* PluralsLocaleAlias(const char* aliases, size_t length, const char* name, size_t name_length,
+                                           size_t* value_length) PLURALS_NOEXCEPT;
+
+/* PluralsCatalogPath for any locale category: the files sit in
+ * DIR/NAME/CATEGORY/DOMAIN.mo, `category` being the folder ("LC_MESSAGES"
+ * when NULL, "LC_TIME" for dcgettext(..., LC_TIME)), and each name of
+ * `locales` that the alias table `aliases` (PluralsLocaleAlias; NULL: none)
+ * names is replaced by its value before it is split, as gettext does (the
+ * alias itself is then not tried; "C" and "POSIX" end the list before any
+ * expansion). Writes the path, NUL-terminated, when it fits in `size`
+ * bytes (nothing otherwise); returns its length without the NUL, or
+ * 0 when there is no candidate `index`. No file is touched, nothing is
+ * allocated. */
+PLURALS_API size_t PluralsCatalogCategoryPath(const char* dir, const char* locales, const char* category,
+                                              const char* domain, const char* aliases, size_t aliases_length,
+                                              size_t index, char* buf, size_t size) PLURALS_NOEXCEPT;
+
+/* PluralsCatalogOpenDomain over PluralsCatalogCategoryPath's candidates:
+ * opens every one that exists (up to `capacity`), skipping those that do
+ * not open (the first such failure goes to *status, which may be NULL).
+ * Returns the number opened. Allocates only what opening allocates. */
+PLURALS_API size_t PluralsCatalogOpenCategory(PluralsCatalog** catalogs, size_t capacity, const char* dir,
+                                              const char* locales, const char* category, const char* domain,
+                                              const char* aliases, size_t aliases_length,
+                                              PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus
 }

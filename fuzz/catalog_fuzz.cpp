@@ -3,7 +3,11 @@
 // crash, no read outside the bytes (they sit in a heap buffer of exactly
 // their size), every found translation lies inside the file (or, for an
 // expanded system-dependent string, is the entry's own), and a failed open
-// names a reason and gives no catalog.
+// names a reason and gives no catalog. The same bytes opened as a file is
+// (each string checked when a lookup reads it) are never read outside
+// either; checking all their strings afterwards agrees with checking them
+// at open, and where the whole file checks out, every entry's key is
+// answered exactly as the checked catalog answers it.
 #include <plurals/plurals_catalog.h>
 
 #include <algorithm>
@@ -13,6 +17,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "../catalog/internal/catalog.h"
 
 namespace {
 
@@ -36,6 +42,52 @@ bool Owned(const PluralsCatalog* c, const PluralsCatalogInfo& info, const char* 
   return false;
 }
 
+// Opened unchecked: lookups of the entries' keys and of keys from the
+// input find only translations inside the bytes, and agree with the
+// checked catalog `checked` (when it opened).
+void Unchecked(const uint8_t* bytes, size_t size, const PluralsCatalog* checked) {
+  PluralsCatalog* u = nullptr;
+  PluralsCatalogStatus st;
+  if (plurals_catalog::OpenBytes(&u, bytes, size, false, &st) != 0) {
+    if (checked != nullptr) Fail("a catalog that checks out does not open unchecked");
+    return;
+  }
+  // Checking every string afterwards decides what checking at open does.
+  PluralsCatalogStatus check;
+  if ((plurals_catalog::CheckStrings(u, &check) == 0) != (checked != nullptr))
+    Fail("checking the strings later decides otherwise than at open");
+  PluralsCatalogInfo info;
+  PluralsCatalogGetInfo(u, &info);
+  PluralsCatalogMessage m;
+  for (size_t i = 0; i < info.messages && i < 4096; ++i) {
+    if (!PluralsCatalogEntry(u, i, &m)) {
+      if (checked != nullptr) Fail("an entry of a catalog that checks out is missing unchecked");
+      continue;
+    }
+    const std::string key(m.original);
+    for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{5}, ~uint64_t{0}}) {
+      const char* t = PluralsCatalogNgettext(u, key.c_str(), "p", n);
+      if (t != key.c_str() && std::strcmp(t, "p") != 0 && !Owned(u, info, t, bytes, size))
+        Fail("an unchecked translation lies outside the file");
+      if (checked != nullptr) {
+        const char* want = PluralsCatalogNgettext(checked, key.c_str(), "p", n);
+        if ((want == key.c_str()) != (t == key.c_str()) ||
+            (want != key.c_str() && std::strcmp(want, t) != 0))
+          Fail("unchecked and checked catalogs disagree");
+      }
+    }
+  }
+  for (size_t at = 0; at + 1 < size && at < 256; at += 5) {
+    const std::string key(reinterpret_cast<const char*>(bytes) + at, std::min<size_t>(size - at, 9));
+    const std::string id = key.c_str();
+    const char* t = PluralsCatalogGettext(u, id.c_str());
+    if (t != id.c_str() && !Owned(u, info, t, bytes, size)) Fail("an unchecked translation lies outside the file");
+    if (checked != nullptr && (t == id.c_str()) != (PluralsCatalogGettext(checked, id.c_str()) == id.c_str()))
+      Fail("unchecked and checked catalogs disagree on a key from the input");
+  }
+  PluralsCatalogClose(u);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PluralsCatalog* c = reinterpret_cast<PluralsCatalog*>(1);
   PluralsCatalogStatus st;
   const int r = PluralsCatalogOpenMemory(&c, exact.get(), size, &st);
+  Unchecked(exact.get(), size, r == 0 ? c : nullptr);
   if (r != 0) {
     if (c != nullptr || r != st.error || r >= 0 || std::strcmp(PluralsCatalogErrorText(r), "unknown error") == 0)
       Fail("a failed open must say why and give nothing");

@@ -4,6 +4,11 @@
 // lookup never gives an entry without a rule text, the lookup over every
 // language agrees with it where it finds one, a found entry is the
 // table's own, and the one path fills a record with the entry's forms.
+// The same name as a LANGUAGE list for the catalog path search, with the
+// bytes after the first NUL as a locale.alias text: every candidate path
+// is written whole or not at all, within the buffer, as DIR/NAME/CATEGORY/
+// DOMAIN.mo with no ':' in NAME but from an alias, and an alias found lies
+// within the text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +16,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include <plurals/plurals_catalog.h>
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
@@ -24,11 +30,49 @@ void Fail(const char* what, const char* name) {
   std::abort();
 }
 
+// The path search over `locales` with the alias text at [aliases, +n).
+void CheckPaths(const char* locales, const char* aliases, size_t n) {
+  static const char kPrefix[] = "/dir/", kSuffix[] = "/LC_TIME/dom.mo";
+  size_t value_length = 0;
+  const size_t name_length = std::strcspn(locales, ":");
+  if (const char* v = PluralsLocaleAlias(aliases, n, locales, name_length, &value_length)) {
+    if (v < aliases || v + value_length > aliases + n || value_length == 0) Fail("an alias outside its text", locales);
+  }
+  for (size_t i = 0; i < 64; ++i) {
+    const size_t length = PluralsCatalogCategoryPath("/dir", locales, "LC_TIME", "dom", aliases, n, i, nullptr, 0);
+    if (length == 0) break;
+    // Exactly the room it needs, in a heap buffer: a write past it is an
+    // overflow the sanitizer reports; one byte less gets nothing.
+    const std::unique_ptr<char[]> buf(new char[length + 1]);
+    buf[0] = 'x';
+    if (PluralsCatalogCategoryPath("/dir", locales, "LC_TIME", "dom", aliases, n, i, buf.get(), length) != length ||
+        buf[0] != 'x')
+      Fail("a path written into too small a buffer", locales);
+    if (PluralsCatalogCategoryPath("/dir", locales, "LC_TIME", "dom", aliases, n, i, buf.get(), length + 1) != length)
+      Fail("two lengths for one path", locales);
+    const char* p = buf.get();
+    if (std::strlen(p) != length || std::strncmp(p, kPrefix, sizeof kPrefix - 1) != 0 ||
+        length < sizeof kPrefix + sizeof kSuffix - 2 ||
+        std::strcmp(p + length - (sizeof kSuffix - 1), kSuffix) != 0)
+      Fail("a path not of the form DIR/NAME/CATEGORY/DOMAIN.mo", locales);
+    // (An alias's value is taken whole, ':' and all.)
+    if (std::memchr(aliases, ':', n) == nullptr)
+      for (const char* c = p + sizeof kPrefix - 1; c < p + length - (sizeof kSuffix - 1); ++c)
+        if (*c == ':') Fail("a list's separator in a path", locales);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t len = 0;
   const std::unique_ptr<char[]> name = ExactText(data, size, len);
+  {
+    const size_t rest = len < size ? size - len - 1 : 0;
+    const std::unique_ptr<char[]> aliases(new char[rest + 1]);
+    if (rest) std::memcpy(aliases.get(), data + len + 1, rest);
+    CheckPaths(name.get(), aliases.get(), rest);
+  }
   const PluralsLanguage* rule_text = PluralsFindLanguage(name.get());
   const PluralsLanguage* any = PluralsFindAnyLanguage(name.get());
   if (rule_text && !rule_text->cfg) Fail("an entry without a rule text", name.get());

@@ -5,14 +5,15 @@
  *     PluralsGettextForm(&ordinal, 22);                      // 1: "two" (22nd)
  *
  * The rules every modern platform follows (ICU, Android, Apple, JavaScript's
- * Intl), for every locale that ICU's CLDR data gives them for, restricted to
- * whole numbers. The forms are the categories whole numbers reach, in
+ * Intl), for every locale of the Unicode consortium's CLDR data (version
+ * 49, PluralsCldrVersion), restricted to whole numbers. The forms are the categories whole numbers reach, in
  * CLDR's order (zero, one, two, few, many, other); the last takes every
  * count the others leave, which is usually `other`, but for Polish and
  * Russian whole numbers never reach `other`, so `many` is last. Categories
  * that only fractions reach (Czech `many`) are left out, and the entry says
- * which. The table was generated from ICU (tools/cldr-gen) and is held to
- * ICU's own selection by a test; the library itself never uses ICU.
+ * which. The table is generated from CLDR's JSON data (data/cldr, by
+ * tools/cldr-gen), with every earlier rule of each locale since CLDR 36
+ * (PluralsCldrHistory); the library itself reads no file.
  *
  * These differ from the language table (plurals_languages.h), which follows
  * what existing gettext catalogs use, in their form order.
@@ -79,8 +80,44 @@ PLURALS_API const PluralsCldr* PluralsListCldr(int type, int* count) PLURALS_NOE
  * no entry (then `*out` is untouched). */
 PLURALS_API int PluralsCldrRule(const char* locale, int type, PluralsGettext* out) PLURALS_NOEXCEPT;
 
-/* The CLDR version the table came from ("42.0"). */
+/* The CLDR version the table came from ("49.0"). */
 PLURALS_API const char* PluralsCldrVersion(void) PLURALS_NOEXCEPT;
+
+/* CLDR's own text of the entry's full rule, its samples left out ("one:
+ * i = 1 and v = 0; other:"). Returns NULL for a pointer that is no entry;
+ * the text is constant, valid for the program's life. */
+PLURALS_API const char* PluralsCldrRuleText(const PluralsCldr* entry) PLURALS_NOEXCEPT;
+
+/* ---- History --------------------------------------------------------- */
+
+/* One earlier rule of an entry's locale and kind. */
+typedef struct PluralsCldrChange {
+  int since;                 /* the CLDR version the earlier rule came with;
+                                PluralsCldrOldestVersion() means that version
+                                or before */
+  int until;                 /* the CLDR version that replaced it */
+  const PluralsCldr* before; /* the earlier rule, an entry of its own (it
+                                selects, samples and compares as the others;
+                                it has no ranges and no history); NULL when
+                                the locale had no rule before `until` */
+} PluralsCldrChange;
+
+/* The changes in meaning of an entry's rules since the oldest CLDR version
+ * kept (a respelling, "n in 1..1" to "n = 1", is none), newest first.
+ * Fills out[0 .. min(changes, size)) and returns the number of changes: 0
+ * for rules unchanged since then, for an earlier rule and for a pointer
+ * that is no entry. Never allocates. */
+PLURALS_API int PluralsCldrHistory(const PluralsCldr* entry, PluralsCldrChange* out, int size) PLURALS_NOEXCEPT;
+
+/* The entry of a locale and kind (found as PluralsFindCldr finds one) as
+ * CLDR `version` (a major version, 36 ... 49) had it: the current entry
+ * when its rules did not change since, else the earlier rule. Returns NULL
+ * when the locale had no rule in that version, or the version is outside
+ * PluralsCldrOldestVersion() ... the table's. */
+PLURALS_API const PluralsCldr* PluralsFindCldrVersion(const char* locale, int type, int version) PLURALS_NOEXCEPT;
+
+/* The oldest CLDR version whose rules the history holds (36). */
+PLURALS_API int PluralsCldrOldestVersion(void) PLURALS_NOEXCEPT;
 
 /* ---- Categories ------------------------------------------------------ */
 
@@ -139,32 +176,7 @@ PLURALS_API int PluralsCldrLanguageCategories(const PluralsLanguage* language, P
 
 /* ---- Samples --------------------------------------------------------- */
 
-#define PLURALS_SAMPLES_MAX 8
-
-/* Sample numbers of one form or category, as CLDR's samples read: the
- * smallest counts, then one large count when there is no end to them, then
- * (CLDR only) the smallest decimals. */
-typedef struct PluralsSamples {
-  int proven;                 /* 1: the counts come from the proof (every count
-                                 0..2^32-1 was decided); 0: from 0..100000 */
-  int count;                  /* counts[0 .. count): the smallest counts, ascending */
-  uint64_t counts[PLURALS_SAMPLES_MAX];
-  int endless;                /* 1: the form takes counts without end (up to the
-                                 largest count): `large` is one of them at or
-                                 above 1,000,000 (the smallest one of the
-                                 last stretch moved up by whole periods) */
-  uint64_t large;
-  int decimal_count;          /* decimals[0 .. decimal_count): decimal numbers as
-                                 text ("0.0", "1.5", "1.1c6") */
-  char decimals[PLURALS_SAMPLES_MAX][16];
-} PluralsSamples;
-
-/* Samples of form `form` of any rule record, computed from its proof: the
- * counts that decide it are walked once (up to a million for a rule with
- * n % 1000000), nothing is stored per rule. Returns out->count; 0 when no
- * count takes the form. `max` (1..PLURALS_SAMPLES_MAX) bounds the counts. */
-PLURALS_API int PluralsGettextSamples(const PluralsGettext* g, int form, int max,
-                                      PluralsSamples* out) PLURALS_NOEXCEPT;
+/* PluralsSamples and PluralsGettextSamples are in plurals_gettext.h. */
 
 /* Samples of a category of a CLDR entry: its whole-number counts as
  * PluralsGettextSamples gives them for its form (none for a category only
@@ -234,9 +246,9 @@ PLURALS_API int PluralsCldrSelectText(const PluralsCldr* entry, const char* text
 
 /* The category of a range ("1-3 days") from a number of category `start`
  * to one of category `end`, as CLDR's plural ranges give it for the
- * entry's locale (generated from ICU's number range formatter). -1 when
- * `entry` is not a cardinal entry or either category is no category of its
- * rule (PluralsCldrCategories). */
+ * entry's locale (CLDR's pluralRanges data; a pair it does not list is
+ * `other`). -1 when `entry` is not a current cardinal entry or either
+ * category is no category of its rule (PluralsCldrCategories). */
 PLURALS_API int PluralsCldrRange(const PluralsCldr* entry, int start, int end) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus

@@ -297,6 +297,35 @@ PLURALS_API int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule)
  * empty text, when `size` is not 0. */
 PLURALS_API int PluralsWriteGettext(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
 
+/* ---- Samples --------------------------------------------------------- */
+
+#define PLURALS_SAMPLES_MAX 8
+
+/* Sample numbers of one form or category, as CLDR's samples read: the
+ * smallest counts, then one large count when there is no end to them, then
+ * (CLDR only) the smallest decimals. */
+typedef struct PluralsSamples {
+  int proven;                 /* 1: the counts come from the proof (every count
+                                 0..2^32-1 was decided); 0: from 0..100000 */
+  int count;                  /* counts[0 .. count): the smallest counts, ascending */
+  uint64_t counts[PLURALS_SAMPLES_MAX];
+  int endless;                /* 1: the form takes counts without end (up to the
+                                 largest count): `large` is one of them at or
+                                 above 1,000,000 (the smallest one of the
+                                 last stretch moved up by whole periods) */
+  uint64_t large;
+  int decimal_count;          /* decimals[0 .. decimal_count): decimal numbers as
+                                 text ("0.0", "1.5", "1.1c6") */
+  char decimals[PLURALS_SAMPLES_MAX][16];
+} PluralsSamples;
+
+/* Samples of form `form` of any rule record, computed from its proof: the
+ * counts that decide it are walked once (up to a million for a rule with
+ * n % 1000000), nothing is stored per rule. Returns out->count; 0 when no
+ * count takes the form. `max` (1..PLURALS_SAMPLES_MAX) bounds the counts. */
+PLURALS_API int PluralsGettextSamples(const PluralsGettext* g, int form, int max,
+                                      PluralsSamples* out) PLURALS_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,14 +9,18 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "header_rows.h"
 #include "mo_writer.h"
+#include "test_data.h"
 
 namespace {
 
@@ -538,6 +542,314 @@ TEST(CatalogCpp, OwnsAndReports) {
   EXPECT_FALSE(bad);
   EXPECT_EQ(bad.Error(), "the file ends inside its header at byte 20");
   EXPECT_STREQ(bad.Gettext("Open"), "Open");
+}
+
+// The plural rule as lookups select by it (known real rules' tables, or the
+// expression compiled and run, without the proof) against the library's
+// full header reader, which GetInfo reports: every rule of the real
+// catalogs, spelled as they are and otherwise, the reader's own rows
+// (fallbacks, traps, bounds) and odd ones, over many counts.
+TEST(CatalogHeader, SelectionAsTheFullReaderSelects) {
+  std::vector<std::string> headers;
+  for (const auto& row : TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3)) {
+    if (row.size() < 3 || row[1] == "nplurals" || row[1].empty()) continue;
+    headers.push_back("Plural-Forms: nplurals=" + row[1] + "; plural=" + row[2] + ";\n");
+    // The same tokens otherwise spaced, and in parentheses (other tokens).
+    std::string tight;
+    for (char ch : row[2])
+      if (ch != ' ') tight += ch;
+    headers.push_back("Plural-Forms: nplurals=" + row[1] + ";plural=" + tight + "\n");
+    headers.push_back("Plural-Forms: nplurals=" + row[1] + "; plural=( " + row[2] + " );\n");
+  }
+  for (const auto& row : header_rows::Rows()) headers.push_back(row.header);
+  for (const char* odd : {
+           "Plural-Forms: nplurals=2; plural=n/0;\n",               // traps in glibc: form 0
+           "Plural-Forms: nplurals=3; plural=n%7 ? n/(n%3) : 2;\n",  // divides by zero at some counts
+           "Plural-Forms: nplurals=0; plural=n;\n",                  // form 0 for every count
+           "Plural-Forms: nplurals=300; plural=n%400;\n",            // beyond the bound of forms
+           "Plural-Forms: nplurals=99999999999999999999999; plural=n;\n",
+           "Plural-Forms: nplurals=2; plural=n==18446744073709551617;\n",  // wraps, as glibc's lexer
+           "Plural-Forms: nplurals=2; plural=n == 0000000001;\n",
+           "Plural-Forms: nplurals=3; plural=n ! = 1;\n",           // not "!=": unreadable
+           "Plural-Forms: nplurals=2; plural=n < = 1;\n",
+           "Plural-Forms: nplurals=2; plural=1 0;\n",
+           "Plural-Forms: nplurals=4; plural=n*1000000007%4;\n",
+           "Plural-Forms: nplurals=3; plural=n>=1000000 && n%1000000==0 ? 1 : n==1 ? 0 : 2;\n",
+           "Plural-Forms: nplurals=2; plural=n>1\r\n",               // CR: unreadable, n != 1
+           "Plural-Forms: nplurals= 3; plural=n%3;\n",
+           "Plural-Forms: nplurals=x; plural=n%3;\n",
+           "Plural-Forms: plural=n%3;\n",
+           "nplurals=3; plural=n%3; plural=n%2;\n",                  // the first, as glibc's strstr
+           "Plural-Forms: nplurals=2; plural=n != 1 ; trailing\n",
+       })
+    headers.push_back(odd);
+  std::vector<uint64_t> counts;
+  for (uint64_t n = 0; n <= 1200; ++n) counts.push_back(n);
+  for (uint64_t p = 1000; p != 0 && p < UINT64_MAX / 10; p *= 10)
+    for (uint64_t d : {p - 1, p, p + 1, 2 * p, 11 * p + 1}) counts.push_back(d);
+  for (uint64_t x : {uint64_t{1} << 31, uint64_t{1} << 32, uint64_t{1} << 33, uint64_t{1} << 63})
+    for (uint64_t d = 0; d < 3; ++d) counts.insert(counts.end(), {x - 1 - d, x + d});
+  counts.push_back(UINT64_MAX);
+  std::mt19937_64 rng(27);
+  for (int i = 0; i < 2000; ++i) counts.push_back(rng() >> (rng() % 64));
+  size_t checked = 0;
+  for (const std::string& header : headers) {
+    Opened o(WriteMo({{"", header}, {"x", "y"}}));
+    ASSERT_NE(o.c, nullptr) << header;
+    PluralsCatalogInfo info;
+    PluralsCatalogGetInfo(o.c, &info);
+    for (uint64_t n : counts)
+      ASSERT_EQ(PluralsCatalogForm(o.c, n), PluralsGettextForm(info.rule, n)) << header << " n=" << n;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000u);
+}
+
+// Two entries with one msgid in a 7-slot table, each where the other
+// hash's probing starts: glibc's hash (bits 28..31 folded back and
+// cleared) starts at the second; one that kept those bits would start at
+// the first. glibc's dcgettext gives "second" for this file.
+TEST(CatalogLookup, EqualKeysFoundWhereTheFormatsHashStarts) {
+  // The format's hash as glibc computes it (unsigned long, bits 28..31
+  // folded back in and cleared, the low 32 bits kept), and one that does
+  // not clear those bits.
+  auto hash = [](const std::string& s, bool clear) {
+    uint32_t h = 0;
+    for (unsigned char ch : s) {
+      const uint32_t t = h * 16 + ch;
+      h = (clear ? t & 0x0fffffffu : t) ^ ((t >> 24) & 0xf0u);
+    }
+    return h;
+  };
+  const std::string key = "translation key";
+  const uint32_t right = hash(key, true) % 7, wrong = hash(key, false) % 7;
+  ASSERT_NE(right, wrong) << "the key must tell the two hashes apart";
+  std::string mo = WriteMo({{key, "first"}, {key, "second"}}, {false, true, false, 7});
+  const uint32_t table = 28 + 16 * 2;
+  for (uint32_t i = 0; i < 7; ++i) PutWord(mo, table + 4 * i, 0);
+  PutWord(mo, table + 4 * right, 2);  // the second entry
+  PutWord(mo, table + 4 * wrong, 1);  // the first
+  Opened o(mo);
+  ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error);
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, key.c_str()), "second");       // before the index
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, "absent, builds the index"), "absent, builds the index");
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, key.c_str()), "second");       // through it
+}
+
+// Without a hash table: originals out of order only in their last pair
+// make the catalog unsorted (glibc's binary search would miss entries),
+// and then of two equal keys the first is found; a binary search over
+// these would find the second.
+TEST(CatalogLookup, UnsortedInTheLastPairOnly) {
+  std::vector<MoEntry> e = {{"a", "A"}, {"m", "first"}, {"m", "second"}, {"z", "Z"}, {"b", "B"}};
+  for (bool big_endian : {false, true}) {
+    Opened o(WriteMo(e, {big_endian, false, false, 0}));
+    ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error);
+    PluralsCatalogInfo info;
+    PluralsCatalogGetInfo(o.c, &info);
+    EXPECT_EQ(info.lookup, PLURALS_CATALOG_BY_INDEX);
+    EXPECT_STREQ(PluralsCatalogGettext(o.c, "m"), "first");
+    EXPECT_STREQ(PluralsCatalogGettext(o.c, "b"), "B");
+  }
+  // Sorted but for nothing: sorted, and the binary search's answer.
+  Opened sorted(WriteMo({{"a", "A"}, {"m", "first"}, {"m", "second"}, {"z", "Z"}}, {false, false, false, 0}));
+  PluralsCatalogInfo info;
+  PluralsCatalogGetInfo(sorted.c, &info);
+  EXPECT_EQ(info.lookup, PLURALS_CATALOG_BY_SORTED);
+  EXPECT_STREQ(PluralsCatalogGettext(sorted.c, "m"), "second");
+}
+
+// A catalog of revision 0.1 with two system-dependent strings:
+// "X<PRIfoo>Y" (no such segment on any platform: the string is left out,
+// as glibc leaves it out, and "XY" is no key) and "A<PRId64>B".
+std::string SysdepMo() {
+  std::string mo(48, '\0');
+  auto at = [&mo]() { return static_cast<uint32_t>(mo.size()); };
+  auto word = [&mo](uint32_t w) {
+    for (int i = 0; i < 4; ++i) mo += static_cast<char>((w >> (8 * i)) & 0xff);
+  };
+  auto text = [&mo](const std::string& t) {
+    const uint32_t where = static_cast<uint32_t>(mo.size());
+    mo += t;
+    mo += '\0';
+    return where;
+  };
+  const std::string header = "Content-Type: text/plain; charset=UTF-8\n";
+  const uint32_t empty = text(""), header_at = text(header);
+  const uint32_t seg_foo = text("PRIfoo"), seg_64 = text("PRId64");
+  const uint32_t xy = text("XY"), ab = text("AB"), t1 = text("T1"), t2 = text("T2");
+  while (mo.size() % 4) mo += '\0';
+  const uint32_t orig = at();
+  word(0), word(empty);
+  const uint32_t trans = at();
+  word(static_cast<uint32_t>(header.size())), word(header_at);
+  const uint32_t hash = at();
+  for (uint32_t i = 0; i < 5; ++i) word(i == 0 ? 1 : 0);  // "" hashes to 0
+  const uint32_t segs = at();
+  word(7), word(seg_foo), word(7), word(seg_64);
+  // A string: its static bytes' offset, then (length, segment) pairs, the
+  // last (length with the NUL, end).
+  auto sysdep = [&](uint32_t stat, uint32_t first, uint32_t segment, uint32_t rest) {
+    const uint32_t where = at();
+    word(stat);
+    if (segment != 0xffffffffu) word(first), word(segment);
+    word(rest), word(0xffffffffu);
+    return where;
+  };
+  const uint32_t s_xy = sysdep(xy, 1, 0, 2), s_ab = sysdep(ab, 1, 1, 2);
+  const uint32_t s_t1 = sysdep(t1, 0, 0xffffffffu, 3), s_t2 = sysdep(t2, 0, 0xffffffffu, 3);
+  const uint32_t otab = at();
+  word(s_xy), word(s_ab);
+  const uint32_t ttab = at();
+  word(s_t1), word(s_t2);
+  const uint32_t fields[12] = {0x950412de, 1, 1, orig, trans, 5, hash, 2, segs, 2, otab, ttab};
+  for (int i = 0; i < 12; ++i) PutWord(mo, 4 * static_cast<size_t>(i), fields[i]);
+  return mo;
+}
+
+TEST(CatalogLookup, SystemDependentSegmentWithoutValueDropsItsString) {
+  Opened o(SysdepMo());
+  ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error) << " at " << o.status.offset;
+  PluralsCatalogInfo info;
+  PluralsCatalogGetInfo(o.c, &info);
+  EXPECT_EQ(info.sysdep_messages, 1u);
+  EXPECT_EQ(info.messages, 2u);
+  const std::string expanded = std::string("A") + PRId64 + "B";
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, expanded.c_str()), "T2");
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, "XY"), "XY");
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, "XPRIfooY"), "XPRIfooY");
+}
+
+// The hash table as the file's last bytes, ending exactly at its end.
+TEST(CatalogOpen, HashTableEndingAtTheEndOfTheFile) {
+  std::string mo = WriteMo(Polish());
+  const uint32_t n = 8, table = 28 + 16 * n;
+  const uint32_t slots = static_cast<uint32_t>(mo[20] & 0xff) | static_cast<uint32_t>(mo[21] & 0xff) << 8;
+  const std::string copy = mo.substr(table, 4 * slots);
+  PutWord(mo, 24, static_cast<uint32_t>(mo.size()));
+  mo += copy;
+  Opened o(mo);
+  ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error) << " at " << o.status.offset;
+  EXPECT_STREQ(PluralsCatalogGettext(o.c, "Open"), "Otwórz");
+  EXPECT_STREQ(PluralsCatalogNgettext(o.c, "file", "files", 5), "plików");
+  const std::string path = TempPath("table-at-end.mo");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << mo;
+  }
+  PluralsCatalog* c = nullptr;
+  PluralsCatalogStatus st{};
+  ASSERT_EQ(PluralsCatalogOpenFile(&c, path.c_str(), &st), 0) << PluralsCatalogErrorText(st.error);
+  EXPECT_STREQ(PluralsCatalogGettext(c, "apple"), "jabłko");
+  PluralsCatalogClose(c);
+  // One byte short of it: refused.
+  Opened cut(mo.substr(0, mo.size() - 1));
+  EXPECT_EQ(cut.status.error, PLURALS_CATALOG_TABLE_OUTSIDE);
+}
+
+// A file opened by path has its strings checked as lookups read them: a
+// damaged one is a miss (before the index and through it), never a crash,
+// and the others answer.
+TEST(CatalogOpen, FileWithDamagedStringsTranslatesTheRest) {
+  std::string mo = WriteMo(Polish());
+  const uint32_t orig = 28, n = 8, trans = orig + 8 * n;
+  // Entries in sorted order: "", Open, Zebra, apple, file..., menu..., menu..., short...
+  PutWord(mo, orig + 8 * 2 + 4, 0x7fffff00);               // Zebra's original outside the file
+  PutWord(mo, trans + 8 * 3, static_cast<uint32_t>(mo.size()));  // apple's translation runs past the end
+  const std::string path = TempPath("damaged.mo");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << mo;
+  }
+  PluralsCatalog* c = nullptr;
+  PluralsCatalogStatus st{};
+  ASSERT_EQ(PluralsCatalogOpenFile(&c, path.c_str(), &st), 0) << PluralsCatalogErrorText(st.error);
+  for (int pass = 0; pass < 2; ++pass) {  // before the index, then (a miss built it) through it
+    EXPECT_STREQ(PluralsCatalogGettext(c, "Open"), "Otwórz") << pass;
+    EXPECT_STREQ(PluralsCatalogGettext(c, "Zebra"), "Zebra") << pass;
+    EXPECT_STREQ(PluralsCatalogGettext(c, "apple"), "apple") << pass;
+    EXPECT_STREQ(PluralsCatalogNgettext(c, "file", "files", 2), "pliki") << pass;
+    EXPECT_STREQ(PluralsCatalogGettext(c, "not there"), "not there") << pass;
+  }
+  PluralsCatalogMessage m;
+  EXPECT_EQ(PluralsCatalogEntry(c, 2, &m), 0);
+  EXPECT_EQ(PluralsCatalogEntry(c, 1, &m), 1);
+  PluralsCatalogClose(c);
+  // The same bytes in memory are checked at once, and refused.
+  Opened memory(mo);
+  EXPECT_EQ(memory.status.error, PLURALS_CATALOG_STRING_OUTSIDE);
+}
+
+// What happens to a file after it is opened: a small one was read, and
+// neither cutting it nor writing it over changes the catalog; a large one
+// (mapped) replaced by renaming a new file over it, as msgfmt replaces
+// its output, or deleted, keeps answering from the file that was opened.
+TEST(CatalogOpen, FileChangedOrReplacedWhileOpen) {
+  const std::string small = TempPath("replaced-small.mo");
+  {
+    std::ofstream out(small, std::ios::binary);
+    out << WriteMo(Polish());
+  }
+  PluralsCatalog* c = nullptr;
+  ASSERT_EQ(PluralsCatalogOpenFile(&c, small.c_str(), nullptr), 0);
+  EXPECT_STREQ(PluralsCatalogGettext(c, "Open"), "Otwórz");
+  ASSERT_EQ(::truncate(small.c_str(), 0), 0);
+  EXPECT_STREQ(PluralsCatalogGettext(c, "apple"), "jabłko");
+  EXPECT_STREQ(PluralsCatalogGettext(c, "absent"), "absent");  // builds the index, from the bytes read
+  {
+    std::ofstream out(small, std::ios::binary | std::ios::trunc);
+    out << std::string(4096, 'x');
+  }
+  EXPECT_STREQ(PluralsCatalogNgettext(c, "file", "files", 5), "plików");
+  PluralsCatalogClose(c);
+
+  std::vector<MoEntry> big = Polish();
+  for (int i = 0; i < 20000; ++i) big.push_back({"key " + std::to_string(i), "value " + std::to_string(i)});
+  const std::string large = TempPath("replaced-large.mo"), next = TempPath("replaced-large.mo.new");
+  const std::string bytes = WriteMo(big);
+  ASSERT_GT(bytes.size(), static_cast<size_t>(PLURALS_CATALOG_READ_LIMIT));
+  {
+    std::ofstream out(large, std::ios::binary);
+    out << bytes;
+  }
+  ASSERT_EQ(PluralsCatalogOpenFile(&c, large.c_str(), nullptr), 0);
+  EXPECT_STREQ(PluralsCatalogGettext(c, "key 7"), "value 7");
+  {
+    std::vector<MoEntry> other = {{"Open", "Öffnen"}};
+    std::ofstream out(next, std::ios::binary);
+    out << WriteMo(other);
+  }
+  ASSERT_EQ(std::rename(next.c_str(), large.c_str()), 0);
+  EXPECT_STREQ(PluralsCatalogGettext(c, "Open"), "Otwórz");
+  EXPECT_STREQ(PluralsCatalogGettext(c, "key 19999"), "value 19999");
+  ASSERT_EQ(::unlink(large.c_str()), 0);
+  EXPECT_STREQ(PluralsCatalogGettext(c, "absent"), "absent");
+  EXPECT_STREQ(PluralsCatalogGettext(c, "key 12345"), "value 12345");
+  PluralsCatalogClose(c);
+}
+
+// The first lookups of a catalog just opened, from many threads at once:
+// hits and misses (a miss builds the index while others look up).
+TEST(CatalogLookup, ThreadsLookUpWhileTheIndexIsBuilt) {
+  std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"}};
+  for (int i = 0; i < 5000; ++i) e.push_back({"k" + std::to_string(i), "v" + std::to_string(i)});
+  const std::string bytes = WriteMo(e);
+  for (int round = 0; round < 4; ++round) {
+    Opened o(bytes);
+    ASSERT_NE(o.c, nullptr);
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&, t] {
+        for (int i = t; i < 5000; i += 3) {
+          const std::string k = "k" + std::to_string(i), miss = "m" + std::to_string(i);
+          if (std::string(PluralsCatalogGettext(o.c, k.c_str())) != "v" + std::to_string(i)) ++wrong[t];
+          if (PluralsCatalogGettext(o.c, miss.c_str()) != miss.c_str() && (i + t) % 5 == 0) ++wrong[t];
+        }
+      });
+    for (std::thread& t : threads) t.join();
+    for (int w : wrong) EXPECT_EQ(w, 0) << "round " << round;
+  }
 }
 
 }  // namespace

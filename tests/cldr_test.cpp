@@ -356,6 +356,22 @@ TEST(CldrDecimals, SelectsWhatCldrSays) {
   }
 }
 
+// Counts of 10^18 and more are beyond the operands' 18 digits (i_big): no
+// relation on i without a modulo holds there, those with one read the last
+// digits.
+TEST(CldrDecimals, CountsFrom1e18AreBeyondTheFastPath) {
+  const struct {
+    const char* locale;
+    uint64_t n;
+    int category;
+  } rows[] = {{"fr", 1000000000000000001ull, PLURALS_OTHER}, {"fr", 1000000000000000000ull, PLURALS_MANY},
+              {"en", 1000000000000000001ull, PLURALS_OTHER}, {"pl", 1000000000000000001ull, PLURALS_MANY},
+              {"ru", 1000000000000000001ull, PLURALS_ONE},   {"fr", 999999999999999999ull, PLURALS_OTHER}};
+  for (const auto& r : rows)
+    EXPECT_EQ(PluralsCldrSelectCount(PluralsFindCldr(r.locale, PLURALS_CARDINAL), r.n), r.category)
+        << r.locale << " " << r.n;
+}
+
 // Samples: each has its category, the counts are the smallest there are,
 // and a category with no end of counts has a large one.
 TEST(CldrSamples, AreTheSmallestOfTheirCategory) {
@@ -516,6 +532,13 @@ TEST(CldrRanges, CoverExactlyTheLocalesCategories) {
   EXPECT_EQ(PluralsCldrRange(nullptr, PLURALS_ONE, PLURALS_ONE), -1);
 }
 
+#ifndef PLURALS_HAVE_CLDR_GEN
+TEST(CldrData, NeedsNlohmannJson) {
+  if (std::getenv("CI")) FAIL() << "nlohmann's JSON is not installed (Debian's nlohmann-json3-dev)";
+  GTEST_SKIP() << "nlohmann-json3-dev is not installed: the tables are not held to data/cldr";
+}
+#endif
+
 #ifndef PLURALS_HAVE_ICU
 
 TEST(CldrIcu, NeedsIcu) {
@@ -556,9 +579,9 @@ std::vector<std::string> DifferenceRows() {
   return rows;
 }
 
-TEST(Cldr, GuideTableOfDifferencesMatchesTheCode) {
-  std::ifstream in(PLURALS_CLDR_GUIDE);
-  ASSERT_TRUE(in) << PLURALS_CLDR_GUIDE;
+TEST(Cldr, TableOfDifferencesMatchesTheCode) {
+  std::ifstream in(PLURALS_DIFFERENCES_PAGE);
+  ASSERT_TRUE(in) << PLURALS_DIFFERENCES_PAGE;
   std::vector<std::string> readme;
   bool inside = false;
   for (std::string line; std::getline(in, line);) {

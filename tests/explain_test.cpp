@@ -288,10 +288,10 @@ struct CldrCase {
 
 const CldrCase kCldrCases[] = {
     {"--cldr pl_PL --numbers 1 2 5",
-     {"cldr: pl cardinal (CLDR 42.0, for \"pl_PL\")\n", "rule: \"1; 2 4 10 t\"\n", "form 0 (one): n = 1\n",
+     {"cldr: pl cardinal (CLDR 49.0, for \"pl_PL\")\n", "rule: \"1; 2 4 10 t\"\n", "form 0 (one): n = 1\n",
       "form 2 (many): every other number\n", "1: form 0\n2: form 1\n5: form 2\n", "fractions only: other\n"}},
     {"--ordinal en_US --numbers 1 2 3 4 11 21",
-     {"cldr: en ordinal (CLDR 42.0, for \"en_US\")\n", "forms: 4\n",
+     {"cldr: en ordinal (CLDR 49.0, for \"en_US\")\n", "forms: 4\n",
       "form 0 (one): n mod 10 = 1, except n mod 100 in 10..19\n", "form 3 (other): every other number\n",
       "1: form 0\n2: form 1\n3: form 2\n4: form 3\n11: form 3\n21: form 0\n"}},
     {"--cldr ar --numbers 11", {"forms: 6\n", "form 0 (zero)\n", "form 5 (other)\n", "11: form 4\n"}},
@@ -316,6 +316,22 @@ const CldrCase kCldrCases[] = {
     {"--cldr ru --range 2 21", {"2\u201321: one\n"}},
     {"--cldr en --range 1 2", {"1\u20132: other\n"}},
     {"--cldr pl --range 0.5 1.5", {"0.5\u20131.5: other\n"}},
+    // When CLDR last changed the rules, and what they were; an earlier
+    // version's rule explained as it stood.
+    {"--cldr he", {"cldr-history: last changed in CLDR 42\n",
+                   "cldr-history: CLDR 36 (or before) to 41: 4 forms (one two many other), \"one: i = 1 and v = 0; "
+                   "two: i = 2 and v = 0; many: v = 0 and n != 0..10 and n % 10 = 0; other:\"\n"
+                   "  Plural-Forms: nplurals=4; plural=n==1 ? 0 : n==2 ? 1 : !(n<=10) && n%10==0 ? 2 : 3;\n",
+                   "cldr-rule: \"one: i = 1 and v = 0 or i = 0 and v != 0; two: i = 2 and v = 0; other:\"\n"}},
+    {"--cldr he --cldr-version 41 --numbers 20 21 1.5",
+     {"cldr: he cardinal (CLDR 41, for \"he\")\n", "forms: 4\n", "form 2 (many)\n", "20: form 2\n21: form 3\n1.5: other\n"}},
+    {"--cldr he --cldr-version 42.0", {"cldr: he cardinal (CLDR 42, for \"he\")\n", "forms: 3\n"}},
+    {"--cldr en", {"cldr-history: unchanged since CLDR 36 (or before)\n"}},
+    {"--ordinal scn --cldr-version 47", {"form 0 (many)\n", "cldr-history: last changed in CLDR 48\n"}},
+    {"--cldr vi", {"cldr-history: CLDR 36 (or before) to 48: 1 form (other), \"other:\"\n",
+                   "language-table: vi has 1 form there (what catalogs use), 2 in CLDR 49.0's cardinal rule for vi "
+                   "(one other); the language table does not follow CLDR\n"}},
+    {"--lang vi", {"language-table: vi has 1 form there (what catalogs use), 2 in CLDR 49.0's"}},
 };
 
 TEST(ExplainTool, ExplainsCldrRules) {
@@ -341,6 +357,13 @@ TEST(ExplainTool, ExplainsCldrRules) {
       {" --lang pl --numbers 1.5", "decimals in --numbers need --cldr or --ordinal"},
       {" --ordinal en --range 1 2", "--range takes --cldr LOCALE"},
       {" --cldr en --range 1", "--range takes two decimal numbers"},
+      {" --cldr en --cldr-version 35", "--cldr-version takes a CLDR version from 36 to 49"},
+      {" --cldr en --cldr-version 50", "--cldr-version takes a CLDR version from 36 to 49"},
+      {" --cldr en --cldr-version x", "--cldr-version takes a CLDR version from 36 to 49"},
+      {" --cldr-version 41 '1'", "--cldr-version takes --cldr LOCALE or --ordinal LOCALE"},
+      {" --cldr blo --cldr-version 43", "CLDR 43 has no rule for the locale \"blo\"\ncldr-history: last changed in CLDR 44\n"
+                                        "cldr-history: CLDR 36 (or before) to 43: no rule (the locale came with CLDR 44)\n"},
+      {" --cldr he --cldr-version 41 --range 1 2", "--range has CLDR 49.0's ranges only"},
   };
   for (const Refused& r : refused) {
     const Outcome run = RunProgram(kTool + r.args);
@@ -435,7 +458,7 @@ TEST(ExplainTool, ManualSessionsAreReal) {
     EXPECT_EQ(RunProgram(kTool + " " + arguments).out, shown) << arguments;
     ++compared;
   }
-  EXPECT_EQ(compared, 2);
+  EXPECT_EQ(compared, 3);
 }
 
 }  // namespace

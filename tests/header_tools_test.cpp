@@ -11,6 +11,7 @@
 #include <plurals/plurals_header.h>
 
 #include "explain.h"
+#include "header_verdict.h"
 #include "header_rows.h"
 #include "oracles/header_catalog.h"
 #include "run_program.h"
@@ -56,7 +57,7 @@ TEST(HeaderTools, ExplainAndLintAgreeOnEveryHeader) {
     PluralsGettext g;
     PluralsHeader info;
     PluralsReadHeader(&g, row.header.data(), row.header.size(), &info);
-    const std::string verdict = explain::HeaderVerdict(info, row.header.data(), row.header.size());
+    const std::string verdict = tool::HeaderVerdict(info, row.header.data(), row.header.size());
     const std::string mo = std::string(TEMP_DIR) + "/header-tools-" + std::to_string(index++) + ".mo";
     {
       std::ofstream out(mo, std::ios::binary);

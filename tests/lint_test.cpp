@@ -249,14 +249,24 @@ TEST_F(LintTool, AgreesWithExplain) {
   EXPECT_EQ(lint.exit_code, 0) << lint.out;
   EXPECT_NE(lint.out.find("plurals-lint: " + std::to_string(written) + " files read, 0 findings"), std::string::npos)
       << lint.out;
+  // Notes only: Macedonian's table rule (three), the languages whose table
+  // rule an earlier CLDR version gave (the table follows the catalogs, not
+  // CLDR), and where the table and CLDR disagree.
+  std::string history;
+  for (const char* code : {"ca", "es", "fr", "gl", "he", "it", "mt", "pt_BR", "ro_MD", "vi"})
+    history += folder + "/" + code + ".po:1: note: cldr-history: ";
+  std::string said;
   std::stringstream lines(lint.out);
   int mk = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.find(": note: ") == std::string::npos) continue;
-    if (line.find("/explained/mk.po:") != std::string::npos) ++mk;
+    if (line.find(": note: cldr-history: ") != std::string::npos)
+      said += line.substr(0, line.find("cldr-history: ") + 14);
+    else if (line.find("/explained/mk.po:") != std::string::npos) ++mk;
     else EXPECT_NE(line.find(": note: cldr-differs: "), std::string::npos) << line;
   }
   EXPECT_EQ(mk, 3) << lint.out;
+  EXPECT_EQ(said, history) << lint.out;
   const Outcome english = RunProgram(explain + " --gettext 'nplurals=2; plural=n != 1;' --lang pl");
   EXPECT_EQ(english.exit_code, 1) << english.out;
   EXPECT_NE(english.out.find("language: differs from the rule of pl"), std::string::npos) << english.out;
@@ -304,7 +314,11 @@ TEST_F(LintTool, AdviceHasNoFindingOfItsOwn) {
   std::stringstream found(taken.out);
   for (std::string line; std::getline(found, line);)
     if (line.find(": note: ") != std::string::npos || line.find(": warning: ") != std::string::npos) {
-      EXPECT_NE(line.find(": note: cldr-differs: "), std::string::npos) << line;
+      // The table's rule where CLDR says otherwise, or an earlier CLDR
+      // version's rule: notes, never a fault of the advice.
+      EXPECT_TRUE(line.find(": note: cldr-differs: ") != std::string::npos ||
+                  line.find(": note: cldr-history: ") != std::string::npos)
+          << line;
     }
 }
 

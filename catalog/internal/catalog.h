@@ -1,19 +1,24 @@
 // The catalog's record and the stages' faces to each other: the .mo
 // format (format.cpp), the hashes and the index (index.cpp), opening
-// (open.cpp), lookups (lookup.cpp), the environment's locale (locale.cpp),
-// the path search and opening a domain (path.cpp). Internal, not installed.
+// (open.cpp), the header's plural rule (plural.cpp), lookups (lookup.cpp),
+// what a catalog reports (info.cpp), the environment's locale
+// (locale.cpp), the path search and opening a domain (path.cpp).
+// Internal, not installed.
+//
+// Plain C underneath: malloc and free, no exceptions, no static
+// constructors, nothing from the C++ library that is not a header, so that
+// a C program links the runtime without the C++ runtime.
 #ifndef PLURALS_CATALOG_INTERNAL_CATALOG_H
 #define PLURALS_CATALOG_INTERNAL_CATALOG_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include <plurals/plurals_catalog.h>
-#include <plurals/plurals_compiled.h>
-#include <plurals/plurals_header.h>
+
+#include "known.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #  define PLURALS_CATALOG_POSIX 1
@@ -38,63 +43,86 @@ inline uint32_t HashStep(uint32_t h, unsigned char c) {
   return (t & 0x0fffffffu) ^ ((t >> 24) & 0xf0u);
 }
 
+// A system-dependent string expanded for this platform: each text
+// malloc'd, NUL-terminated after its length.
 struct Sysdep {
-  std::string original;     // expanded, with its NUL at `original.size()`
-  std::string translation;  // expanded
+  char* original;
+  size_t original_length;
+  char* translation;
+  size_t translation_length;
+};
+
+// How the header's plural rule selects (plural.cpp).
+enum PluralKind : uint8_t {
+  kPluralKnown,       // a known real header's table (`table`)
+  kPluralNotOne,      // "n != 1", glibc's fallback
+  kPluralZero,        // form 0 for every count (nplurals=0)
+  kPluralExpression   // the expression itself (`expression`)
+};
+
+// The lookup index (index.cpp).
+struct Index;
+
+// What PluralsCatalogGetInfo reports beyond the record: the header read
+// by the library's full header reader, on the first call.
+struct Details {
+  std::atomic<int> state;  // 0 not read, 1 being read, 2 read
+  PluralsHeader plural;
+  PluralsGettext rule;
 };
 
 }  // namespace plurals_catalog
 
 struct PluralsCatalog {
-  const unsigned char* data = nullptr;
-  size_t size = 0;
+  const unsigned char* data;
+  size_t size;
   // Who owns `data`: nobody (caller's memory), a mapping, or `copy`.
-  void* mapping = nullptr;
-  size_t mapping_size = 0;
-  std::vector<unsigned char> copy;
+  void* mapping;
+  size_t mapping_size;
+  unsigned char* copy;
 
-  bool swap = false;
-  uint32_t revision = 0;
-  uint32_t nstrings = 0;
-  uint32_t orig = 0, trans = 0;
-  uint32_t hash_size = 0, hash_offset = 0;
+  bool swap;
+  bool checked;  // every string and hash slot checked at open (PluralsCatalogOpenMemory)
+  bool hashed;   // lookups go by the file's hash table (more than 2 slots, as glibc)
+  uint32_t revision;
+  uint32_t nstrings;
+  uint32_t orig, trans;
+  uint32_t hash_size, hash_offset;
   // With system-dependent strings, glibc's in-memory table: the file's
   // table, native order, with the expanded strings added.
-  std::vector<uint32_t> hash_copy;
-  std::vector<plurals_catalog::Sysdep> sysdep;
-  // The lookup index: a slot is entry + 1 in its low bits, bits of the
-  // hash above them, by linear probing; it holds the entries glibc's
-  // lookup finds.
-  std::vector<uint32_t> slots;
-  uint64_t slot_mask = 0;
-  uint32_t entry_mask = 0;  // of a slot, the bits of entry + 1; the others check the hash
-  bool full_hash = false;  // the index hashes every byte of a key
-  int lookup = PLURALS_CATALOG_BY_SORTED;
+  uint32_t* hash_copy;
+  plurals_catalog::Sysdep* sysdep;
+  uint32_t nsysdep;
+  int lookup;  // PLURALS_CATALOG_BY_...
 
-  const char* header = nullptr;
-  size_t header_length = 0;
-  const char* charset = nullptr;
-  size_t charset_length = 0;
-  PluralsHeader plural{};
-  int compiled_kind = -1;  // PluralsCompileGettext's result
-  PluralsCompiled compiled;
-  PluralsGettext rule;
+  // The index, built once by the first lookup that needs it (a miss, or
+  // one after the first few lookups: see index.cpp) and never changed;
+  // until then the file's own table serves.
+  mutable std::atomic<plurals_catalog::Index*> index;
+  mutable std::atomic<int> index_state;          // kIndex... in index.cpp
+  mutable std::atomic<uint32_t> format_lookups;  // found through the file's table before the index
+
+  const char* header;
+  size_t header_length;
+  const char* charset;
+  size_t charset_length;
+  uint8_t plural_kind;  // plurals_catalog::PluralKind
+  uint32_t nplurals;    // what selection keeps forms below
+  // A known table's fast paths: a count below `table_below` takes the
+  // table alone; one below `excepted_below`, the table and its exception
+  // in 32-bit arithmetic (`except32_*`); others, FormOther.
+  uint64_t table_below, excepted_below;
+  uint32_t except32_residue, except32_inverse, except32_limit;
+  plurals_catalog::FormTable table;
+  PluralsGettext expression;  // kPluralExpression: compiled, never proven
+  mutable plurals_catalog::Details details;
 
   uint32_t Word(uint64_t at) const {
     uint32_t w;
     std::memcpy(&w, data + at, 4);
     return swap ? plurals_catalog::Swap(w) : w;
   }
-  // Entry i of the originals or translations (i < nstrings + sysdep).
-  const char* Str(uint32_t table, uint32_t i, size_t* length) const {
-    if (i >= nstrings) {
-      const std::string& s =table == orig ? sysdep[i - nstrings].original : sysdep[i - nstrings].translation;
-      *length = s.size();
-      return s.data();
-    }
-    *length = Word(uint64_t{table} + uint64_t{i} * 8);
-    return reinterpret_cast<const char*>(data) + Word(uint64_t{table} + uint64_t{i} * 8 + 4);
-  }
+  uint32_t Total() const { return nstrings + nsysdep; }
 };
 
 namespace plurals_catalog {
@@ -109,23 +137,93 @@ struct Key {
   size_t Length() const { return context ? context_length + 1 + id_length : id_length; }
 };
 
+// Entry i of the originals or translations (i < Total()): sets *s and
+// *length and returns true when it lies inside the file with its NUL
+// (always, in a catalog checked at open); false for a string a lookup
+// must not return, or compare with.
+inline bool Str(const PluralsCatalog* c, uint32_t table, uint32_t i, const char** s, size_t* length) {
+  if (i >= c->nstrings) {
+    const Sysdep& d = c->sysdep[i - c->nstrings];
+    *s = table == c->orig ? d.original : d.translation;
+    *length = table == c->orig ? d.original_length : d.translation_length;
+    return true;
+  }
+  const uint64_t at = uint64_t{table} + uint64_t{i} * 8;
+  const uint64_t n = c->Word(at), offset = c->Word(at + 4);
+  if (offset > c->size || c->size - offset <= n || c->data[offset + n] != '\0') return false;
+  *s = reinterpret_cast<const char*>(c->data) + offset;
+  *length = static_cast<size_t>(n);
+  return true;
+}
+
+// The same for an entry known to lie inside the file: one Find returned.
+inline void StrFound(const PluralsCatalog* c, uint32_t table, uint32_t i, const char** s, size_t* length) {
+  if (i >= c->nstrings) {
+    Str(c, table, i, s, length);
+    return;
+  }
+  const uint64_t at = uint64_t{table} + uint64_t{i} * 8;
+  *length = c->Word(at);
+  *s = reinterpret_cast<const char*>(c->data) + c->Word(at + 4);
+}
+
 // Records a failed open in *status (when given); returns `error`.
 int Fail(PluralsCatalogStatus* status, int error, uint64_t offset, int err = 0);
 
-// format.cpp: validates the whole file, expands its system-dependent
-// strings, builds the index and reads the header. 0 or a
-// PLURALS_CATALOG_... code (also in *status).
-int Validate(PluralsCatalog* c, PluralsCatalogStatus* status);
+// The checks of every string (`part` 0) and of every hash slot against
+// `total` entries (`part` 1): 0 or a PLURALS_CATALOG_... code. Reached
+// through a pointer, so that a program that opens only files does not
+// link them.
+int CheckEverything(const PluralsCatalog* c, int part, uint64_t total, PluralsCatalogStatus* status);
+using Checks = int (*)(const PluralsCatalog* c, int part, uint64_t total, PluralsCatalogStatus* status);
 
-// index.cpp: the format's hash of a key (gettext's hash-string.c).
-uint32_t HashKey(const Key& k);
-// The entry for the key, or -1, through the index.
+// format.cpp: reads the file's layout (magic, revision, the tables'
+// places, the system-dependent strings) and, with `checks`, every string
+// and hash slot; builds the index where the file has no hash table, finds
+// the header and reads its rule. 0 or a PLURALS_CATALOG_... code (also in
+// *status).
+int Validate(PluralsCatalog* c, Checks checks, PluralsCatalogStatus* status);
+// Every string and hash slot, as Validate checks them (for a catalog
+// opened unchecked; the fuzz target holds the two to agree).
+int CheckStrings(const PluralsCatalog* c, PluralsCatalogStatus* status);
+
+// open.cpp: opens bytes in memory, checking every string now (`check`,
+// PluralsCatalogOpenMemory) or as lookups read them (as a file is).
+int OpenBytes(PluralsCatalog** out, const void* bytes, size_t size, bool check, PluralsCatalogStatus* status);
+
+// index.cpp: the entry for the key, or -1; an entry whose original and
+// translation both lie inside the file (one that does not is a miss).
 int64_t Find(const PluralsCatalog* c, const Key& k);
-// Builds the index of the entries glibc's lookup finds (see index.cpp).
-void BuildIndex(PluralsCatalog* c, bool hashed);
+// Builds the index now (a catalog without a hash table needs it for its
+// lookups). 0, or PLURALS_CATALOG_NO_MEMORY, or _OVERLAPPING when the
+// originals of a catalog not checked at open share bytes far beyond its
+// size.
+int BuildIndexNow(PluralsCatalog* c);
+void FreeIndex(PluralsCatalog* c);
+// For tests: whether the index is built, and the probe steps its build took.
+bool IndexBuilt(const PluralsCatalog* c);
+uint64_t IndexSteps(const PluralsCatalog* c);
 
-// lookup.cpp: the form of count n under the catalog's plural rule.
-int FormOf(const PluralsCatalog* c, uint64_t n);
+// plural.cpp: reads the header's plural rule into the record.
+void ReadPlural(PluralsCatalog* c);
+// The form of count n: a known header's table here, the others there.
+int FormOther(const PluralsCatalog* c, uint64_t n);
+inline int FormOf(const PluralsCatalog* c, uint64_t n) {
+  // The engine's compiled selector's paths: one comparison, then an index
+  // computed without a branch.
+  if (n < c->table_below) {
+    const uint32_t m = static_cast<uint32_t>(n);
+    return c->table.form[m % 100 + static_cast<uint32_t>(m >= 100) * 100];
+  }
+  if (n < c->excepted_below) {
+    const uint32_t m = static_cast<uint32_t>(n);
+    const uint32_t form = c->table.form[m % 100 + static_cast<uint32_t>(m >= 100) * 100];
+    const uint32_t x = (m - c->except32_residue) * c->except32_inverse, s = c->table.shift & 31u;
+    const uint32_t rotated = (x >> s) | (x << ((32 - s) & 31u));
+    return rotated <= c->except32_limit ? c->table.except_form : static_cast<int>(form);
+  }
+  return FormOther(c, n);
+}
 
 }  // namespace plurals_catalog
 

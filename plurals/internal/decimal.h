@@ -1,6 +1,7 @@
 // Reading a decimal number's text into CLDR's operands (PluralsDecimal),
-// shared by the library's reader (plurals_cldr.cpp) and the generated
-// selection functions (generated/cldr_data.cpp). Internal, not installed.
+// shared by the library's reader (plurals_decimal.cpp, which holds the
+// out-of-line rest), the samples and the generated selection functions
+// (generated/cldr_data.cpp). Internal, not installed.
 //
 // The common short texts ("7", "1.5", "12.50", "1.2c6") are read here,
 // inline; all others, and every fault, by ReadSlow. SelectText joins the
@@ -180,6 +181,11 @@ __attribute__((always_inline)) inline int ReadShort(PluralsDecimal* out, const c
 #else
 inline int ReadShort(PluralsDecimal*, const char*, size_t) { return 0; }
 #endif
+
+// PluralsReadDecimal: the short texts inline, the rest out of line.
+inline int Read(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) noexcept {
+  return ReadShort(out, text, length) ? 0 : ReadSlow(out, text, length, error_at);
+}
 
 // A rule set's selection (internal/cldr_data.h's `select`).
 using Rule = PluralsCategory (*)(const PluralsDecimal& d) noexcept;

@@ -1,24 +1,17 @@
-// plurals-cldr-gen: writes the CLDR plural rules table (generated/cldr_data.cpp)
-// from the CLDR data that ICU carries. For every locale ICU gives plural rules
-// for, cardinal and ordinal, the rule restricted to whole numbers: the
-// categories whole numbers reach, in CLDR's order (zero one two few many
-// other), the last of them taking every count the others leave; as an equal
-// gettext expression, and as a rule text where one is equal (proven by the
-// library's own reader). Beside them, the full rules (fractions and the
-// compact exponent included) as plain integer tables, and the category of
-// every plural range, asked of ICU's number range formatter (ICU 68 and
-// later). The library itself never links ICU.
+// plurals-cldr-gen: writes the CLDR plural rules tables
+// (plurals/generated/cldr_data.cpp and cldr_sizes.h) from the consortium's
+// JSON data in data/cldr: one folder per CLDR version, the newest the
+// table's. For every locale of the newest, cardinal and ordinal, the rule
+// restricted to whole numbers: the categories whole numbers reach, in
+// CLDR's order (zero one two few many other), the last of them taking
+// every count the others leave; as an equal gettext expression, and as a
+// rule text where one is equal (proven by the library's own reader).
+// Beside them, the full rules (fractions and the compact exponent
+// included) as generated selection functions, the plural ranges, and each
+// locale's history: the earlier rules of every locale whose rules changed
+// in meaning since the oldest version, with the versions.
 //
-//     plurals-cldr-gen > plurals/generated/cldr_data.cpp
-#include <unicode/fmtable.h>
-#include <unicode/locid.h>
-#include <unicode/numberformatter.h>
-#include <unicode/numberrangeformatter.h>
-#include <unicode/plurrule.h>
-#include <unicode/strenum.h>
-#include <unicode/ulocdata.h>
-#include <unicode/uvernum.h>
-
+//     plurals-cldr-gen data/cldr plurals/generated
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -26,8 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +27,7 @@
 #include <plurals/plurals_gettext.h>
 
 #include "cldr_rules.h"
+#include "cldr_source.h"
 #include "internal/header_text.h"
 
 namespace {
@@ -55,14 +47,9 @@ struct Entry {
   std::exit(1);
 }
 
-Entry Make(const char* locale, UPluralType type) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(locale), type, status));
-  if (U_FAILURE(status)) Die(std::string("no rules for ") + locale);
-  std::string text;
-  rules->getRules().toUTF8String(text);
+Entry Make(const std::string& locale, const std::string& text) {
   const cldr_rules::Integers ints = cldr_rules::ForIntegers(text);
-  if (!ints.ok) Die(std::string("cannot read the rules of ") + locale + ": " + text);
+  if (!ints.ok) Die("cannot read the rules of " + locale + ": " + text);
   Entry e;
   e.locale = locale;
   e.nplurals = static_cast<int>(ints.categories.size());
@@ -124,6 +111,8 @@ struct Pools {
   std::vector<std::string> categories;  // each rule set's categories, as a bit set
   std::map<std::string, int> by_text;
   std::map<std::vector<int>, int> tables;  // each table once: the rule set that has it first
+  std::vector<std::string> texts;       // each rule set's CLDR text
+  std::vector<unsigned> sets;           // each rule set's categories, bit c for category c
 
   static std::string RelationCode(const cldr_rules::Relation& r, const std::string& locale, const std::string& text) {
     if (r.modulo && 1000000000000000000ull % r.modulo != 0)
@@ -240,9 +229,7 @@ struct Pools {
     if (found != by_text.end()) return found->second;
     const cldr_rules::Full full = cldr_rules::ForDecimals(text);
     if (!full.ok) Die("cannot read the rules of " + locale + " (" + full.why + "): " + text);
-    std::string shown;  // ICU's text, its doubled spaces made single
-    for (char c : text)
-      if (c != ' ' || shown.empty() || shown.back() != ' ') shown += c;
+    std::string shown = text;  // "other: " ends it
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     const int index = static_cast<int>(cases.size());
     std::string body;
@@ -305,152 +292,54 @@ struct Pools {
     unsigned set = 0;
     for (int c : full.categories) set |= 1u << c;
     categories.push_back(std::to_string(set) + "  // " + shown);
+    sets.push_back(set);
+    texts.push_back(shown);
     by_text.emplace(text, index);
     return index;
   }
 };
 
-std::string RulesText(const char* locale, UPluralType type) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(locale), type, status));
-  if (U_FAILURE(status)) Die(std::string("no rules for ") + locale);
-  std::string text;
-  rules->getRules().toUTF8String(text);
-  return text;
-}
-
-// A number with its visible fraction digits, as text ("1.50").
-struct Sample {
-  std::string text;
-  int digits;
-};
-
-icu::number::LocalizedNumberFormatter Fixed(int digits) {
-  return icu::number::NumberFormatter::withLocale(icu::Locale::getEnglish())
-      .precision(icu::number::Precision::minMaxFraction(digits, digits))
-      .grouping(UNUM_GROUPING_OFF);
-}
-
-// The category of a range of each two categories of a cardinal rule, as
-// ICU's select gives it on a formatted range of two numbers of those
-// categories; 0xff for pairs of which one is no category of the locale.
-std::vector<int> Ranges(const char* locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(locale), UPLURAL_TYPE_CARDINAL, status));
-  if (U_FAILURE(status)) Die(std::string("no rules for ") + locale);
-  std::vector<Sample> candidates;
-  for (int n = 0; n <= 200; ++n) candidates.push_back({std::to_string(n), 0});
-  candidates.push_back({"1000000", 0});
-  for (int n = 0; n <= 209; ++n) candidates.push_back({std::to_string(n / 10) + "." + std::to_string(n % 10), 1});
-  for (int n = 0; n <= 199; ++n)
-    candidates.push_back({std::to_string(n / 100) + "." + std::to_string(n / 10 % 10) + std::to_string(n % 10), 2});
-  // The first number of each category.
-  std::vector<const Sample*> of(cldr_rules::Order().size(), nullptr);
-  for (const Sample& c : candidates) {
-    icu::number::FormattedNumber f = Fixed(c.digits).formatDecimal(c.text.c_str(), status);
-    std::string keyword;
-    rules->select(f, status).toUTF8String(keyword);
-    if (U_FAILURE(status)) Die("cannot select " + c.text);
-    for (std::size_t k = 0; k < of.size(); ++k)
-      if (cldr_rules::Order()[k] == keyword && !of[k]) of[k] = &c;
-  }
-  std::unique_ptr<icu::StringEnumeration> keywords(rules->getKeywords(status));
-  std::vector<bool> present(of.size(), false);
-  while (const char* k = keywords->next(nullptr, status))
-    for (std::size_t i = 0; i < of.size(); ++i)
-      if (cldr_rules::Order()[i] == k) present[i] = true;
-  for (std::size_t k = 0; k < of.size(); ++k)
-    if (present[k] && !of[k]) Die(std::string("no number of category ") + cldr_rules::Order()[k] + " in " + locale);
-  std::vector<int> table(36, 0xff);
-  for (std::size_t s = 0; s < of.size(); ++s) {
-    for (std::size_t e = 0; e < of.size(); ++e) {
-      if (!present[s] || !present[e]) continue;
-      auto formatter = icu::number::NumberRangeFormatter::withLocale(icu::Locale::getEnglish())
-                           .numberFormatterFirst(icu::number::NumberFormatter::with()
-                               .precision(icu::number::Precision::minMaxFraction(of[s]->digits, of[s]->digits)))
-                           .numberFormatterSecond(icu::number::NumberFormatter::with()
-                               .precision(icu::number::Precision::minMaxFraction(of[e]->digits, of[e]->digits)))
-                           .identityFallback(UNUM_IDENTITY_FALLBACK_RANGE);
-      const icu::Formattable first(of[s]->text.c_str(), status), second(of[e]->text.c_str(), status);
-      icu::number::FormattedNumberRange range = formatter.formatFormattableRange(first, second, status);
-      std::string keyword;
-      rules->select(range, status).toUTF8String(keyword);
-      if (U_FAILURE(status)) Die(std::string("cannot select a range in ") + locale);
-      for (std::size_t k = 0; k < of.size(); ++k)
-        if (cldr_rules::Order()[k] == keyword) table[s * 6 + e] = static_cast<int>(k);
-      if (table[s * 6 + e] == 0xff) Die("no category for a range in " + std::string(locale));
-    }
-  }
-  return table;
-}
-
 template <typename T>
-void Array(const char* declaration, const std::vector<T>& items) {
-  std::printf("%s = {\n", declaration);
+void Array(std::FILE* out, const char* declaration, const std::vector<T>& items) {
+  std::fprintf(out, "%s = {\n", declaration);
   // An item's "  // comment" goes after its comma.
   for (const T& item : items) {
     const std::size_t comment = item.find("  // ");
-    if (comment == std::string::npos) std::printf("    %s,\n", item.c_str());
-    else std::printf("    %s,%s\n", item.substr(0, comment).c_str(), item.substr(comment).c_str());
+    if (comment == std::string::npos) std::fprintf(out, "    %s,\n", item.c_str());
+    else std::fprintf(out, "    %s,%s\n", item.substr(0, comment).c_str(), item.substr(comment).c_str());
   }
-  std::printf("};\n\n");
+  std::fprintf(out, "};\n\n");
 }
 
 }  // namespace
 
-int main() {
-  UErrorCode status = U_ZERO_ERROR;
-  UVersionInfo cldr;
-  ulocdata_getCLDRVersion(cldr, &status);
-  if (U_FAILURE(status)) Die("no CLDR version");
-  std::unique_ptr<icu::StringEnumeration> locales(icu::PluralRules::getAvailableLocales(status));
-  if (U_FAILURE(status)) Die("no locales");
+int main(int argc, char** argv) {
+  if (argc != 3) Die("usage: plurals-cldr-gen DATA-FOLDER OUTPUT-FOLDER");
+  const cldr_source::Data data = cldr_source::Read(argv[1]);
+  const cldr_source::Version& newest = data.Newest();
   std::vector<std::string> names;
-  while (const char* id = locales->next(nullptr, status)) names.push_back(id);
+  for (const auto& [locale, text] : newest.rules[cldr_source::kCardinal]) names.push_back(locale);
+  for (const auto& [alias, target] : cldr_source::Aliases()) names.push_back(alias);
   std::sort(names.begin(), names.end());  // byte order: the lookup searches by halves
-  std::vector<Entry> cardinal, ordinal;
-  for (const std::string& name : names) {
-    cardinal.push_back(Make(name.c_str(), UPLURAL_TYPE_CARDINAL));
-    ordinal.push_back(Make(name.c_str(), UPLURAL_TYPE_ORDINAL));
-  }
-  std::printf("// Generated by tools/cldr-gen (plurals-cldr-gen) from the CLDR %d.%d data of ICU %s;\n"
-              "// do not edit. The CLDR plural rules of every locale ICU has them for,\n"
-              "// cardinal and ordinal, sorted by locale: restricted to whole numbers in\n"
-              "// the entries, in full in the tables after them; and the plural ranges.\n"
-              "#include \"internal/cldr_data.h\"\n"
-              "#include \"internal/decimal.h\"\n\n"
-              "namespace plurals_cldr_data {\n\n"
-              "const char kVersion[] = \"%d.%d\";\n\n",
-              cldr[0], cldr[1], U_ICU_VERSION, cldr[0], cldr[1]);
-  TextPool text_pool;
-  std::vector<std::string> cardinal_rows, ordinal_rows;
-  for (const Entry& e : cardinal) cardinal_rows.push_back(RowOf(text_pool, e));
-  for (const Entry& e : ordinal) ordinal_rows.push_back(RowOf(text_pool, e));
-  if (text_pool.text.size() >= kNoText) Die("the texts need more than 16-bit offsets");
-  std::printf("// The entries: offsets into kPool of locale, cfg (%zu: none), plural,\n"
-              "// categories and fraction_only, then nplurals.\n\n",
-              kNoText);
-  Array("const Row kCardinalRows[]", cardinal_rows);
-  Array("const Row kOrdinalRows[]", ordinal_rows);
-  std::printf("const int kCount = %d;\n\n", static_cast<int>(names.size()));
-  std::printf("const char kPool[] =\n");
-  for (std::size_t k = 0; k < text_pool.literals.size(); ++k)
-    std::printf("    %s%s  // %zu\n", text_pool.literals[k].first.c_str(),
-                k + 1 == text_pool.literals.size() ? ";" : "", text_pool.literals[k].second);
-  std::printf("\n");
-  std::printf("// Built from the rows on first use: the cardinal entries, then the\n"
-              "// ordinal ones; each one's selection from text beside it.\n"
-              "PluralsCldr entries[%d];\n"
-              "SelectTextFunction entry_select_text[%d];\n\n",
-              2 * static_cast<int>(names.size()), 2 * static_cast<int>(names.size()));
-
+  const std::string out_folder = argv[2];
+  std::FILE* out = std::fopen((out_folder + "/cldr_data.cpp").c_str(), "w");
+  if (!out) Die("cannot write " + out_folder + "/cldr_data.cpp");
   Pools pools;
-  std::vector<std::string> cardinal_rules, ordinal_rules, range_index, range_tables;
+  TextPool text_pool, rule_text_pool;
+  std::vector<std::string> rows[2], rule_sets[2], range_index, range_tables;
   std::map<std::vector<int>, int> tables;
   for (const std::string& name : names) {
-    cardinal_rules.push_back(std::to_string(pools.Add(RulesText(name.c_str(), UPLURAL_TYPE_CARDINAL), name)) + "  // " + name);
-    ordinal_rules.push_back(std::to_string(pools.Add(RulesText(name.c_str(), UPLURAL_TYPE_ORDINAL), name)) + "  // " + name);
-    const std::vector<int> table = Ranges(name.c_str());
+    for (cldr_source::Kind kind : {cldr_source::kCardinal, cldr_source::kOrdinal}) {
+      const std::string text = cldr_source::RuleOf(newest, kind, name);
+      rows[kind].push_back(RowOf(text_pool, Make(name, text)));
+      rule_sets[kind].push_back(std::to_string(pools.Add(text, name)) + "  // " + name);
+    }
+    // 0xff where either category is none of the locale's: the lookup
+    // then needs no other test.
+    const unsigned set = pools.sets[static_cast<std::size_t>(pools.Add(cldr_source::RuleOf(newest, cldr_source::kCardinal, name), name))];
+    std::vector<int> table = data.ranges.at(name);
+    for (std::size_t k = 0; k < table.size(); ++k)
+      if (!(set >> (k / 6) & 1) || !(set >> (k % 6) & 1)) table[k] = 0xff;
     auto [at, fresh] = tables.emplace(table, static_cast<int>(tables.size()));
     if (fresh) {
       std::string row = "{";
@@ -459,9 +348,66 @@ int main() {
     }
     range_index.push_back(std::to_string(at->second) + "  // " + name);
   }
-  std::printf("// The full rules, fractions and the compact exponent included.\n\n");
-  Array("const uint8_t kRuleSetCategories[]", pools.categories);
-  std::printf("namespace {\n\n"
+  // The history: each earlier rule once per locale and kind, as a row of
+  // its own; the changes by entry, newest first.
+  std::vector<std::string> history_rows, history_rules, changes;
+  std::map<std::pair<std::string, int>, int> history_at;  // (locale, kind) and text -> row
+  std::map<std::string, int> row_of;
+  for (std::size_t k = 0; k < 2 * names.size(); ++k) {
+    const cldr_source::Kind kind = k < names.size() ? cldr_source::kCardinal : cldr_source::kOrdinal;
+    const std::string& name = names[k % names.size()];
+    const auto found = data.history[kind].find(name);
+    if (found == data.history[kind].end()) continue;
+    for (const cldr_source::Change& c : found->second) {
+      std::string before = "65535";
+      if (!c.before.empty()) {
+        const std::string key = std::to_string(kind) + " " + name + " " + c.before;
+        auto [at, fresh] = row_of.emplace(key, static_cast<int>(history_rows.size()));
+        if (fresh) {
+          history_rows.push_back(RowOf(text_pool, Make(name, c.before)));
+          history_rules.push_back(std::to_string(pools.Add(c.before, name)) + "  // " + name);
+        }
+        before = std::to_string(at->second);
+      }
+      changes.push_back("{" + std::to_string(k) + ", " + before + ", " + std::to_string(c.since) + ", " +
+                        std::to_string(c.until) + "}  // " + name + (kind ? " ordinal" : " cardinal"));
+    }
+  }
+  for (const std::string& text : pools.texts) rule_text_pool.Add(text);
+  if (text_pool.text.size() >= kNoText || rule_text_pool.text.size() >= kNoText)
+    Die("the texts need more than 16-bit offsets");
+
+  std::fprintf(out, "// Generated by tools/cldr-gen (plurals-cldr-gen) from the CLDR %s JSON data in\n"
+              "// data/cldr (and the history from CLDR %d on); do not edit. The CLDR plural\n"
+              "// rules of every locale, cardinal and ordinal, sorted by locale: restricted\n"
+              "// to whole numbers in the entries, in full in the selection functions after\n"
+              "// them; the plural ranges; the earlier rules.\n"
+              "#include \"internal/cldr_data.h\"\n"
+              "#include \"internal/decimal.h\"\n\n"
+              "namespace plurals_cldr_data {\n\n"
+              "const char kVersion[] = \"%s\";\n\n",
+              newest.name.c_str(), data.versions.front().number, newest.name.c_str());
+  std::fprintf(out, "// The entries: offsets into kPool of locale, cfg (%zu: none), plural,\n"
+              "// categories and fraction_only, then nplurals.\n\n",
+              kNoText);
+  Array(out, "const Row kCardinalRows[kCount]", rows[0]);
+  Array(out, "const Row kOrdinalRows[kCount]", rows[1]);
+  Array(out, "const Row kHistoryRows[kHistoryCount]", history_rows);
+  std::fprintf(out, "const char kPool[] =\n");
+  for (std::size_t k = 0; k < text_pool.literals.size(); ++k)
+    std::fprintf(out, "    %s%s  // %zu\n", text_pool.literals[k].first.c_str(),
+                k + 1 == text_pool.literals.size() ? ";" : "", text_pool.literals[k].second);
+  std::fprintf(out, "\n// Each rule set's CLDR text, at kRuleTextAt.\nconst char kRuleTexts[] =\n");
+  std::vector<std::string> rule_text_at;
+  for (std::size_t k = 0; k < rule_text_pool.literals.size(); ++k)
+    std::fprintf(out, "    %s%s\n", rule_text_pool.literals[k].first.c_str(),
+                k + 1 == rule_text_pool.literals.size() ? ";" : "");
+  for (const std::string& text : pools.texts) rule_text_at.push_back(std::to_string(rule_text_pool.at.at(text)));
+  std::fprintf(out, "\n");
+  Array(out, "const uint16_t kRuleTextAt[kRuleSetCount]", rule_text_at);
+  std::fprintf(out, "// The full rules, fractions and the compact exponent included.\n\n");
+  Array(out, "const uint8_t kRuleSetCategories[kRuleSetCount]", pools.categories);
+  std::fprintf(out, "namespace {\n\n"
               "inline unsigned Eq(uint64_t x, uint64_t a) { return x == a; }\n"
               "inline unsigned In(uint64_t x, uint64_t lo, uint64_t hi) { return x - lo <= hi - lo; }\n"
               "// The row of a rule's table for i: i itself below 100, else 100\n"
@@ -473,26 +419,46 @@ int main() {
               "inline unsigned Pick(unsigned holds, unsigned category, unsigned k) {\n"
               "  return k ^ ((k ^ category) & (0u - holds));\n"
               "}\n\n");
-  for (const std::string& code : pools.cases) std::printf("%s", code.c_str());
-  std::printf("}  // namespace\n\n");
-  std::vector<std::string> functions;
-  for (std::size_t k = 0; k < pools.cases.size(); ++k) functions.push_back("Select" + std::to_string(k));
+  for (const std::string& code : pools.cases) std::fprintf(out, "%s", code.c_str());
+  std::fprintf(out, "}  // namespace\n\n");
   // Each also with the reading of the text, inlined: the operands in
   // registers, and only those the rule reads computed. Stored at run time,
-  // by code: a constant table of function pointers would be relocated at
-  // load time.
-  std::printf("SelectFunction select[%zu];\nSelectTextFunction select_text[%zu];\n\n", functions.size(),
-              functions.size());
-  std::printf("void FillSelect() noexcept {\n");
-  for (std::size_t k = 0; k < functions.size(); ++k)
-    std::printf("  select[%zu] = %s;\n  select_text[%zu] = plurals_decimal::SelectText<%s>;\n", k, functions[k].c_str(), k,
-                functions[k].c_str());
-  std::printf("}\n\n");
-  Array("const uint16_t kCardinalRules[]", cardinal_rules);
-  Array("const uint16_t kOrdinalRules[]", ordinal_rules);
-  std::printf("// Plural ranges, from ICU's number range formatter.\n\n");
-  Array("const uint8_t kRangeTables[][36]", range_tables);
-  Array("const uint16_t kCardinalRanges[]", range_index);
-  std::printf("}  // namespace plurals_cldr_data\n");
+  // by code, into the library's storage: a constant table of function
+  // pointers would be relocated at load time.
+  std::fprintf(out, "void FillSelect(SelectFunction* select, SelectTextFunction* select_text) noexcept {\n");
+  for (std::size_t k = 0; k < pools.cases.size(); ++k)
+    std::fprintf(out, "  select[%zu] = Select%zu;\n  select_text[%zu] = plurals_decimal::SelectText<Select%zu>;\n", k, k,
+                 k, k);
+  std::fprintf(out, "}\n\n");
+  Array(out, "const uint16_t kCardinalRules[kCount]", rule_sets[0]);
+  Array(out, "const uint16_t kOrdinalRules[kCount]", rule_sets[1]);
+  Array(out, "const uint16_t kHistoryRules[kHistoryCount]", history_rules);
+  std::fprintf(out, "// Plural ranges, from CLDR's pluralRanges.json.\n\n");
+  Array(out, "const uint8_t kRangeTables[][36]", range_tables);
+  Array(out, "const uint16_t kCardinalRanges[kCount]", range_index);
+  std::fprintf(out, "// Each change of an entry's rules (its index in the entries, cardinal\n"
+              "// then ordinal), newest first: the earlier rule's row in kHistoryRows\n"
+              "// (65535: the locale had none), the version it came with (%d: that\n"
+              "// version or before) and the version that changed it.\n\n", data.versions.front().number);
+  Array(out, "const Change kChanges[kChangeCount]", changes);
+  std::fprintf(out, "}  // namespace plurals_cldr_data\n");
+  if (std::fclose(out) != 0) Die("cannot write " + out_folder + "/cldr_data.cpp");
+  out = std::fopen((out_folder + "/cldr_sizes.h").c_str(), "w");
+  if (!out) Die("cannot write " + out_folder + "/cldr_sizes.h");
+  std::fprintf(out, "// Generated by tools/cldr-gen (plurals-cldr-gen) beside cldr_data.cpp: the\n"
+              "// sizes of its tables, for the storage that the library builds from\n"
+              "// them. Do not edit.\n"
+              "#ifndef PLURALS_GENERATED_CLDR_SIZES_H\n#define PLURALS_GENERATED_CLDR_SIZES_H\n\n"
+              "namespace plurals_cldr_data {\n\n"
+              "constexpr int kCount = %zu;         // locales, each with a cardinal and an ordinal entry\n"
+              "constexpr int kHistoryCount = %zu;  // earlier rules\n"
+              "constexpr int kChangeCount = %zu;   // changes\n"
+              "constexpr int kRuleSetCount = %zu;  // distinct full rules\n"
+              "constexpr int kOldestVersion = %d;  // the history's first CLDR version\n"
+              "constexpr int kNewestVersion = %d;  // the table's\n\n"
+              "}  // namespace plurals_cldr_data\n\n#endif  // PLURALS_GENERATED_CLDR_SIZES_H\n",
+              names.size(), history_rows.size(), changes.size(), pools.cases.size(), data.versions.front().number,
+              newest.number);
+  if (std::fclose(out) != 0) Die("cannot write " + out_folder + "/cldr_sizes.h");
   return 0;
 }

@@ -1,3 +1,7 @@
+// plurals-explain's core for rule texts: each form in words, the warnings
+// about what was ignored or looks wrong, the expected-forms string, and
+// the report as the tool prints it. Gettext headers and expressions are
+// explain_gettext.cpp.
 #include "explain.h"
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "explain_internal.h"
 #include "internal/expected_forms.h"
 #include "internal/expression.h"
 #include "internal/header_text.h"
@@ -24,7 +29,6 @@ constexpr uint32_t kTop = 0xFFFFFFFFu;
 // own budget (a rule whose moduli divide 100 needs a few hundred).
 using plurals_expression::kWitnessBudget;
 
-std::string Num(uint64_t v) { return std::to_string(v); }
 
 // The text between `begin` and `end` without the whitespace around it.
 std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::size_t* first) {
@@ -101,9 +105,6 @@ bool FormsTaken(const Plurals& p, std::vector<bool>& taken) {
   });
 }
 
-void Warn(Explanation& e, const char* name, std::size_t offset, const std::string& message) {
-  e.warnings.push_back(Warning{name, offset, message});
-}
 
 std::string Ordinal(int i) {
   static const char* const kNames[] = {"first", "second", "third"};
@@ -204,6 +205,19 @@ void CheckForms(const plurals_scan::Reading& r, Explanation& e) {
 
 using plurals_expected_forms::Position;
 
+
+
+
+}  // namespace
+
+namespace internal {
+
+std::string Num(uint64_t v) { return std::to_string(v); }
+
+void Warn(Explanation& e, const char* name, std::size_t offset, const std::string& message) {
+  e.warnings.push_back(Warning{name, offset, message});
+}
+
 // The shortest expected-forms string that gives the rule's form for every
 // n in 0..999, or false when none does (the rule is not a function of
 // n mod 100 above 19).
@@ -259,131 +273,7 @@ void DescribeForms(const Plurals& p, Explanation& e) {
   e.words.push_back(p.count == 0 ? "every number" : "every other number");
 }
 
-std::string RuleReason(const PluralsGettext& g) {
-  switch (g.rule_reason) {
-    case PLURALS_RULE_NOT_PROVEN:
-      return "not proven: n appears other than as n % K, compared with a constant or as a truth value";
-    case PLURALS_RULE_BEYOND_NPLURALS:
-      return "count " + Num(g.reason_count) + " gives a value beyond nplurals";
-    case PLURALS_RULE_NOT_ONE_RANGE:
-      return "form " + Num(g.reason_form) + " is not one range: no range takes its counts and leaves " +
-             Num(g.reason_count) + " (form " + std::to_string(PluralsGettextForm(&g, g.reason_count)) +
-             ") alone";
-    default:
-      return PluralsGettextRuleReason(g.rule_reason);
-  }
-}
-
-// Where the expression begins in a header value: after "plural=".
-std::size_t ExpressionStart(const char* text) {
-  const char* plural = std::strstr(text, "plural=");
-  return plural ? static_cast<std::size_t>(plural - text) + 7 : 0;
-}
-
-void CheckGettext(const char* text, const PluralsGettext& g, Explanation& e) {
-  PluralsGettextFacts f;
-  PluralsGettextAnalyze(&g, &f);
-  const std::size_t at = ExpressionStart(text);
-  const std::string checked = f.proven ? "" : " (of the counts checked; not proven for every count)";
-  // Why the proof does not decide it: the expression's structure, or (the
-  // structure is covered) the counts that would decide it.
-  if (!f.proven && !g.covered)
-    Warn(e, "not-proven", at,
-         "n appears other than as n % K, compared with a constant or as a truth value: what follows comes "
-         "from the counts checked, not from every count");
-  else if (!f.proven)
-    Warn(e, "not-proven", at,
-         "the proof covers the expression, but deciding it takes more than " + Num(kWitnessBudget) +
-             " counts, or counts of 2^32 and more: what follows comes from the counts checked, not from "
-             "every count");
-  if (f.beyond)
-    Warn(e, "beyond-nplurals", at,
-         "count " + Num(f.first_beyond) + " gives " + std::to_string(PluralsGettextValue(&g, f.first_beyond, nullptr)) +
-             ", not below nplurals " + Num(g.nplurals) + "; gettext takes form 0 there" + checked);
-  if (f.divides_by_zero)
-    Warn(e, "division-by-zero", at,
-         "count " + Num(f.first_division_by_zero) +
-             " divides by zero; glibc stops the program there (SIGFPE), GNU libintl and this engine give form 0" + checked);
-  uint32_t used = 0;
-  for (uint32_t k = 0; k < g.nplurals; ++k) {
-    if (f.reached[k / 32] & (uint32_t{1} << (k % 32))) {
-      used = k + 1;
-      continue;
-    }
-    Warn(e, "unreachable-form", at, "no count gives form " + Num(k) + checked);
-  }
-  if (f.largest + 1 != g.nplurals && !f.beyond)
-    Warn(e, "nplurals-mismatch", at,
-         "nplurals is " + Num(g.nplurals) + ", but the expression gives only " +
-             (used <= 1 ? std::string("form 0") : "forms 0.." + Num(used - 1)) + checked);
-  else if (f.beyond)
-    Warn(e, "nplurals-mismatch", at,
-         "nplurals is " + Num(g.nplurals) + ", but the expression gives values up to " +
-             std::to_string(f.largest) + checked);
-}
-
-}  // namespace
-
-std::string CompareWithCldr(const PluralsGettext& g, const char* locale) {
-  const PluralsCldr* cldr = PluralsFindCldr(locale, PLURALS_CARDINAL);
-  if (!cldr) return "cldr: no CLDR rule for " + Quote(locale);
-  PluralsGettext c;
-  PluralsCldrRule(locale, PLURALS_CARDINAL, &c);
-  std::vector<std::string> names;
-  for (std::size_t at = 0, next; at < std::strlen(cldr->categories); at = next + 1) {
-    next = std::strcspn(cldr->categories + at, " ") + at;
-    names.emplace_back(cldr->categories + at, next - at);
-  }
-  auto name = [&names](int form) {
-    return form >= 0 && static_cast<std::size_t>(form) < names.size() ? names[static_cast<std::size_t>(form)]
-                                                                         : std::string("?");
-  };
-  const std::string whose = "CLDR's cardinal rule for " + std::string(cldr->locale);
-  PluralsComparison v;
-  switch (PluralsGettextCompare(&g, &c, nullptr, &v)) {
-    case PLURALS_SAME:
-      return "cldr: the same as " + whose;
-    case PLURALS_RENUMBERED: {
-      std::string map;
-      for (uint32_t f = 0; f < g.nplurals; ++f)
-        if (v.mapping[f] >= 0)
-          map += (map.empty() ? "" : ", ") + std::string("form ") + Num(f) + " is CLDR form " +
-                 std::to_string(v.mapping[f]) + " (" + name(v.mapping[f]) + ")";
-      return "cldr: the same split of counts as " + whose + ", numbered otherwise: " + map;
-    }
-    case PLURALS_DIFFERENT:
-      return "cldr: differs from " + whose + " at n = " + Num(v.count) + ": form " + std::to_string(v.form_a) +
-             " here, CLDR form " + std::to_string(v.form_b) + " (" + name(v.form_b) + ")";
-    default:
-      return "cldr: not proven the same as " + whose;
-  }
-}
-
-std::string CompareWithLanguage(const PluralsGettext& g, const char* locale) {
-  const PluralsLanguage* entry = PluralsFindAnyLanguage(locale);
-  PluralsGettext want;
-  if (!entry || !PluralsLanguageRule(locale, &want)) return "language: no built-in rule for " + Quote(locale);
-  const std::string whose = "the rule of " + std::string(entry->code) + " (nplurals=" +
-                            std::to_string(entry->nplurals) + "; plural=" + entry->plural + ")";
-  PluralsComparison v;
-  switch (PluralsGettextCompare(&g, &want, nullptr, &v)) {
-    case PLURALS_SAME:
-      return "language: the same as " + whose;
-    case PLURALS_RENUMBERED: {
-      std::string map;
-      for (uint32_t f = 0; f < g.nplurals; ++f)
-        if (v.mapping[f] >= 0)
-          map += (map.empty() ? "" : ", ") + std::string("form ") + Num(f) + " is its form " +
-                 std::to_string(v.mapping[f]);
-      return "language: the same split of counts as " + whose + ", numbered otherwise: " + map;
-    }
-    case PLURALS_DIFFERENT:
-      return "language: differs from " + whose + " at n = " + Num(v.count) + ": form " + std::to_string(v.form_a) +
-             " here, form " + std::to_string(v.form_b) + " there";
-    default:
-      return "language: not proven the same as " + whose;
-  }
-}
+}  // namespace internal
 
 int FormFromExpected(uint32_t n, const std::string& s) {
   if (s.empty()) return 0;
@@ -408,181 +298,6 @@ Explanation Explain(const char* rule) {
   if (PluralsWriteGettext(&p, expression, sizeof expression) >= 0)
     e.header = plurals_header_text::Text(e.forms, expression);
   return e;
-}
-
-namespace {
-
-// Explains the record in e.selector, read from `text`.
-void DescribeGettext(const char* text, Explanation& e) {
-  PluralsGettextFindRule(&e.selector);  // the tool shows the rule, where one is equal
-  const PluralsGettext& g = e.selector;
-  e.forms = static_cast<int>(g.nplurals);
-  if (g.rule_reason == PLURALS_RULE_FOUND) {
-    e.rules = g.rule;
-    DescribeForms(g.rule, e);
-    char cfg[PLURALS_WRITE_CFG_SIZE];
-    PluralsWriteCfg(&g.rule, cfg, sizeof cfg);
-    e.rule_line = "rule: " + Quote(cfg);
-  } else {
-    e.rule_line = "rule: none (" + RuleReason(g) + ")";
-  }
-  CheckGettext(text, g, e);
-  e.has_expected = ShortestExpected(g, e.expected);
-}
-
-std::string ByteAt(const PluralsHeader& info, const char* header, std::size_t length) {
-  std::string s = "at byte " + std::to_string(info.at);
-  if (info.at < length && header[info.at] != '\0') s += " (" + Quote(std::string(1, header[info.at])) + ")";
-  return s;
-}
-
-// This library's own bound behind a PLURALS_GETTEXT_... code.
-std::string Bound(int code) {
-  switch (code) {
-    case PLURALS_GETTEXT_TOO_LONG:
-      return "an expression of at most " + std::to_string(PLURALS_HEADER_MAX_EXPRESSION) + " bytes";
-    case PLURALS_GETTEXT_TOO_DEEP:
-      return "nesting of at most " + std::to_string(PLURALS_GETTEXT_MAX_DEPTH);
-    case PLURALS_GETTEXT_TOO_COMPLEX:
-      return "at most " + std::to_string(PLURALS_GETTEXT_MAX_CODE) + " instructions";
-    default:
-      return PluralsGettextError(code);
-  }
-}
-
-}  // namespace
-
-std::string HeaderVerdict(const PluralsHeader& info, const char* header, std::size_t length) {
-  const std::string fallback = ": glibc's fallback applies, n != 1 with 2 forms";
-  switch (info.status) {
-    case PLURALS_HEADER_READ:
-      if (info.nplurals == 0)
-        return "nplurals is 0: glibc reads it and shows msgstr[0] for every count (served as 1 form)";
-      return "";
-    case PLURALS_HEADER_ABSENT:
-      return "no plural fields (no Plural-Forms, nplurals= or plural=): glibc uses n != 1 with 2 forms";
-    case PLURALS_HEADER_FALLBACK:
-      switch (info.code) {
-        case PLURALS_GETTEXT_NO_NPLURALS:
-          if (info.plural_at == PLURALS_HEADER_NONE)
-            return "the Plural-Forms value at byte " + std::to_string(info.at) + " has neither nplurals= nor plural=" +
-                   fallback;
-          return "plural= at byte " + std::to_string(info.at) + " has no nplurals= anywhere in the header" + fallback;
-        case PLURALS_GETTEXT_NO_PLURAL:
-          return "nplurals= at byte " + std::to_string(info.at) + " has no plural= anywhere in the header" + fallback;
-        case PLURALS_GETTEXT_BAD_NPLURALS:
-          return "nplurals= is not followed by a number " + ByteAt(info, header, length) + fallback;
-        default:
-          return std::string(PluralsGettextError(info.code)) + " " + ByteAt(info, header, length) +
-                 " in the plural expression" + fallback;
-      }
-    case PLURALS_HEADER_TRAPS:
-      return "division by zero " + ByteAt(info, header, length) +
-             ": glibc reads the rule but stops the program (SIGFPE) wherever that division is reached; GNU libintl "
-             "(0.22.3 on) and this library give form 0 there";
-    case PLURALS_HEADER_BEYOND:
-      if (info.code == PLURALS_GETTEXT_BAD_NPLURALS)
-        return "nplurals " + std::to_string(info.nplurals) + " " + ByteAt(info, header, length) +
-               " is above this library's own bound of " + std::to_string(PLURALS_GETTEXT_MAX_FORMS) +
-               " forms, not gettext's (glibc reads it): served with " + std::to_string(PLURALS_GETTEXT_MAX_FORMS) +
-               " forms, a value beyond them gives form 0";
-      return std::string(PluralsGettextError(info.code)) + " " + ByteAt(info, header, length) +
-             ": beyond this library's own bound (" + Bound(info.code) +
-             "), not gettext's; glibc reads it, this library serves n != 1 with 2 forms instead";
-    default:
-      return PluralsHeaderStatus(info.status);
-  }
-}
-
-namespace {
-
-// A header whose nplurals is above the bound is served with the bound's
-// forms: what the served record says of its forms is said of the header's
-// nplurals instead.
-void SayOfHeaderNplurals(const PluralsHeader& info, Explanation& e) {
-  std::vector<Warning> kept;
-  for (const Warning& w : e.warnings)
-    if (w.name != "unreachable-form" && w.name != "nplurals-mismatch") kept.push_back(w);
-  e.warnings = kept;
-  PluralsGettextFacts f;
-  PluralsGettextAnalyze(&e.selector, &f);
-  Warn(e, "nplurals-mismatch", info.at,
-       "nplurals is " + std::to_string(info.nplurals) + ", but the expression gives values up to " +
-           std::to_string(f.largest) + (f.proven ? "" : " (of the counts checked; not proven for every count)"));
-}
-
-}  // namespace
-
-bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& at) {
-  e = Explanation{};
-  e.gettext = true;
-  error = PluralsReadGettext(&e.selector, text, &at);
-  if (error < 0) return false;
-  DescribeGettext(text, e);
-  return true;
-}
-
-bool ExplainGettextText(const char* text, Explanation& e, PluralsHeader& info, std::string& why) {
-  const std::size_t length = std::strlen(text);
-  e = Explanation{};
-  e.gettext = true;
-  info = PluralsHeader{};
-  if (!std::strstr(text, "plural=") && !std::strstr(text, "nplurals=")) {
-    // A bare expression: read as one, though no catalog header holds it so.
-    int error = 0;
-    std::size_t at = 0;
-    if (!ExplainGettext(text, e, error, at)) {
-      why = std::string(PluralsGettextError(error)) + " at byte " + std::to_string(at);
-      return false;
-    }
-    e.notes.push_back(
-        "note: a bare expression; as a catalog's Plural-Forms value glibc would not read it (no nplurals=, no "
-        "plural=) and would use n != 1 with 2 forms");
-    return true;
-  }
-  PluralsReadHeader(&e.selector, text, length, &info);
-  if (info.status == PLURALS_HEADER_FALLBACK ||
-      (info.status == PLURALS_HEADER_BEYOND && info.code != PLURALS_GETTEXT_BAD_NPLURALS)) {
-    why = HeaderVerdict(info, text, length);
-    return false;
-  }
-  DescribeGettext(text, e);
-  const std::string verdict = HeaderVerdict(info, text, length);
-  if (info.status == PLURALS_HEADER_BEYOND) {
-    SayOfHeaderNplurals(info, e);
-    Warn(e, "beyond-bounds", info.at, verdict);
-  } else if (info.status == PLURALS_HEADER_READ && !verdict.empty()) Warn(e, "nplurals-mismatch", info.at, verdict);
-  else if (info.status == PLURALS_HEADER_TRAPS) e.notes.push_back("note: " + verdict);
-  return true;
-}
-
-void ExplainHeader(const std::string& header, Explanation& e, PluralsHeader& info) {
-  e = Explanation{};
-  e.gettext = true;
-  PluralsReadHeader(&e.selector, header.data(), header.size(), &info);
-  DescribeGettext(header.c_str(), e);
-  const std::string verdict = HeaderVerdict(info, header.data(), header.size());
-  switch (info.status) {
-    case PLURALS_HEADER_ABSENT:
-      e.notes.push_back("note: " + verdict);
-      break;
-    case PLURALS_HEADER_FALLBACK:
-      Warn(e, "glibc-fallback", info.at, verdict);
-      break;
-    case PLURALS_HEADER_TRAPS:
-      e.notes.push_back("note: " + verdict);
-      break;
-    case PLURALS_HEADER_BEYOND:
-      if (info.code == PLURALS_GETTEXT_BAD_NPLURALS) SayOfHeaderNplurals(info, e);
-      Warn(e, "beyond-bounds", info.at, verdict);
-      break;
-    default:
-      if (!verdict.empty()) Warn(e, "nplurals-mismatch", info.at, verdict);
-  }
-}
-
-std::string Unescape(const std::string& s) {
-  return tool::ExpandEscapes(s, tool::EscapeRules{false, false}, nullptr);  // \" and any other: the character
 }
 
 std::vector<std::string> NumbersByForm(const PluralsGettext& g, int forms, uint32_t upto) {
@@ -652,3 +367,4 @@ std::string Report(const char* text, const Explanation& e, uint32_t upto,
 }
 
 }  // namespace explain
+

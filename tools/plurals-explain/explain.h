@@ -61,19 +61,23 @@ std::string SamplesText(const PluralsSamples& s);
 // terminal raw.
 inline std::string Quote(const std::string& s) { return tool::QuoteC(s); }
 
+// The lines that say when a CLDR entry's rules last changed and what they
+// were, newest change first: "cldr-history: last changed in CLDR 42", then
+// each earlier rule with its versions, its categories, CLDR's text and its
+// Plural-Forms; or "cldr-history: unchanged since CLDR 36 (or before)".
+std::vector<std::string> CldrHistoryLines(const PluralsCldr* entry);
+
+// "language-table: ..." where the language table and CLDR's cardinal rule
+// give the locale's language a different number of forms (Vietnamese: 1
+// and 2), "" where they agree or either has no rule.
+std::string FormsDisagreement(const char* locale);
+
 // Reads `rule` through the engine's own scanner and explains it.
 Explanation Explain(const char* rule);
 
 // Reads a gettext header or bare expression and explains it; false with
 // the reader's error and byte offset when it does not read.
 bool ExplainGettext(const char* text, Explanation& e, int& error, std::size_t& at);
-
-// What a catalog header's reading means for its catalog, in words that
-// say whose rule it is: glibc's fallback (it uses n != 1 with 2 forms),
-// glibc's crash (SIGFPE), or this library's own bound; "" when the header
-// was read (PLURALS_HEADER_READ). The same words in plurals-explain and
-// plurals-lint. Byte offsets are into `header`.
-std::string HeaderVerdict(const PluralsHeader& info, const char* header, std::size_t length);
 
 // Reads `text` as plurals-explain --gettext does: a Plural-Forms value (or
 // any text with "plural=" or "nplurals=" in it) as glibc reads a catalog's

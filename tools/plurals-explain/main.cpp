@@ -24,6 +24,7 @@ const char kUsage[] =
     "       plurals-explain [--upto N] [--numbers N...] --gettext TEXT --lang LOCALE\n"
     "       plurals-explain [--upto N] [--numbers N...] --header HEADER [--lang LOCALE]\n"
     "       plurals-explain [--upto N] [--numbers N...] --cldr LOCALE | --ordinal LOCALE\n"
+    "       plurals-explain [--upto N] [--numbers N...] --cldr LOCALE --cldr-version V\n"
     "       plurals-explain --cldr LOCALE --range A B\n"
     "       plurals-explain -h | --help | --version\n";
 
@@ -50,6 +51,10 @@ const char kHelp[] =
     "  --cldr LOCALE    the CLDR cardinal rule of a locale, each form named by\n"
     "                   its category\n"
     "  --ordinal LOCALE the CLDR ordinal rule of a locale (1st, 2nd, 3rd)\n"
+    "                   (both say when the locale's rules last changed in CLDR\n"
+    "                   and what they were before, with the versions)\n"
+    "  --cldr-version V with --cldr or --ordinal: the rule as CLDR version V had\n"
+    "                   it (36 to the table's, \"41\" or \"41.0\")\n"
     "                   (both show each form's samples; their --numbers also\n"
     "                   take decimals, \"1.5\", \"1.0\", \"-2.5\", \"1.2c6\", each\n"
     "                   printed with its category: \"1.5: one\")\n"
@@ -119,6 +124,7 @@ struct Options {
   std::vector<uint64_t> numbers;
   std::vector<std::string> texts;  // --numbers as given, decimals too (CLDR's rules take them)
   const char* range[2] = {nullptr, nullptr};
+  int cldr_version = 0;  // 0: the table's
 };
 
 // An exit status, or none yet: the run goes on.
@@ -147,6 +153,16 @@ int TakeOption(int argc, char** argv, int& i, bool& in_numbers, Options& o) {
     if (o.cldr) return Usage("give one of --cldr and --ordinal");
     o.cldr = argv[i];
     o.cldr_type = std::strcmp(arg, "--ordinal") == 0 ? PLURALS_ORDINAL : PLURALS_CARDINAL;
+  } else if (std::strcmp(arg, "--cldr-version") == 0) {
+    uint64_t v = 0;
+    std::string text = ++i == argc ? "" : argv[i];
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+    if (!ParseCount(text.c_str(), v) || v < static_cast<uint64_t>(PluralsCldrOldestVersion()) ||
+        v > static_cast<uint64_t>(std::atoi(PluralsCldrVersion())))
+      return Usage(("--cldr-version takes a CLDR version from " + std::to_string(PluralsCldrOldestVersion()) +
+                    " to " + std::to_string(std::atoi(PluralsCldrVersion())))
+                       .c_str());
+    o.cldr_version = static_cast<int>(v);
   } else if (std::strcmp(arg, "--gettext") == 0) {
     if (++i == argc) return Usage("--gettext takes a Plural-Forms header or expression");
     o.gettext = argv[i];
@@ -208,6 +224,7 @@ int CheckSources(const Options& o) {
     return Usage("give one of a rule, --gettext, --header, --lang and --cldr or --ordinal");
   if (o.range[0] && (!o.cldr || o.cldr_type != PLURALS_CARDINAL))
     return Usage("--range takes --cldr LOCALE (CLDR's ranges are cardinal)");
+  if (o.cldr_version && !o.cldr) return Usage("--cldr-version takes --cldr LOCALE or --ordinal LOCALE");
   if (!o.cldr && o.texts.size() != o.numbers.size())
     return Usage("decimals in --numbers need --cldr or --ordinal; other rules take whole counts");
   return kGoOn;
@@ -226,15 +243,29 @@ struct Subject {
 
 std::string HeaderLine(uint32_t nplurals, const char* plural) { return plurals_header_text::Text(nplurals, plural); }
 
-// The CLDR rule of --cldr or --ordinal, with its first line printed.
+// The CLDR rule of --cldr or --ordinal (of --cldr-version, where given),
+// with its first line printed.
 int LookUpCldr(const Options& o, Subject& s) {
-  const PluralsCldr* found = PluralsFindCldr(o.cldr, o.cldr_type);
-  if (!found) {
+  const PluralsCldr* current = PluralsFindCldr(o.cldr, o.cldr_type);
+  if (!current) {
     std::fprintf(stderr, "plurals-explain: no CLDR rule for the locale %s\n", explain::Quote(o.cldr).c_str());
     return 2;
   }
+  const PluralsCldr* found = o.cldr_version ? PluralsFindCldrVersion(o.cldr, o.cldr_type, o.cldr_version) : current;
+  if (!found) {
+    std::fprintf(stderr, "plurals-explain: CLDR %d has no rule for the locale %s\n", o.cldr_version,
+                 explain::Quote(o.cldr).c_str());
+    for (const std::string& line : explain::CldrHistoryLines(current)) std::fprintf(stderr, "%s\n", line.c_str());
+    return 2;
+  }
+  if (o.range[0] && found != current) {
+    std::fprintf(stderr, "plurals-explain: --range has CLDR %s's ranges only, and CLDR %d's rule for %s is another\n",
+                 PluralsCldrVersion(), o.cldr_version, explain::Quote(o.cldr).c_str());
+    return 2;
+  }
   PluralsGettext rule;
-  if (PluralsCldrRule(o.cldr, o.cldr_type, &rule) != found->nplurals) return 2;
+  const std::string whole_rule = HeaderLine(found->nplurals, found->plural);
+  if (PluralsReadGettext(&rule, whole_rule.c_str(), nullptr) != found->nplurals) return 2;
   for (int f = 0; f < found->nplurals; ++f) {
     PluralsSamples samples;
     PluralsCldrSamples(found, PluralsCldrCategory(found, f), 6, &samples);
@@ -276,8 +307,15 @@ int LookUpCldr(const Options& o, Subject& s) {
     s.number_lines.push_back(std::string(o.range[0]) + "\u2013" + o.range[1] + ": " +
                              PluralsCategoryName(PluralsCldrRange(found, a, b)));
   }
+  const std::string version = o.cldr_version ? std::to_string(o.cldr_version) : PluralsCldrVersion();
   std::printf("cldr: %s %s (CLDR %s, for %s)\n", found->locale, o.cldr_type == PLURALS_ORDINAL ? "ordinal" : "cardinal",
-              PluralsCldrVersion(), explain::Quote(o.cldr).c_str());
+              version.c_str(), explain::Quote(o.cldr).c_str());
+  s.notes.push_back(std::string("cldr-rule: ") + explain::Quote(PluralsCldrRuleText(found)));
+  for (const std::string& line : explain::CldrHistoryLines(current)) s.notes.push_back(line);
+  if (o.cldr_type == PLURALS_CARDINAL && found == current) {
+    const std::string forms = explain::FormsDisagreement(o.cldr);
+    if (!forms.empty()) s.notes.push_back(forms);
+  }
   s.header = HeaderLine(found->nplurals, found->plural);
   std::stringstream names(found->categories);
   for (std::string name; names >> name;) s.categories.push_back(name);
@@ -297,6 +335,8 @@ int LookUpLanguage(const Options& o, Subject& s) {
   s.compare_with = o.lang;
   if (TextGiven(o)) return kGoOn;
   std::printf("language: %s (for %s)\n", found->code, explain::Quote(o.lang).c_str());
+  const std::string forms = explain::FormsDisagreement(o.lang);
+  if (!forms.empty()) s.notes.push_back(forms);
   s.header = HeaderLine(found->nplurals, found->plural);
   if (found->cfg) s.rule = found->cfg;
   else s.gettext_text = s.header;

@@ -12,7 +12,8 @@
 #include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
-#include "explain.h"
+#include "cldr_history.h"
+#include "header_verdict.h"
 #include "internal/header_text.h"
 #include "text.h"
 #include "tsv.h"
@@ -381,7 +382,7 @@ HeaderRule ReadHeaderRule(const Catalog& c) {
   h.has_header = c.has_header;
   // No header entry reads as an empty one: glibc's n != 1, 2 forms.
   PluralsReadHeader(&h.rule, c.header.data(), c.header.size(), &h.info);
-  h.verdict = c.has_header ? explain::HeaderVerdict(h.info, c.header.data(), c.header.size()) : "";
+  h.verdict = c.has_header ? tool::HeaderVerdict(h.info, c.header.data(), c.header.size()) : "";
   // What glibc takes the number of forms to be, for the messages.
   h.nplurals = h.info.status == PLURALS_HEADER_READ || h.info.status == PLURALS_HEADER_TRAPS ||
                        (h.info.status == PLURALS_HEADER_BEYOND && h.info.code == PLURALS_GETTEXT_BAD_NPLURALS)
@@ -466,6 +467,11 @@ std::vector<Finding> Lint(const Catalog& c, const std::string& path, const Known
     out.push_back(Finding{path, c.header_line, level, item.name,
                           item.message + " (" + Plural(plurals, "plural message", "plural messages") + ")", plurals});
   }
+  // A rule that an earlier CLDR version gave the language: a note.
+  const std::string history = refused ? "" : CldrHistoryMessage(key, language, served, cache.cldr_history);
+  if (!history.empty())
+    out.push_back(Finding{path, c.header_line, Severity::kNote, "cldr-history",
+                          history + " (" + Plural(plurals, "plural message", "plural messages") + ")", plurals});
   for (const Message& m : c.messages)
     if (m.plural) MessageFindings(m, r, path, out);
   return out;

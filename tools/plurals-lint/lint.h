@@ -93,6 +93,7 @@ struct VerdictCache {
   std::map<std::string, RuleVerdict> verdicts;
   std::map<std::string, std::string> advice;
   std::map<std::string, std::vector<PluralsGettext>> variants;  // each language's, read once (n != 1 if not)
+  std::map<std::string, std::string> cldr_history;  // each header's cldr-history message (cldr_history.h)
 };
 
 // The language a catalog is for: its header's Language field (a code, or

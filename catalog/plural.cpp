@@ -1,0 +1,185 @@
+// The header's plural rule, read for selection without the proof: the
+// fields found as glibc finds them (and as the library's header reader,
+// PluralsReadHeader, finds them), then a known real rule's table
+// (generated/known_headers.cpp), or else the expression's own compiled
+// program, exact for every count and never trapping. Selection gives what
+// PluralsReadHeader's record gives for every header and count; what the
+// proof adds (whether a table or a rule serves, the reading's details) is
+// PluralsCatalogGetInfo's, which a program that only looks up never links.
+#include <cstring>
+
+#include "internal/canonical.h"
+#include "internal/catalog.h"
+#include "internal/code.h"
+#include "internal/run.h"
+
+namespace plurals_catalog {
+namespace {
+
+// The header as glibc sees it: the bytes before the first NUL, at most
+// `length` of them.
+size_t Extent(const char* header, size_t length) {
+  const void* nul = std::memchr(header, '\0', length);
+  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - header) : length;
+}
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// strstr within `size` bytes: the offset of the first `word`, or kNone.
+size_t Search(const char* text, size_t size, const char* word) {
+  const size_t w = std::strlen(word);
+  for (size_t at = 0; at + w <= size; ++at)
+    if (text[at] == word[0] && std::memcmp(text + at, word, w) == 0) return at;
+  return kNone;
+}
+
+// glibc's isspace() in the C locale, which a catalog's header is read in.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The expression copied for the compiler, NUL-terminated, with a number
+// too large for 64 bits written as the value glibc's lexer gives it
+// (wrapped modulo 2^64), with leading zeros to keep its length.
+void Wrap(char* out, const char* expression, size_t length) {
+  std::memcpy(out, expression, length);
+  out[length] = '\0';
+  for (size_t i = 0; i < length;) {
+    if (!(out[i] >= '0' && out[i] <= '9')) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    uint64_t wrapped = 0;
+    bool overflow = false;
+    for (; end < length && out[end] >= '0' && out[end] <= '9'; ++end) {
+      const uint64_t digit = static_cast<uint64_t>(out[end] - '0');
+      if (wrapped > (UINT64_MAX - digit) / 10) overflow = true;
+      wrapped = wrapped * 10 + digit;
+    }
+    if (overflow)
+      for (size_t k = end; k > i; --k) {
+        out[k - 1] = static_cast<char>('0' + wrapped % 10);
+        wrapped /= 10;
+      }
+    i = end;
+  }
+}
+
+}  // namespace
+
+bool FindKnown(uint32_t nplurals, const char* canonical, size_t length, FormTable* out) {
+  size_t bottom = 0, top = kKnownHeaderCount;
+  while (bottom < top) {
+    const size_t mid = (bottom + top) / 2;
+    const KnownHeader& h = kKnownHeaders[mid];
+    int c = static_cast<int>(h.nplurals) - static_cast<int>(nplurals);
+    if (c == 0) {
+      const size_t common = h.length < length ? h.length : length;
+      c = std::memcmp(kKnownText + h.text, canonical, common);
+      if (c == 0) c = h.length < length ? -1 : h.length > length ? 1 : 0;
+    }
+    if (c < 0) {
+      bottom = mid + 1;
+    } else if (c > 0) {
+      top = mid;
+    } else {
+      const KnownSelector& s = kKnownSelectors[h.selector];
+      size_t at = 0;
+      for (uint32_t r = 0; r < s.run_count; ++r) {
+        const uint8_t form = kKnownRuns[s.runs + 2 * r], run = kKnownRuns[s.runs + 2 * r + 1];
+        for (uint32_t i = 0; i < run && at < 200; ++i) out->form[at++] = form;
+      }
+      if (at != 200) return false;  // generated whole; never short
+      out->from = s.from;
+      out->residue = s.residue;
+      out->inverse = s.inverse;
+      out->limit = s.limit;
+      out->active = s.active;
+      out->shift = s.shift;
+      out->except_form = s.except_form;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReadPlural(PluralsCatalog* c) {
+  // glibc's fallback, unless the header says otherwise.
+  c->plural_kind = kPluralNotOne;
+  c->nplurals = 2;
+  c->table_below = 0;
+  c->excepted_below = 0;
+  if (c->header == nullptr) return;
+  const char* header = c->header;
+  const size_t size = Extent(header, c->header_length);
+  const size_t nplurals_at = Search(header, size, "nplurals=");
+  const size_t plural = Search(header, size, "plural=");
+  if (nplurals_at == kNone || plural == kNone) return;
+  const size_t plural_at = plural + 7;
+  size_t end = plural_at;
+  while (end < size && header[end] != ';' && header[end] != '\n') ++end;
+  const size_t plural_length = end - plural_at;
+  // The number, as glibc's strtoul reads it.
+  size_t at = nplurals_at + 9;
+  while (at < size && IsSpace(header[at])) ++at;
+  if (!(at < size && header[at] >= '0' && header[at] <= '9')) return;
+  uint64_t nplurals = 0;
+  for (; at < size && header[at] >= '0' && header[at] <= '9'; ++at) {
+    const uint64_t digit = static_cast<uint64_t>(header[at] - '0');
+    nplurals = nplurals > (UINT64_MAX - digit) / 10 ? UINT64_MAX : nplurals * 10 + digit;
+  }
+  if (plural_length > PLURALS_HEADER_MAX_EXPRESSION) return;
+  // The forms selection keeps: nplurals within the bound, the bound above it
+  // (each count its value below it, else form 0), 1 for nplurals=0.
+  const uint32_t forms = nplurals == 0                           ? 1
+                         : nplurals > PLURALS_GETTEXT_MAX_FORMS ? PLURALS_GETTEXT_MAX_FORMS
+                                                                : static_cast<uint32_t>(nplurals);
+  if (nplurals >= 1 && nplurals <= PLURALS_GETTEXT_MAX_FORMS) {
+    char canonical[kCanonicalMax];
+    const size_t length = Canonical(header + plural_at, plural_length, canonical);
+    if (length != 0) {
+      if (FindKnown(forms, canonical, length, &c->table)) {
+        c->plural_kind = kPluralKnown;
+        c->nplurals = forms;
+        const FormTable& t = c->table;
+        const uint64_t below32 = uint64_t{1} << 32;
+        if (!t.active) {
+          c->table_below = below32;
+        } else if (t.from < below32 && t.limit != 0 && t.shift < 32) {
+          // Below `from` no count is excepted; from it up to 2^32, the
+          // exception's test in 32 bits (the modulus, UINT64_MAX / limit,
+          // is below 2^32: its inverse modulo 2^32 is the low half).
+          const uint64_t modulus = UINT64_MAX / t.limit;
+          c->table_below = t.from;
+          if (modulus < below32) {
+            c->excepted_below = below32;
+            c->except32_residue = static_cast<uint32_t>(t.residue);
+            c->except32_inverse = static_cast<uint32_t>(t.inverse);
+            c->except32_limit = static_cast<uint32_t>(UINT32_MAX / modulus);
+          }
+        }
+        return;
+      }
+    }
+  }
+  char text[PLURALS_HEADER_MAX_EXPRESSION + 1];
+  Wrap(text, header + plural_at, plural_length);
+  std::memset(&c->expression, 0, sizeof c->expression);
+  size_t error_at = 0;
+  const int error = plurals_expression::Compile(c->expression, text, 0, &error_at);
+  // A division by a constant zero is served: form 0 wherever the
+  // evaluation reaches it (GNU libintl's answer; glibc traps).
+  if (error != 0 && error != PLURALS_GETTEXT_DIVISION_BY_ZERO) return;
+  c->nplurals = forms;
+  c->expression.nplurals = forms;
+  c->plural_kind = nplurals == 0 ? kPluralZero : kPluralExpression;
+}
+
+int FormOther(const PluralsCatalog* c, uint64_t n) {
+  if (c->plural_kind == kPluralKnown) return TableForm(c->table, n);
+  if (c->plural_kind == kPluralNotOne) return n != 1;
+  if (c->plural_kind == kPluralZero) return 0;
+  const uint64_t v = plurals_expression::Run(c->expression, n, nullptr);
+  return v < c->nplurals ? static_cast<int>(v) : 0;
+}
+
+}  // namespace plurals_catalog
