@@ -33,6 +33,16 @@ namespace fs = std::filesystem;
 const std::string kRoot = std::string(TEMP_DIR) + "/msgfmt_" + std::to_string(getpid());
 const std::string kData = std::string(PLURALS_TEST_DATA) + "/msgfmt";
 
+// The process's folder goes when the tests are done.
+class RemoveRoot : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(kRoot, ec);
+  }
+};
+const auto* const kRemoveRoot = ::testing::AddGlobalTestEnvironment(new RemoveRoot);
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -455,5 +465,50 @@ TEST(AgainstMsgfmt, RuntimeAndGlibcReadTheToolsFiles) {
   }
   EXPECT_GT(lookups, 1000);
 }
+
+#ifdef PLURALS_INTL_CLIENT_GLIBC
+// The same lookups on the tool's files through glibc and through the
+// project's libintl: one client program, linked with each.
+TEST(AgainstMsgfmt, LibintlReadsTheToolsFilesAsGlibc) {
+  NEED_MSGFMT();
+  const std::string dir = kRoot + "/intl";
+  fs::create_directories(dir + "/xx/LC_MESSAGES");
+  std::vector<std::string> sources = {kData + "/sysdep.po", kData + "/escapes.po"};
+  const std::string pl = "/usr/share/locale/pl/LC_MESSAGES/coreutils.mo";
+  if (fs::exists(pl) && Shell("msgunfmt " + Quoted(pl) + " -o " + Quoted(kRoot + "/intl-pl.po")))
+    sources.push_back(kRoot + "/intl-pl.po");
+  int compared = 0;
+  for (const std::string& source : sources) {
+    const std::string mo = dir + "/xx/LC_MESSAGES/demo.mo";
+    ASSERT_TRUE(Shell(std::string(PLURALS_MSGFMT) + " -o " + Quoted(mo) + " " + Quoted(source))) << source;
+    PluralsCatalog* c = nullptr;
+    PluralsCatalogStatus st{};
+    ASSERT_EQ(PluralsCatalogOpenFile(&c, mo.c_str(), &st), 0) << source;
+    std::string args = "setlocale LC_ALL '' textdomain demo bind demo " + Quoted(dir);
+    PluralsCatalogMessage m;
+    for (std::size_t i = 0; i < 300 && PluralsCatalogEntry(c, i, &m); ++i) {
+      const std::string original(m.original, m.original_length);
+      const std::size_t nul = original.find('\0');
+      const std::string key = original.substr(0, nul);
+      if (key.empty()) continue;
+      if (nul == std::string::npos) {
+        args += " gettext " + Quoted(key);
+      } else {
+        for (const char* n : {"1", "2", "5", "22"})
+          args += " ngettext " + Quoted(key) + " " + Quoted(original.substr(nul + 1)) + " " + n;
+      }
+      ++compared;
+    }
+    PluralsCatalogClose(c);
+    const std::string env = "env LC_ALL=C.UTF-8 LANGUAGE=xx ";
+    const std::string glibc = kRoot + "/intl-glibc.out", ours = kRoot + "/intl-ours.out";
+    ASSERT_EQ(std::system((env + PLURALS_INTL_CLIENT_GLIBC + " " + args + " > " + Quoted(glibc)).c_str()), 0);
+    ASSERT_EQ(std::system((env + PLURALS_INTL_CLIENT_LINKED + " " + args + " > " + Quoted(ours)).c_str()), 0);
+    EXPECT_EQ(Slurp(glibc), Slurp(ours)) << source;
+    EXPECT_NE(Slurp(glibc).find(" = "), std::string::npos) << source;
+  }
+  EXPECT_GT(compared, 100);
+}
+#endif
 
 }  // namespace
