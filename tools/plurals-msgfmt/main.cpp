@@ -255,7 +255,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!out.empty() && !WriteFile(output, msgfmt::WriteMo(std::move(out), options))) {
-    std::fprintf(stderr, "plurals-msgfmt: error while writing \"%s\" file: %s\n", output.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "plurals-msgfmt: error while opening \"%s\" for writing: %s\n", output.c_str(),
+                 std::strerror(errno));
     return 1;
   }
   if (fatal) {
