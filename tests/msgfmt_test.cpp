@@ -330,6 +330,32 @@ TEST(AgainstMsgfmt, NothingWrittenOnErrors) {
   EXPECT_EQ(left, 0);
 }
 
+// An output that is a symbolic link is written through, and a pipe (as
+// /dev/null would be) in place: neither is replaced by a file.
+TEST(Output, LinksAndPipesStayWhatTheyAre) {
+  const std::string dir = kRoot + "/output";
+  fs::create_directories(dir);
+  const std::string in = Quoted(kData + "/sysdep.po"), tool = PLURALS_MSGFMT;
+  ASSERT_EQ(std::system((tool + " -o - " + in + " > " + Quoted(dir + "/want.mo")).c_str()), 0);
+  const std::string want = Slurp(dir + "/want.mo");
+  ASSERT_FALSE(want.empty());
+
+  std::ofstream(dir + "/target.mo") << "old";
+  fs::create_symlink("target.mo", dir + "/link.mo");
+  ASSERT_EQ(std::system((tool + " -o " + Quoted(dir + "/link.mo") + " " + in).c_str()), 0);
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.mo"));
+  EXPECT_EQ(Slurp(dir + "/target.mo"), want);
+
+  const std::string fifo = dir + "/pipe";
+  ASSERT_EQ(std::system(("mkfifo " + Quoted(fifo)).c_str()), 0);
+  // A reader on the other end, then the tool writing into the pipe.
+  ASSERT_EQ(std::system(("(cat " + Quoted(fifo) + " > " + Quoted(dir + "/got.mo") + " &) ; " + tool + " -o " +
+                         Quoted(fifo) + " " + in + " && sleep 0.2").c_str()),
+            0);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Slurp(dir + "/got.mo"), want);
+}
+
 // The project's own catalogs: the tests' and the examples'.
 TEST(AgainstMsgfmt, ProjectCatalogs) {
   NEED_MSGFMT();

@@ -1,5 +1,6 @@
 // plurals-msgfmt: .po files in, the .mo file GNU msgfmt writes for them out.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,25 +77,44 @@ bool HasHeader(const po::File& file) {
 
 bool IsCFormat(const po::Message& m) { return po::HasFlag(m, "c-format") || po::HasFlag(m, "possible-c-format"); }
 
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Writes `data` to `path` through a temporary file beside it, so that a
-// failed run never leaves half a file.
-bool WriteFile(const std::string& path, const std::string& data) {
+// failed run never leaves half a file. A path that names something other
+// than a regular file (/dev/null, a pipe) is written in place, and a
+// symbolic link is followed: neither is replaced.
+bool WriteFile(std::string path, const std::string& data) {
   if (path == "-") return std::fwrite(data.data(), 1, data.size(), stdout) == data.size() && std::fflush(stdout) == 0;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* target = realpath(path.c_str(), nullptr)) {
+      path = target;
+      std::free(target);
+    }
+  }
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) return false;
+    const bool ok = WriteAll(fd, data);
+    return close(fd) == 0 && ok;
+  }
   std::string temp = path + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
   // The mode a new file gets (mkstemp makes it 0600).
   const mode_t mask = umask(0);
   umask(mask);
-  const bool ok = done == data.size() && fchmod(fd, 0666 & ~mask) == 0 && close(fd) == 0;
+  const bool ok = WriteAll(fd, data) && fchmod(fd, 0666 & ~mask) == 0 && close(fd) == 0;
   if (!ok || std::rename(name.data(), path.c_str()) != 0) {
     std::remove(name.data());
     return false;
