@@ -34,7 +34,7 @@ class MappedFile {
   void* map_ = nullptr;
 };
 
-// Reads the catalog at `path` (.po through libgettextpo, else .mo); false
+// Reads the catalog at `path` (.po through the tools' .po reader, else .mo); false
 // with `error` when it does not read.
 bool ReadCatalog(const std::string& path, Catalog& out, std::string& error);
 

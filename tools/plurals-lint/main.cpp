@@ -31,8 +31,8 @@ const char kUsage[] =
 
 const char kHelp[] =
     "\n"
-    "Reads each catalog's header and plural messages (.po through GNU gettext's\n"
-    "libgettextpo; .mo and .gmo directly; directories are walked, .pot files\n"
+    "Reads each catalog's header and plural messages (.po as msgfmt reads it;\n"
+    ".mo and .gmo directly; directories are walked, .pot files\n"
     "skipped; each file once, however many names reach it) and reports, one\n"
     "line each, FILE:LINE: warning: NAME: message for what shows wrong forms\n"
     "or loses translations at run time, FILE:LINE: note: NAME: message for\n"
