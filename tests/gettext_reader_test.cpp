@@ -17,6 +17,7 @@
 #include <plurals/plurals.h>
 #include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
 #include "counts.h"
@@ -152,6 +153,32 @@ TEST(GettextReader, RefusedButServedAsGettextServes) {
     EXPECT_EQ(at, c.error_at) << c.text;
     EXPECT_EQ(g.nplurals, c.nplurals) << c.text;
     for (const auto& [n, form] : c.forms) EXPECT_EQ(PluralsGettextForm(&g, n), form) << c.text << " at " << n;
+  }
+}
+
+// nplurals=0 is served as one form whose value is 0 for every count, by
+// both readers: msgstr[0] everywhere, and no value for a checker to call
+// beyond nplurals (the expression's own value, 5 at 5, is not served).
+TEST(GettextReader, NpluralsZeroServedAsOneFormOfValueZero) {
+  const std::string value = "nplurals=0; plural=n;";
+  const std::string header = "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + value + "\n";
+  PluralsGettext by_gettext, by_header;
+  EXPECT_EQ(PluralsReadGettext(&by_gettext, value.c_str(), nullptr), PLURALS_GETTEXT_BAD_NPLURALS);
+  PluralsHeader info;
+  EXPECT_EQ(PluralsReadHeader(&by_header, header.data(), header.size(), &info), 1);
+  EXPECT_EQ(info.nplurals, 0u);
+  for (const PluralsGettext* g : {&by_gettext, &by_header}) {
+    EXPECT_EQ(g->nplurals, 1u);
+    for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{5}, uint64_t{4294967296u}, UINT64_MAX}) {
+      int divided = 1;
+      EXPECT_EQ(PluralsGettextValue(g, n, &divided), 0u) << "at " << n;
+      EXPECT_EQ(divided, 0) << "at " << n;
+      EXPECT_EQ(PluralsGettextForm(g, n), 0) << "at " << n;
+    }
+    PluralsGettextFacts facts;
+    PluralsGettextAnalyze(g, &facts);
+    EXPECT_FALSE(facts.beyond);
+    EXPECT_EQ(facts.largest, 0u);
   }
 }
 
