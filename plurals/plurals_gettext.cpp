@@ -6,6 +6,7 @@
 #include "internal/expression.h"
 #include "internal/period.h"
 #include "internal/proof.h"
+#include "internal/read.h"
 #include "internal/rule_search.h"
 #include "internal/record.h"
 #include "internal/run.h"
@@ -14,121 +15,47 @@
 #include "internal/table.h"
 #include "internal/write.h"
 
-namespace plurals_expression {
+using namespace plurals_expression;
+
 namespace {
 
-// Reading a header or a bare expression: the fields found as glibc finds
-// them, then the stages in turn.
-
-// strstr within a text known to end at its NUL.
-const char* FindWord(const char* text, const char* word) { return std::strstr(text, word); }
-
-// The forms of every count 0 for nplurals=0: every value is nplurals or
-// more, and glibc's lookup gives msgstr[0] for each.
-void ServeFormZero(PluralsGettext& out) {
-  Plurals one{};
-  one.zero_form = -1;
-  PluralsGettextFromRule(&out, &one);
-}
-
-// Reads the header into `out`. `served` says, on failure, whether `out`
-// still serves what gettext gives for the header (nplurals of 0 or beyond
-// this library's bound, a division by a constant 0); otherwise glibc falls
-// back to "n != 1", and so must the caller.
-int ReadGettext(PluralsGettext& out, const char* text, std::size_t* error_at, bool& served) {
-  out = PluralsGettext{};
-  served = false;
+// Reads a header value or a bare expression into `out`, with the fault's
+// byte in `at` on failure; `out` serves what gettext gives for it (glibc's
+// "n != 1" where glibc cannot read it).
+int Read(PluralsGettext& out, const char* text, std::size_t& at) noexcept {
+  auto fail = [&](int code, std::size_t where) {
+    ServeFallback(out);
+    at = where;
+    return code;
+  };
   std::size_t length = 0;
   while (length <= PLURALS_GETTEXT_MAX_TEXT && text[length] != '\0') ++length;
-  if (length > PLURALS_GETTEXT_MAX_TEXT) {
-    *error_at = PLURALS_GETTEXT_MAX_TEXT;
-    return PLURALS_GETTEXT_TOO_LONG;
-  }
-  const char* plural = FindWord(text, "plural=");
-  const char* nplurals = FindWord(text, "nplurals=");
-  std::size_t begin = 0, digits = 0;
-  uint64_t forms = 0;
-  if (nplurals) {
-    std::size_t at = static_cast<std::size_t>(nplurals - text) + 9;
-    at = plurals_scan::SkipSpace(text, at);  // isspace in the C locale, as glibc's
-    if (!(text[at] >= '0' && text[at] <= '9')) {
-      *error_at = at;
-      return PLURALS_GETTEXT_BAD_NPLURALS;
-    }
-    digits = at;
-    // As glibc's strtoul, up to its saturation; held to 32 bits below,
-    // beyond which no catalog has forms.
-    while (text[at] >= '0' && text[at] <= '9') {
-      if (forms <= 0xFFFFFFFFu) forms = forms * 10 + static_cast<uint64_t>(text[at] - '0');
-      ++at;
-    }
-    if (!plural) {
-      *error_at = static_cast<std::size_t>(nplurals - text);
-      return PLURALS_GETTEXT_NO_PLURAL;
-    }
-  } else if (plural) {
-    *error_at = static_cast<std::size_t>(plural - text);
-    return PLURALS_GETTEXT_NO_NPLURALS;
-  }
-  if (plural) begin = static_cast<std::size_t>(plural - text) + 7;
+  if (length > PLURALS_GETTEXT_MAX_TEXT) return fail(PLURALS_GETTEXT_TOO_LONG, PLURALS_GETTEXT_MAX_TEXT);
+  const Fields f = FindFields(text, length);
+  const bool bare = f.nplurals_at == kNoField;
+  if (!bare && !f.number) return fail(PLURALS_GETTEXT_BAD_NPLURALS, f.number_at);
+  if (!bare && f.plural_at == kNoField) return fail(PLURALS_GETTEXT_NO_PLURAL, f.nplurals_at);
+  if (bare && f.plural_at != kNoField) return fail(PLURALS_GETTEXT_NO_NPLURALS, f.plural_at - 7);
   // glibc reads the expression before it looks at nplurals' value: one
   // that does not read falls back whatever nplurals says.
-  std::size_t zero_at = 0;
-  int error = Compile(out, text, begin, &zero_at);
-  if (error && error != PLURALS_GETTEXT_DIVISION_BY_ZERO) {
-    *error_at = zero_at;
-    return error;
+  const Reading r = ReadExpression(out, text, bare ? 0 : f.plural_at, length, f.nplurals, bare, false);
+  if (r.error) return fail(r.error, r.error_at);
+  if (!bare && (f.nplurals == 0 || f.nplurals > PLURALS_GETTEXT_MAX_FORMS)) {
+    at = f.number_at;
+    return PLURALS_GETTEXT_BAD_NPLURALS;
   }
-  if (error) *error_at = zero_at;
-  if (nplurals && (forms == 0 || forms > PLURALS_GETTEXT_MAX_FORMS)) {
-    *error_at = digits;
-    error = PLURALS_GETTEXT_BAD_NPLURALS;
-    if (forms == 0) {
-      ServeFormZero(out);
-      served = true;
-      return error;
-    }
+  if (r.divides_by_zero) {
+    at = r.zero_at;
+    return PLURALS_GETTEXT_DIVISION_BY_ZERO;
   }
-  if (nplurals) {
-    // Above the bound, the bound: each count takes its value below it, else
-    // form 0 (glibc would show msgstr[value] up to the header's nplurals,
-    // which no catalog has); every record keeps at most
-    // PLURALS_GETTEXT_MAX_FORMS forms, as PluralsReadHeader's do.
-    out.nplurals = static_cast<uint32_t>(forms < PLURALS_GETTEXT_MAX_FORMS ? forms : PLURALS_GETTEXT_MAX_FORMS);
-  } else if (error) {
-    return error;  // a bare expression is no header: nothing to serve
-  } else {
-    // A bare expression: as many forms as its values, when decided.
-    const uint32_t forms = CountForms(out);
-    if (forms == 0) {
-      *error_at = 0;
-      return PLURALS_GETTEXT_FORMS_UNKNOWN;
-    }
-    out.nplurals = forms;
-  }
-  // The search for a rule text would be most of the work, and the table
-  // serves every real header: it waits until someone asks for the rule.
-  BuildTable(out);
-  out.rule_reason = PLURALS_RULE_NOT_SEARCHED;
-  served = error != 0;
-  return error ? error : static_cast<int>(out.nplurals);
+  return static_cast<int>(out.nplurals);
 }
-}  // namespace
-}  // namespace plurals_expression
 
-using namespace plurals_expression;
+}  // namespace
 
 int PluralsReadGettext(PluralsGettext* out, const char* text, std::size_t* error_at) noexcept {
   std::size_t at = 0;
-  bool served = false;
-  const int result = ReadGettext(*out, text, &at, served);
-  if (result < 0 && !served) {
-    Plurals english{};
-    english.count = 1;
-    english.zero_form = -1;
-    english.form[0] = PluralsForm{1, 1, 0, 0};
-    PluralsGettextFromRule(out, &english);
-  }
+  const int result = Read(*out, text, at);
   if (error_at) *error_at = result < 0 ? at : 0;
   return result;
 }
@@ -289,18 +216,7 @@ int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, cons
 }
 
 int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) noexcept {
-  char expression[PLURALS_WRITE_GETTEXT_SIZE];
-  if (rule->count > 3 || PluralsWriteGettext(rule, expression, sizeof expression) < 0) return 0;
-  PluralsGettext g{};  // `*out` changes only on success
-  std::size_t at = 0;
-  if (Compile(g, expression, 0, &at) != 0) return 0;
-  g.nplurals = rule->count + 1;
-  g.rule = *rule;
-  g.served_by = PLURALS_BY_RULE;
-  g.rule_reason = PLURALS_RULE_FOUND;
-  BuildTable(g);
-  *out = g;
-  return static_cast<int>(g.nplurals);
+  return ServeRule(*out, *rule) ? static_cast<int>(out->nplurals) : 0;
 }
 
 int PluralsWriteGettext(const Plurals* rule, char* buf, std::size_t size) noexcept {

@@ -55,7 +55,8 @@ enum {
 
 /* The longest plural expression read (from just after "plural=" to the
  * ";", newline or NUL that ends it): PluralsReadGettext's bound, less room
- * for the "nplurals=N; plural=" it is handed with. */
+ * for a "nplurals=N; plural=" before it, so that whatever a header's rule
+ * reads as also reads as its own Plural-Forms value. */
 #define PLURALS_HEADER_MAX_EXPRESSION (PLURALS_GETTEXT_MAX_TEXT - 32)
 
 /* What PluralsReadHeader found. Byte offsets are into the header. */

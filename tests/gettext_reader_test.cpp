@@ -570,6 +570,38 @@ TEST(GettextRules, RecordsWriteAndReadBack) {
   EXPECT_EQ(PluralsWriteCfg(&wide, small, sizeof small), -1);
 }
 
+// A record served through PluralsGettextFromRule is built straight from
+// the record, with no text: the same compiled program, decision list and
+// shape as reading the expression PluralsWriteGettext writes.
+TEST(GettextRules, FromRuleBuildsWhatItsTextReads) {
+  int compared = 0;
+  for (const Plurals& p : KnownRecords()) {
+    char expression[PLURALS_WRITE_GETTEXT_SIZE];
+    ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0);
+    PluralsGettext by_rule, by_text;
+    ASSERT_EQ(PluralsGettextFromRule(&by_rule, &p), static_cast<int>(p.count) + 1) << expression;
+    ASSERT_EQ(PluralsReadGettext(&by_text, plurals_header_text::Text(p.count + 1, expression).c_str(), nullptr),
+              static_cast<int>(p.count) + 1)
+        << expression;
+    EXPECT_EQ(by_rule.covered, by_text.covered) << expression;
+    EXPECT_EQ(by_rule.nplurals, by_text.nplurals) << expression;
+    // The tree's products (the table may differ: a rule-served record is
+    // tabled for the rule's own reading above 2^32).
+    const plurals_record::State& r = plurals_record::StateOf(by_rule);
+    const plurals_record::State& t = plurals_record::StateOf(by_text);
+    EXPECT_EQ(r.code_size, t.code_size) << expression;
+    EXPECT_EQ(std::memcmp(r.code, t.code, sizeof r.code), 0) << expression;
+    EXPECT_EQ(std::memcmp(&r.list, &t.list, sizeof r.list), 0) << expression;
+    EXPECT_EQ(r.terms + 0, t.terms + 0) << expression;
+    EXPECT_EQ(r.tests + 0, t.tests + 0) << expression;
+    EXPECT_EQ(r.period, t.period) << expression;
+    EXPECT_EQ(r.cut_count, t.cut_count) << expression;
+    EXPECT_EQ(std::memcmp(r.cuts, t.cuts, sizeof r.cuts), 0) << expression;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+}
+
 TEST(GettextRules, ReadableExpressions) {
   struct Case {
     const char* cfg;

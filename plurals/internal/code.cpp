@@ -412,9 +412,7 @@ bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
 
 }  // namespace
 
-int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_t* error_at) {
-  Parser p;
-  const int root = Parse(p, text, begin);
+int Compile(PluralsGettext& out, Parser& p, int root, std::size_t begin, std::size_t* error_at) {
   if (p.error) {
     *error_at = p.error_at;
     return p.error;

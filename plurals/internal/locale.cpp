@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "internal/header_text.h"
+#include <cstring>
+
+#include "internal/read.h"
 
 namespace plurals_locale {
 
@@ -121,14 +123,15 @@ int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out
     PluralsReadCfg(&rule, cfg);
     return PluralsGettextFromRule(out, &rule);
   }
-  char header[PLURALS_GETTEXT_MAX_TEXT];
-  if (plurals_header_text::Write(header, sizeof header, static_cast<uint64_t>(nplurals), plural) == 0) return 0;
-  // Read aside: on failure `*out` is untouched.
+  // The table's expression, read in place with its nplurals; aside, so
+  // that on failure `*out` is untouched.
   PluralsGettext read;
-  const int forms = PluralsReadGettext(&read, header, nullptr);
-  if (forms <= 0) return 0;
+  const std::size_t length = std::strlen(plural);
+  const plurals_expression::Reading r =
+      plurals_expression::ReadExpression(read, plural, 0, length, static_cast<uint64_t>(nplurals), false, false);
+  if (r.error || r.divides_by_zero || nplurals <= 0 || nplurals > PLURALS_GETTEXT_MAX_FORMS) return 0;
   *out = read;
-  return forms;
+  return static_cast<int>(read.nplurals);
 }
 
 }  // namespace plurals_locale

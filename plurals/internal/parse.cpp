@@ -15,24 +15,26 @@ void Fail(Parser& p, int error, std::size_t at) {
 
 // glibc's yylex: blanks are space and tab; ";", a newline and the NUL end
 // the expression.
+// The byte at `at`, as the NUL where the text's bound is.
+char At(const Parser& p, std::size_t at) { return at < p.end ? p.text[at] : '\0'; }
+
 void Next(Parser& p) {
-  const char* t = p.text;
-  while (t[p.pos] == ' ' || t[p.pos] == '\t') ++p.pos;
+  while (At(p, p.pos) == ' ' || At(p, p.pos) == '\t') ++p.pos;
   p.tok_at = p.pos;
-  const char c = t[p.pos];
+  const char c = At(p, p.pos);
   if (c == '\0' || c == ';' || c == '\n') {
     p.tok = kTokEnd;
     return;
   }
   ++p.pos;
-  const char d = t[p.pos];
+  const char d = At(p, p.pos);
   switch (c) {
     case '0': case '1': case '2': case '3': case '4':
     case '5': case '6': case '7': case '8': case '9': {
       uint64_t v = static_cast<uint64_t>(c - '0');
-      while (t[p.pos] >= '0' && t[p.pos] <= '9') {
-        const uint64_t digit = static_cast<uint64_t>(t[p.pos] - '0');
-        if (v > (UINT64_MAX - digit) / 10) {
+      while (At(p, p.pos) >= '0' && At(p, p.pos) <= '9') {
+        const uint64_t digit = static_cast<uint64_t>(At(p, p.pos) - '0');
+        if (v > (UINT64_MAX - digit) / 10 && !p.wrap_numbers) {
           Fail(p, PLURALS_GETTEXT_NUMBER_TOO_LARGE, p.tok_at);
           p.tok = kTokError;
           return;
@@ -134,6 +136,8 @@ int Add(Parser& p, const Node& node) {
   return p.count++;
 }
 
+}  // namespace
+
 int Constant(Parser& p, uint64_t v, std::size_t at) {
   Node node{};
   node.op = kNum;
@@ -143,11 +147,15 @@ int Constant(Parser& p, uint64_t v, std::size_t at) {
   return Add(p, node);
 }
 
+namespace {
+
 // n used as a truth value: the value changes between 0 and 1.
 void TruthCuts(Parser& p) {
   plurals_period::AddCut(p.shape, 0);
   plurals_period::AddCut(p.shape, 1);
 }
+
+}  // namespace
 
 int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
   if (Failed(p)) return 0;
@@ -191,6 +199,32 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
   return Add(p, node);
 }
 
+int Variable(Parser& p) {
+  Node node{};
+  node.op = kVar;
+  node.kind = kIdentity;
+  return Add(p, node);
+}
+
+int Choice(Parser& p, int c, int a, int b, std::size_t at) {
+  if (Failed(p)) return 0;
+  const Node& cond = p.nodes[c];
+  if (cond.op == kNum) return cond.value ? a : b;
+  Node node{};
+  node.op = kCond;
+  node.a = static_cast<uint16_t>(c);
+  node.b = static_cast<uint16_t>(a);
+  node.c = static_cast<uint16_t>(b);
+  node.at = static_cast<uint32_t>(at);
+  const Kind kc = static_cast<Kind>(cond.kind);
+  const Kind ka = static_cast<Kind>(p.nodes[a].kind), kb = static_cast<Kind>(p.nodes[b].kind);
+  if (kc == kIdentity) TruthCuts(p);
+  node.kind = kc == kOther || ka == kOther || kb == kOther || ka == kIdentity || kb == kIdentity ? kOther : kPeriodic;
+  return Add(p, node);
+}
+
+namespace {
+
 int ParseTernary(Parser& p);
 
 int ParsePrimary(Parser& p) {
@@ -204,11 +238,9 @@ int ParsePrimary(Parser& p) {
     }
     case kTokN: {
       Next(p);
-      Node node{};
-      node.op = kVar;
-      node.kind = kIdentity;
-      node.at = static_cast<uint32_t>(at);
-      return Add(p, node);
+      const int var = Variable(p);
+      if (!Failed(p)) p.nodes[var].at = static_cast<uint32_t>(at);
+      return var;
     }
     case kTokOpen: {
       Next(p);
@@ -281,24 +313,7 @@ int ParseTernary(Parser& p) {
     if (!Failed(p)) Next(p);
     const int b = ParseTernary(p);
     if (Failed(p)) return 0;
-    const Node& cond = p.nodes[c];
-    if (cond.op == kNum) {
-      c = cond.value ? a : b;
-    } else {
-      Node node{};
-      node.op = kCond;
-      node.a = static_cast<uint16_t>(c);
-      node.b = static_cast<uint16_t>(a);
-      node.c = static_cast<uint16_t>(b);
-      node.at = static_cast<uint32_t>(at);
-      const Kind kc = static_cast<Kind>(cond.kind);
-      const Kind ka = static_cast<Kind>(p.nodes[a].kind), kb = static_cast<Kind>(p.nodes[b].kind);
-      if (kc == kIdentity) TruthCuts(p);
-      node.kind = kc == kOther || ka == kOther || kb == kOther || ka == kIdentity || kb == kIdentity
-                      ? kOther
-                      : kPeriodic;
-      c = Add(p, node);
-    }
+    c = Choice(p, c, a, b, at);
   }
   --p.depth;
   return Failed(p) ? 0 : c;
@@ -306,9 +321,7 @@ int ParseTernary(Parser& p) {
 
 }  // namespace
 
-int Parse(Parser& p, const char* text, std::size_t begin) {
-  p.text = text;
-  p.pos = begin;
+void Start(Parser& p) {
   p.count = 0;
   p.depth = 0;
   p.error = 0;
@@ -317,6 +330,14 @@ int Parse(Parser& p, const char* text, std::size_t begin) {
   p.zero_division_at = 0;
   p.shape = plurals_period::Flat();
   TruthCuts(p);
+}
+
+int Parse(Parser& p, const char* text, std::size_t begin, std::size_t end, bool wrap_numbers) {
+  Start(p);
+  p.text = text;
+  p.pos = begin;
+  p.end = end;
+  p.wrap_numbers = wrap_numbers;
   Next(p);
   if (p.tok == kTokError) Fail(p, PLURALS_GETTEXT_SYNTAX_ERROR, p.tok_at);
   const int root = ParseTernary(p);

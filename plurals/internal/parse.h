@@ -39,6 +39,9 @@ enum Kind : uint8_t {
 struct Parser {
   const char* text;
   std::size_t pos;
+  std::size_t end;    // the text is read up to here at most (or its NUL)
+  bool wrap_numbers;  // a literal beyond 2^64 - 1 wraps, as glibc's lexer reads it
+                      // in a catalog; else it is refused (NUMBER_TOO_LARGE)
   Token tok;
   Op tok_op;
   uint64_t tok_value;
@@ -56,12 +59,22 @@ struct Parser {
   plurals_period::Shape shape;
 };
 
-// Reads the expression at text + begin into p.nodes and returns the root's
-// index. On failure p.error is a PLURALS_GETTEXT_... code, at byte
-// p.error_at; a division by a constant 0 is not a failure here, but noted
-// in p.zero_division. p.shape gathers the cuts and period the proof works
-// with.
-int Parse(Parser& p, const char* text, std::size_t begin);
+// Reads the expression at text + begin, up to `end` at most, into p.nodes
+// and returns the root's index. On failure p.error is a PLURALS_GETTEXT_...
+// code, at byte p.error_at; a division by a constant 0 is not a failure
+// here, but noted in p.zero_division. p.shape gathers the cuts and period
+// the proof works with.
+int Parse(Parser& p, const char* text, std::size_t begin, std::size_t end, bool wrap_numbers);
+
+// Building a tree without a text (a rule record's expression): Start, then
+// the nodes the parser makes for the same operators, each folding
+// constants and noting the shape as the parser does. Each returns the
+// node's index (0 once p.error is set).
+void Start(Parser& p);
+int Variable(Parser& p);
+int Constant(Parser& p, uint64_t v, std::size_t at = 0);
+int Binary(Parser& p, Op op, int a, int b, std::size_t at = 0);
+int Choice(Parser& p, int condition, int a, int b, std::size_t at = 0);
 
 }  // namespace plurals_expression
 
