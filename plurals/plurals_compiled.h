@@ -34,32 +34,38 @@
 extern "C" {
 #endif
 
-/* 376 bytes: the table with its exception test, and the rule it came from
- * for when it is not exact. The fields marked private are filled when the
- * selector is built: what PluralsCompiledForm reads first, side by side
- * with the table (two words that say whether a count below 2^32 takes the
- * table alone or the table and the exception, the exception's test in 32
- * bits, its form right after the table's, and for a table whose forms stop
- * changing below 6, those forms and the exception's, read without
- * n % 100). */
+/* The size of a compiled selector, in bytes. Its layout is the
+ * library's own and may change from one version to the next; the size is
+ * held by the library's build. */
+#define PLURALS_COMPILED_SIZE 384
+
+/* A compiled selector: the form table with its exception, and the rule it
+ * came from for when the table is not exact. Plain data owned by the
+ * caller, opaque: it comes from PluralsCompile or PluralsCompileGettext (or
+ * is a copy of one), is read by PluralsCompiledForm, and says what it is
+ * through PluralsCompiledGetInfo. Any number of threads may select with one
+ * at once. */
 typedef struct PluralsCompiled {
-  uint64_t table_below;     /* private: n below it takes the table alone */
-  uint64_t excepted_below;  /* private: n below it takes the table and the exception */
-  uint32_t except_from;     /* private: the exception's test for 32-bit counts */
-  uint32_t except_inverse;
-  uint32_t except_limit;
-  uint8_t except_shift;
-  uint8_t except_tail;      /* private: where the table's forms stop changing, or 255 */
-  uint8_t reserved[2];
-  uint8_t form[200];        /* n < 100 at n; n >= 100 at 100 + n % 100 */
-  uint8_t except_form;      /* private: the exception's form, read as form[200] */
-  uint8_t except_mini[7];   /* private: the forms up to except_tail, then the exception's */
-  uint64_t breaks_at;       /* not exact: the first count the table gets wrong, or
-                               0 when that could not be decided */
-  uint32_t exact;           /* 1: the table serves every count; 0: `rule` does */
-  Plurals rule;
-  PluralsTableException exception; /* exact: the counts the table does not give */
+  union {
+    uint64_t align;
+    unsigned char bytes[PLURALS_COMPILED_SIZE];
+  } opaque;
 } PluralsCompiled;
+
+/* What a compiled selector is (PluralsCompiledGetInfo). */
+typedef struct PluralsCompiledInfo {
+  int exact;            /* 1: the table serves every count; 0: `rule` does */
+  uint64_t breaks_at;   /* not exact: the first count the table gets wrong, or 0
+                           when that could not be decided */
+  Plurals rule;         /* the rule it selects by when not exact (PluralsCompile's;
+                           PluralsCompileGettext's: the header's rule, when one was found) */
+  uint8_t form[200];    /* the table: n < 100 at n; n >= 100 at 100 + n % 100 */
+  int excepted;         /* exact, and corrected for one class of counts: */
+  uint64_t except_from; /* every n >= except_from with n % except_modulus ==
+                           except_from % except_modulus takes except_form */
+  uint64_t except_modulus;
+  int except_form;
+} PluralsCompiledInfo;
 
 /* Builds the selector for `*rule`. Returns 1 when the table is exact for
  * every 64-bit count, else 0; either way PluralsCompiledForm then gives
@@ -80,10 +86,12 @@ PLURALS_API int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext
 /* The form of `n`: a table lookup when exact, else the rule (PluralsGetForm
  * below 2^32). Constant time, no branch on n but whether it is below 2^32
  * (which goes the same way on nearly every call), reads only `*c`: below
- * 2^32 its first 32 bytes and one byte of the table. `*c` comes from
- * PluralsCompile or PluralsCompileGettext (or is a copy of one): its
- * fields are read as they were built, not as changed by hand. */
+ * 2^32 its first 40 bytes and one byte of its tables. `*c` comes from
+ * PluralsCompile or PluralsCompileGettext (or is a copy of one). */
 PLURALS_API int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) PLURALS_NOEXCEPT;
+
+/* Fills `*info` with what `*c` is (see PluralsCompiledInfo). Never fails. */
+PLURALS_API void PluralsCompiledGetInfo(const PluralsCompiled* c, PluralsCompiledInfo* info) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -101,13 +101,14 @@ int FormByExpression(const PluralsGettext* g, uint64_t n) noexcept {
   return static_cast<int>(FormOf(*g, n));
 }
 
-// A table's counts beyond the fast words (beyond 2^32): out of line too.
+// Every count the table's words do not take: a table's beyond 2^32 (up to
+// the last it serves), then the expression. Out of line too.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-int FormByTable(const PluralsGettext* g, uint64_t n) noexcept {
-  const plurals_record::State& st = plurals_record::StateOf(*g);
-  if (n <= st.table_exception.last) return plurals_table::WideTableForm(st.table, st.table_exception, n);
+int FormBeyondTable(const PluralsGettext* g, uint64_t n) noexcept {
+  const plurals_table::Table& t = plurals_record::StateOf(*g).table;
+  if (g->served_by == PLURALS_BY_TABLE && n <= t.last) return plurals_table::WideForm(t, n);
   return FormByExpression(g, n);
 }
 
@@ -120,26 +121,14 @@ int PluralsGettextFindRule(PluralsGettext* g) noexcept {
 
 int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   // The table is proven for every 64-bit count (or below 2^32, for the
-  // odd expression that compares n with 2^32 or more); the rule below 2^32 (it
-  // compares in 32 bits), and counts above go to the expression, which
-  // computes in 64 bits as glibc does.
-  // Below 2^32 the table alone takes one comparison of n with a word built
-  // for it (2^32, or 0 with an exception below 2^32); the exception's test
-  // is one more. Counts beyond leave the table's path out of line.
-  const plurals_record::State& st = plurals_record::StateOf(*g);
-  if (PLURALS_TABLE_LIKELY(g->served_by == PLURALS_BY_TABLE)) {
-    const plurals_table::Exception& e = st.table_exception;
-    if (PLURALS_TABLE_LIKELY(n < e.table_below)) return plurals_table::PlainForm(st.table, static_cast<uint32_t>(n));
-    if (PLURALS_TABLE_LIKELY(n <= 0xFFFFFFFFu && e.tail != plurals_table::kNoTail))
-      return plurals_table::MiniForm(st.mini, static_cast<uint32_t>(n), e.tail, e.except_from, e.inverse32, e.shift,
-                                     e.except_limit);
-    if (n <= 0xFFFFFFFFu)
-      return plurals_table::ExceptedForm(st.table, static_cast<uint32_t>(n), e.except_from, e.inverse32, e.shift,
-                                         e.except_limit);
-    return FormByTable(g, n);
-  }
-  if (g->served_by == PLURALS_BY_RULE && n <= 0xFFFFFFFFu) return plurals_select::Form(g->rule, static_cast<uint32_t>(n));
-  return FormByExpression(g, n);
+  // odd expression that compares n with 2^32 or more); the rule below 2^32
+  // (it compares in 32 bits), and counts above go to the expression, which
+  // computes in 64 bits as glibc does. A record not served by its table
+  // has the table's words 0: every count passes them.
+  return plurals_table::Form(plurals_record::StateOf(*g).table, n, [g](uint64_t m) {
+    if (g->served_by == PLURALS_BY_RULE && m <= 0xFFFFFFFFu) return plurals_select::Form(g->rule, static_cast<uint32_t>(m));
+    return FormBeyondTable(g, m);
+  });
 }
 
 uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_by_zero) noexcept {

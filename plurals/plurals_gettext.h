@@ -111,33 +111,12 @@ enum {
 /* The size of a record's private part, in bytes. It holds the compiled
  * expression as a program of up to PLURALS_GETTEXT_MAX_CODE instructions
  * of 16 bytes (1 KB, the largest part, for the largest expression within
- * the bounds) and, when it is one, as a decision list (616 bytes), the
- * 200-byte form table with its exception test and the parser's thresholds
- * (up to PLURALS_GETTEXT_MAX_CUTS). Its layout is the library's own and
+ * the bounds) and, when it is one, as a decision list (616 bytes), and
+ * the 200-byte form table with its exception test and the words selection
+ * reads first (about 300 bytes). Its layout is the library's own and
  * may change from one version to the next; the size is held by the
  * library's build. */
 #define PLURALS_GETTEXT_PRIVATE_SIZE 2176
-
-/* The one test that corrects a form table (PluralsCompiled's `exception`,
- * filled by the library; see plurals_compiled.h) for the counts n >= from with n % modulus ==
- * residue (the modulus is below 2^32), which take `form`. The modulus is 2^shift times an odd
- * number whose inverse modulo 2^64 is `inverse`; n - residue is divisible
- * by the modulus exactly when ((n - residue) * inverse) rotated right by
- * `shift` is at most `limit` (UINT64_MAX / modulus): no division. */
-typedef struct PluralsTableException {
-  uint64_t from;
-  uint64_t residue;
-  uint64_t inverse;
-  uint64_t limit;
-  uint64_t last;   /* the last count the table serves: 2^64 - 1, or 2^32 - 1
-                      where it is exact below 2^32 only (n > 4294967295) */
-  uint32_t shift;
-  uint32_t form;
-  uint32_t active; /* 0: the table alone serves */
-  uint32_t inverse32; /* the same test for a 32-bit n: inverse mod 2^32, */
-  uint32_t limit32;   /* and UINT32_MAX / modulus */
-  uint32_t unused;
-} PluralsTableException;
 
 /* A compiled Plural-Forms header: 2,272 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read

@@ -29,6 +29,7 @@
 #include "internal/expression.h"
 #include "internal/period.h"
 #include "internal/record.h"
+#include "internal/shape.h"
 #include "plurals_test.h"
 
 namespace {
@@ -367,7 +368,7 @@ TEST(GettextReader, CountsBeyond32Bits) {
     EXPECT_EQ(g.served_by, c.served_by) << c.header;
     EXPECT_EQ(PluralsGettextForm(&g, c.n), c.form) << c.header << " at " << c.n;
     PluralsGettext expression = g;
-    expression.served_by = PLURALS_BY_EXPRESSION;
+    plurals_record::ServeByExpression(expression);
     EXPECT_EQ(PluralsGettextForm(&expression, c.n), c.form) << c.header << " at " << c.n << ", by expression";
     PluralsCompiled compiled;
     if (PluralsCompileGettext(&compiled, &g) >= 0) {
@@ -594,9 +595,10 @@ TEST(GettextRules, FromRuleBuildsWhatItsTextReads) {
     EXPECT_EQ(std::memcmp(&r.list, &t.list, sizeof r.list), 0) << expression;
     EXPECT_EQ(r.terms + 0, t.terms + 0) << expression;
     EXPECT_EQ(r.tests + 0, t.tests + 0) << expression;
-    EXPECT_EQ(r.period, t.period) << expression;
-    EXPECT_EQ(r.cut_count, t.cut_count) << expression;
-    EXPECT_EQ(std::memcmp(r.cuts, t.cuts, sizeof r.cuts), 0) << expression;
+    const plurals_period::Shape rs = plurals_expression::ShapeOf(by_rule), ts = plurals_expression::ShapeOf(by_text);
+    EXPECT_EQ(rs.cuts, ts.cuts) << expression;
+    EXPECT_EQ(std::memcmp(rs.cut, ts.cut, sizeof rs.cut), 0) << expression;
+    EXPECT_EQ(rs.moduli, ts.moduli) << expression;
     ++compared;
   }
   EXPECT_GT(compared, 100);

@@ -20,6 +20,7 @@
 #include "crafted_headers.h"
 #include "expression_generator.h"
 #include "test_data.h"
+#include "internal/parse.h"
 #include "internal/period.h"
 #include "internal/proof.h"
 #include "internal/record.h"
@@ -110,7 +111,7 @@ TEST(StructuralProof, CandidatesRepresentEveryClass) {
 // The form as the expression gives it, whatever serves the record.
 int ExpressionForm(const PluralsGettext& g, uint64_t n) {
   PluralsGettext e = g;
-  e.served_by = PLURALS_BY_EXPRESSION;
+  plurals_record::ServeByExpression(e);
   return PluralsGettextForm(&e, n);
 }
 
@@ -125,18 +126,32 @@ std::vector<uint64_t> BruteCounts() {
   return counts;
 }
 
+// The cuts and period the parser notes for a header's expression (as the
+// record once kept them, in 32 bits); none when they overflowed.
+struct Noted {
+  bool overflow;
+  std::vector<uint32_t> cuts;
+  uint64_t period;
+};
+Noted NotedShape(const std::string& header) {
+  static plurals_expression::Parser p;  // large: kept off the stack
+  const std::size_t begin = header.find("plural=") + 7;
+  plurals_expression::Parse(p, header.c_str(), begin, header.size(), false);
+  Noted n{p.shape.overflow, {}, p.shape.period};
+  for (int i = 0; i < p.shape.cuts; ++i) n.cuts.push_back(static_cast<uint32_t>(p.shape.cut[i]));
+  return n;
+}
+
 // The old proof: one period (the lcm of every modulus) from each cut, the
 // cuts and period the parser noted, below 2^32; decided when that is at
 // most `limit` counts.
 template <typename Visit>
-bool OldEnumeration(const PluralsGettext& ga, const PluralsGettext& gb, uint64_t limit, Visit&& visit) {
-  const plurals_record::State& a = plurals_record::StateOf(ga);
-  const plurals_record::State& b = plurals_record::StateOf(gb);
-  if (!ga.covered || !gb.covered || a.cut_count > PLURALS_GETTEXT_MAX_CUTS || b.cut_count > PLURALS_GETTEXT_MAX_CUTS)
-    return false;
-  std::set<uint64_t> cuts;
-  for (uint32_t i = 0; i < a.cut_count; ++i) cuts.insert(a.cuts[i]);
-  for (uint32_t i = 0; i < b.cut_count; ++i) cuts.insert(b.cuts[i]);
+bool OldEnumeration(const std::string& a_text, const std::string& b_text, const PluralsGettext& ga,
+                    const PluralsGettext& gb, uint64_t limit, Visit&& visit) {
+  const Noted a = NotedShape(a_text), b = NotedShape(b_text);
+  if (!ga.covered || !gb.covered || a.overflow || b.overflow) return false;
+  std::set<uint64_t> cuts(a.cuts.begin(), a.cuts.end());
+  cuts.insert(b.cuts.begin(), b.cuts.end());
   cuts.insert(0);
   const uint64_t period = plurals_period::Lcm(a.period ? a.period : 1, b.period ? b.period : 1);
   std::vector<uint64_t> c(cuts.begin(), cuts.end());
@@ -197,7 +212,7 @@ TEST(StructuralProof, VerdictsAgreeWithBruteForceAndTheOldEnumeration) {
       // Where the old enumeration decided below 2^32, the same answer.
       if (i % 2 == 1 || verdict == PLURALS_NOT_PROVEN) {
         uint64_t old_first = UINT64_MAX;
-        const bool decided = OldEnumeration(a, b, 50000, [&](uint64_t n) {
+        const bool decided = OldEnumeration(a_text, b_text, a, b, 50000, [&](uint64_t n) {
           if (ExpressionForm(a, n) == ExpressionForm(b, n)) return true;
           old_first = n;
           return false;
@@ -243,7 +258,7 @@ TEST(StructuralProof, TablesHeldToBruteForce) {
       PluralsGettext g;
       if (PluralsReadGettext(&g, text.c_str(), nullptr) < 0 || g.served_by != PLURALS_BY_TABLE) continue;
       ++tabled;
-      if (plurals_record::StateOf(g).table_exception.active) ++excepted;
+      if (plurals_record::StateOf(g).table.active) ++excepted;
       int wrong = 0;
       for (uint64_t n : counts)
         if (PluralsGettextForm(&g, n) != ExpressionForm(g, n) && ++wrong <= 3)
@@ -266,7 +281,7 @@ struct TableVerdict {
 
 TableVerdict Rebuild(const PluralsGettext& read, bool by_residues) {
   TableVerdict v{read, {}};
-  v.g.served_by = PLURALS_BY_EXPRESSION;
+  plurals_record::ServeByExpression(v.g);
   plurals_expression::BuildTable(v.g, &v.cost, by_residues);
   return v;
 }
@@ -280,7 +295,7 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
   const TableVerdict fast = Rebuild(read, true), walk = Rebuild(read, false);
   ++tally.compared;
   if (fast.cost.by_residues) ++tally.by_residues;
-  if (fast.cost.by_residues && plurals_record::StateOf(fast.g).table_exception.active) ++tally.excepted;
+  if (fast.cost.by_residues && plurals_record::StateOf(fast.g).table.active) ++tally.excepted;
   const plurals_record::State& f = plurals_record::StateOf(fast.g);
   const plurals_record::State& w = plurals_record::StateOf(walk.g);
   const bool walk_decided = walk.g.served_by == PLURALS_BY_TABLE || walk.g.table_breaks_at != 0;
@@ -288,15 +303,14 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
     EXPECT_EQ(fast.g.served_by, walk.g.served_by) << what;
     EXPECT_EQ(fast.g.table_breaks_at, walk.g.table_breaks_at) << what;
     if (walk.g.served_by != PLURALS_BY_TABLE) return;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table), 200),
-              std::string(reinterpret_cast<const char*>(w.table), 200)) << what;
-    const PluralsTableException a = plurals_table::Public(f.table_exception),
-                                b = plurals_table::Public(w.table_exception);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table.table), 200),
+              std::string(reinterpret_cast<const char*>(w.table.table), 200)) << what;
+    const plurals_table::Table& a = f.table;
+    const plurals_table::Table& b = w.table;
     EXPECT_EQ(a.active, b.active) << what;
     EXPECT_EQ(a.last, b.last) << what;
     if (a.active && b.active) {
       EXPECT_EQ(a.from, b.from) << what;
-      EXPECT_EQ(a.residue, b.residue) << what;
       EXPECT_EQ(a.form, b.form) << what;
       EXPECT_EQ(a.inverse, b.inverse) << what;
       EXPECT_EQ(a.limit, b.limit) << what;

@@ -412,6 +412,8 @@ bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
 
 }  // namespace
 
+static_assert(plurals_period::Shape::kMaxCuts == PLURALS_GETTEXT_MAX_CUTS, "the proof keeps the cuts it says");
+
 int Compile(PluralsGettext& out, Parser& p, int root, std::size_t begin, std::size_t* error_at) {
   if (p.error) {
     *error_at = p.error_at;
@@ -436,9 +438,6 @@ int Compile(PluralsGettext& out, Parser& p, int root, std::size_t begin, std::si
   if (!p.zero_division) BuildList(st, p.nodes, root);
   const Kind kind = static_cast<Kind>(p.nodes[root].kind);
   out.covered = (kind == kConstant || kind == kPeriodic) && !p.shape.overflow;
-  st.cut_count = p.shape.overflow ? PLURALS_GETTEXT_MAX_CUTS + 1 : static_cast<uint32_t>(p.shape.cuts);
-  for (int i = 0; i < p.shape.cuts; ++i) st.cuts[i] = p.shape.cut[i];
-  st.period = p.shape.period;
   if (p.zero_division) {
     *error_at = p.zero_division_at;
     return PLURALS_GETTEXT_DIVISION_BY_ZERO;

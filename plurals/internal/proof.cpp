@@ -277,11 +277,12 @@ constexpr uint64_t kResidueBudget = 512;
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8_t* table, uint64_t* breaks_at,
-              PluralsTableException* exception, ProofCost& cost) {
+int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, plurals_table::Table* t, uint64_t* breaks_at,
+              ProofCost& cost) {
   *breaks_at = 0;
-  *exception = PluralsTableException{};
-  exception->last = UINT64_MAX;
+  *t = plurals_table::Table{};
+  t->last = UINT64_MAX;
+  uint8_t* table = t->table;
   if (shape.overflow || shape.cut[shape.cuts - 1] > 100) return -1;
   Atoms atoms;
   ReadAtoms(g, &atoms);
@@ -373,7 +374,7 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
   *breaks_at = first_wrong;
   const bool narrow = first_wrong > plurals_period::kLast32;
   auto fallback = [&] {
-    if (narrow) exception->last = plurals_period::kLast32;
+    if (narrow) t->last = plurals_period::kLast32;
     return narrow ? 1 : 0;
   };
   uint64_t modulus = 0;
@@ -398,7 +399,7 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
     if (!decided) return -1;
     if (!exact) return fallback();
   }
-  *exception = plurals_table::MakeException(first_wrong, modulus, first_wrong, static_cast<uint32_t>(f));
+  plurals_table::MakeException(*t, first_wrong, modulus, static_cast<uint32_t>(f));
   *breaks_at = 0;
   return 1;
 }
@@ -456,37 +457,39 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
     return g.served_by == PLURALS_BY_RULE ? plurals_select::FormWide(g.rule, n) : static_cast<int>(FormOf(g, n));
   };
   plurals_period::Shape shape = ShapeOf(g);
-  // The table serves where it is built and the record can keep its
-  // exception beside it (with the exception's form after the table, and
-  // the mini table where the forms stop changing early).
-  auto keep = [&g, &st](bool built, const PluralsTableException& exception) {
-    st.table_exception = plurals_table::Exception{};
-    if (!built || !plurals_table::Keep(&st.table_exception, exception, st.table)) return;
+  // The table serves where it is built and sealed (its words, the
+  // exception's form after it, the mini table where the forms stop
+  // changing early).
+  auto keep = [&g, &st](bool built) {
+    if (!built || !plurals_table::Seal(st.table)) {
+      // Not served: the words send every count past the table (its forms
+      // stay, for the tests that compare proofs).
+      plurals_table::Table none{};
+      for (int i = 0; i < plurals_table::kSize; ++i) none.table[i] = st.table.table[i];
+      st.table = none;
+      return;
+    }
     g.served_by = PLURALS_BY_TABLE;
-    st.table[plurals_table::kSize] = st.table_exception.form;
-    if (st.table_exception.tail != plurals_table::kNoTail)
-      plurals_table::FillMini(st.mini, st.table, st.table_exception.tail, st.table_exception.form);
   };
-  PluralsTableException exception{};
   // The shape alone decides the common case at once (inside Build); the
   // rest is decided residue by residue of 100 where it can be.
   if (by_residues && g.served_by != PLURALS_BY_RULE && !plurals_table::PeriodicFrom100(shape)) {
-    const int decided = FastTable(g, shape, st.table, &g.table_breaks_at, &exception, spent);
+    const int decided = FastTable(g, shape, &st.table, &g.table_breaks_at, spent);
     if (decided >= 0) {
       spent.by_residues = true;
-      keep(decided != 0, exception);
+      keep(decided != 0);
       return;
     }
   }
   if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
-  const bool built = plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &exception);
+  const bool built = plurals_table::Build(shape, kWitnessBudget, form, &st.table, &g.table_breaks_at);
   if (over) {
     spent.over = true;
     g.table_breaks_at = 0;  // not decided
-    keep(false, exception);
+    keep(false);
     return;
   }
-  keep(built, exception);
+  keep(built);
 }
 
 }  // namespace plurals_expression
