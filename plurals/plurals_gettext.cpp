@@ -60,36 +60,6 @@ int PluralsReadGettext(PluralsGettext* out, const char* text, std::size_t* error
   return result;
 }
 
-const char* PluralsGettextError(int code) noexcept {
-  switch (code) {
-    case 0: return "no error";
-    case PLURALS_GETTEXT_SYNTAX_ERROR: return "syntax error";
-    case PLURALS_GETTEXT_TOO_LONG: return "text too long";
-    case PLURALS_GETTEXT_TOO_DEEP: return "nested too deep";
-    case PLURALS_GETTEXT_TOO_COMPLEX: return "expression too complex";
-    case PLURALS_GETTEXT_NO_NPLURALS: return "nplurals missing";
-    case PLURALS_GETTEXT_BAD_NPLURALS: return "nplurals is not a number from 1 to 255";
-    case PLURALS_GETTEXT_NO_PLURAL: return "plural missing";
-    case PLURALS_GETTEXT_DIVISION_BY_ZERO: return "division by zero";
-    case PLURALS_GETTEXT_NUMBER_TOO_LARGE: return "number too large";
-    case PLURALS_GETTEXT_FORMS_UNKNOWN: return "the number of forms cannot be decided";
-    default: return "unknown error";
-  }
-}
-
-const char* PluralsGettextRuleReason(int reason) noexcept {
-  switch (reason) {
-    case PLURALS_RULE_FOUND: return "found";
-    case PLURALS_RULE_NOT_PROVEN: return "not proven";
-    case PLURALS_RULE_TOO_MANY_COUNTS: return "too many counts to check";
-    case PLURALS_RULE_TOO_MANY_FORMS: return "more than 4 forms";
-    case PLURALS_RULE_BEYOND_NPLURALS: return "a value beyond nplurals is reachable";
-    case PLURALS_RULE_NOT_ONE_RANGE: return "a form is not one range";
-    case PLURALS_RULE_NOT_SEARCHED: return "not searched";
-    default: return "unknown reason";
-  }
-}
-
 namespace {
 
 // Out of line, so that the table's and the rule's paths need no stack

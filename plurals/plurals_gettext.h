@@ -44,6 +44,19 @@
  * is "not proven", though a count where two rules differ still shows that
  * they differ.
  *
+ * Failures, the same way in every header of the library: a function that
+ * selects never fails (it returns a form in range). One that fills the
+ * caller's record (`*out`) returns what the record serves (its number of
+ * forms, or 1/0 for a selector) and, on failure, 0 with `*out` untouched;
+ * except the readers of texts, which always leave a record that serves
+ * (PluralsReadCfg never fails; PluralsReadGettext returns a negative code
+ * with the fault's byte, and `*out` serves what gettext serves), and
+ * PluralsCompileGettext, whose -1 leaves `*out` unusable. One that writes
+ * text returns its length, or -1 with the empty text in the buffer (when
+ * its size is not 0); every buffer size is a macro. One that looks up
+ * returns a pointer into its table (valid for the program's life) or NULL.
+ * A code says why, in the library's one code space (below).
+ *
  * C99 and C++, C linkage. Nothing here allocates or keeps state. */
 #ifndef PLURALS_PLURALS_GETTEXT_H
 #define PLURALS_PLURALS_GETTEXT_H
@@ -69,7 +82,15 @@ extern "C" {
  * is compared with, plus 0 and 1); an expression with more is not proven. */
 #define PLURALS_GETTEXT_MAX_CUTS 64
 
-/* Why reading failed: PluralsReadGettext returns one of these (all < 0). */
+/* Every code the library returns or stores lies in one code space, and
+ * PluralsErrorText gives the text of each: 0 is success everywhere; the
+ * gettext reader's failures are -1 to -10 (below), the decimal reader's
+ * -21 to -29 (PLURALS_DECIMAL_..., plurals_cldr.h), the catalog runtime's
+ * -31 to -59 (PLURALS_CATALOG_..., plurals_catalog.h); the reasons no rule
+ * serves an expression 1 to 9 (PLURALS_RULE_..., below), a header's
+ * statuses 11 to 19 (PLURALS_HEADER_..., plurals_header.h).
+ *
+ * Why reading failed: PluralsReadGettext returns one of these (all < 0). */
 enum {
   PLURALS_GETTEXT_SYNTAX_ERROR = -1,     /* not a gettext plural expression */
   PLURALS_GETTEXT_TOO_LONG = -2,         /* longer than PLURALS_GETTEXT_MAX_TEXT */
@@ -169,8 +190,16 @@ typedef struct PluralsGettext {
  *   glibc reads). */
 PLURALS_API int PluralsReadGettext(PluralsGettext* out, const char* text, size_t* error_at) PLURALS_NOEXCEPT;
 
-/* A short English text for a PLURALS_GETTEXT_... code or a
- * PLURALS_RULE_... reason ("syntax error", "not proven", ...). */
+/* A short English text for any code of the library: a PLURALS_GETTEXT_...,
+ * PLURALS_DECIMAL_... or PLURALS_CATALOG_... failure, a PLURALS_RULE_...
+ * reason or a PLURALS_HEADER_... status ("syntax error", "not proven",
+ * ...). Returns: the text, "no error" for 0, "unknown code" for a value
+ * that is none of them. Never fails; the text is static. */
+PLURALS_API const char* PluralsErrorText(int code) PLURALS_NOEXCEPT;
+
+/* PluralsErrorText for a PLURALS_GETTEXT_... code ("unknown error" for
+ * another), and for a PLURALS_RULE_... reason ("found" for 0, "unknown
+ * reason" for another). */
 PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
 PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
 

@@ -91,14 +91,3 @@ const char* PluralsHeaderField(const char* header, std::size_t length, const cha
   }
   return nullptr;
 }
-
-const char* PluralsHeaderStatus(int status) noexcept {
-  switch (status) {
-    case PLURALS_HEADER_READ: return "read";
-    case PLURALS_HEADER_ABSENT: return "no plural fields: glibc uses n != 1 with 2 forms";
-    case PLURALS_HEADER_FALLBACK: return "unreadable to glibc, which falls back to n != 1 with 2 forms";
-    case PLURALS_HEADER_TRAPS: return "read by glibc, which traps (SIGFPE) on a division by zero";
-    case PLURALS_HEADER_BEYOND: return "read by glibc, but beyond this library's own bounds";
-    default: return "unknown status";
-  }
-}

@@ -31,19 +31,20 @@
 extern "C" {
 #endif
 
-/* What a header says about its plural rule (`status`). */
+/* What a header says about its plural rule (`status`; 0 and 11 to 19 in
+ * the library's one code space, whose texts PluralsErrorText gives). */
 enum {
   PLURALS_HEADER_READ = 0,       /* read, and *out serves it as glibc does */
-  PLURALS_HEADER_ABSENT = 1,     /* neither "plural=" nor "nplurals=", and no Plural-Forms field:
+  PLURALS_HEADER_ABSENT = 11,     /* neither "plural=" nor "nplurals=", and no Plural-Forms field:
                                     the ordinary case for a Germanic catalog, not an error;
                                     glibc uses "n != 1" with 2 forms, and so does *out */
-  PLURALS_HEADER_FALLBACK = 2,   /* glibc cannot read the rule and falls back to "n != 1" with
+  PLURALS_HEADER_FALLBACK = 12,   /* glibc cannot read the rule and falls back to "n != 1" with
                                     2 forms, and so does *out: a field is missing, nplurals is
                                     no number, or the expression does not parse (`code`, `at`) */
-  PLURALS_HEADER_TRAPS = 3,      /* glibc reads it, but divides by a constant zero wherever the
+  PLURALS_HEADER_TRAPS = 13,      /* glibc reads it, but divides by a constant zero wherever the
                                     division is reached: SIGFPE (for "n/0", on every call);
                                     *out gives form 0 there, as GNU libintl (0.22.3 on) does */
-  PLURALS_HEADER_BEYOND = 4      /* glibc reads it, but it is beyond this library's own bounds
+  PLURALS_HEADER_BEYOND = 14     /* glibc reads it, but it is beyond this library's own bounds
                                     (`code`: PLURALS_GETTEXT_TOO_LONG, _TOO_DEEP, _TOO_COMPLEX,
                                     _NUMBER_TOO_LARGE, or _BAD_NPLURALS for nplurals above
                                     PLURALS_GETTEXT_MAX_FORMS): see PluralsReadHeader for what
@@ -115,7 +116,7 @@ PLURALS_API const char* PluralsHeaderField(const char* header, size_t length, co
                                            size_t* value_length) PLURALS_NOEXCEPT;
 
 /* A short English text for a PLURALS_HEADER_... status ("read", "absent",
- * "unreadable: glibc uses n != 1", ...). */
+ * "unreadable: glibc uses n != 1", ...): PluralsErrorText's, "read" for 0. */
 PLURALS_API const char* PluralsHeaderStatus(int status) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus
