@@ -138,7 +138,7 @@ void BM_PlainLoop(benchmark::State& state, const Rule& rule) {
 PluralsGettext ReadHeader(const Rule& rule) {
   const PluralsLanguage& language = Language(rule);
   const std::string header =
-      plurals_header_text::Text(language.nplurals, language.plural);
+      plurals_internal::Text(language.nplurals, language.plural);
   PluralsGettext g;
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != language.nplurals) {
     std::fprintf(stderr, "the %s header does not read\n", rule.name);
@@ -174,7 +174,7 @@ void BM_Compiled(benchmark::State& state, const Rule& rule) {
 // The compiled expression itself, even where a rule would serve.
 void BM_Expression(benchmark::State& state, const Rule& rule) {
   PluralsGettext g = ReadHeader(rule);
-  plurals_record::ServeByExpression(g);
+  plurals_internal::ServeByExpression(g);
   const auto select = [&g](uint32_t n) { return PluralsGettextForm(&g, n); };
   CheckOrDie("the compiled expression", rule, select);
   RunSelection(state, select);
@@ -309,7 +309,7 @@ void BM_MillionCompiled(benchmark::State& state, const MillionRule& rule) {
 
 void BM_MillionExpression(benchmark::State& state, const MillionRule& rule) {
   PluralsGettext g = ReadMillion(rule);
-  plurals_record::ServeByExpression(g);
+  plurals_internal::ServeByExpression(g);
   RunMillion(state, rule, "the compiled expression", [&g](uint32_t n) { return PluralsGettextForm(&g, n); });
 }
 

@@ -12,14 +12,14 @@
 #include "internal/shape.h"
 #include "internal/table.h"
 
-using plurals_expression::kWitnessBudget;
+using plurals_internal::kWitnessBudget;
 
 namespace {
 
 // A compiled selector, inside: the table with its words first, as
 // PluralsGettextForm reads a header's.
 struct Compiled {
-  plurals_table::Table table;  // its words 0 where it is not exact: the rule serves
+  plurals_internal::Table table;  // its words 0 where it is not exact: the rule serves
   uint64_t breaks_at;
   uint32_t exact;
   Plurals rule;
@@ -37,8 +37,8 @@ const Compiled& Of(const PluralsCompiled& c) noexcept { return *reinterpret_cast
 __attribute__((noinline))
 #endif
 int FormElsewhere(const Compiled* c, uint64_t n) noexcept {
-  if (c->exact) return plurals_table::WideForm(c->table, n);  // every 64-bit count
-  return plurals_select::FormWide(c->rule, n);
+  if (c->exact) return plurals_internal::WideForm(c->table, n);  // every 64-bit count
+  return plurals_internal::RuleFormWide(c->rule, n);
 }
 
 }  // namespace
@@ -49,12 +49,12 @@ int PluralsCompile(PluralsCompiled* out, const Plurals* rule) noexcept {
   c.rule = *rule;
   // The rule on every 64-bit count, as PluralsCompiledForm reads it when
   // the table is not exact: the table is proven against that.
-  auto form = [rule](uint64_t n) { return plurals_select::FormWide(*rule, n); };
-  const bool built = plurals_table::Build(plurals_period::OfRecord(*rule), kWitnessBudget, form, &c.table, &c.breaks_at);
-  c.exact = built && c.table.last == UINT64_MAX && plurals_table::Seal(c.table);
+  auto form = [rule](uint64_t n) { return plurals_internal::RuleFormWide(*rule, n); };
+  const bool built = plurals_internal::Build(plurals_internal::OfRecord(*rule), kWitnessBudget, form, &c.table, &c.breaks_at);
+  c.exact = built && c.table.last == UINT64_MAX && plurals_internal::Seal(c.table);
   if (!c.exact) {
-    const plurals_table::Table table = c.table;
-    c.table = plurals_table::Table{};
+    const plurals_internal::Table table = c.table;
+    c.table = plurals_internal::Table{};
     std::memcpy(c.table.table, table.table, sizeof c.table.table);
   }
   return static_cast<int>(c.exact);
@@ -63,7 +63,7 @@ int PluralsCompile(PluralsCompiled* out, const Plurals* rule) noexcept {
 int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcept {
   *out = PluralsCompiled{};
   Compiled& c = Of(*out);
-  const plurals_table::Table& table = plurals_record::StateOf(*g).table;
+  const plurals_internal::Table& table = plurals_internal::StateOf(*g).table;
   if (g->served_by == PLURALS_BY_TABLE && table.last == UINT64_MAX) {  // every 64-bit count
     c.table = table;
     c.exact = 1;
@@ -74,11 +74,11 @@ int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcep
   // The rule, where one is equal below 2^32 and also, as FormWide reads it,
   // above: decided on the candidates of both shapes.
   if (g->rule_reason != PLURALS_RULE_FOUND || g->served_by == PLURALS_BY_EXPRESSION || !g->covered) return -1;
-  plurals_period::Shape both = plurals_expression::ShapeOf(*g);
-  plurals_period::Merge(both, plurals_period::OfRecord(g->rule));
+  plurals_internal::Shape both = plurals_internal::ShapeOf(*g);
+  plurals_internal::Merge(both, plurals_internal::OfRecord(g->rule));
   bool same = true;
-  const bool decided = plurals_period::ForEachWideWitness(both, kWitnessBudget, [&](uint64_t n) {
-    same = plurals_select::FormWide(g->rule, n) == static_cast<int>(plurals_expression::FormOf(*g, n));
+  const bool decided = plurals_internal::ForEachWideWitness(both, kWitnessBudget, [&](uint64_t n) {
+    same = plurals_internal::RuleFormWide(g->rule, n) == static_cast<int>(plurals_internal::ExpressionForm(*g, n));
     return same;
   });
   if (!decided || !same) return -1;
@@ -89,7 +89,7 @@ int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcep
 
 int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) noexcept {
   const Compiled& s = Of(*c);
-  return plurals_table::Form(s.table, n, [&s](uint64_t m) { return FormElsewhere(&s, m); });
+  return plurals_internal::TableForm(s.table, n, [&s](uint64_t m) { return FormElsewhere(&s, m); });
 }
 
 void PluralsCompiledGetInfo(const PluralsCompiled* c, PluralsCompiledInfo* info) noexcept {

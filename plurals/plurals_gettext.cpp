@@ -15,7 +15,7 @@
 #include "internal/table.h"
 #include "internal/write.h"
 
-using namespace plurals_expression;
+using namespace plurals_internal;
 
 namespace {
 
@@ -38,7 +38,7 @@ int Read(PluralsGettext& out, const char* text, std::size_t& at) noexcept {
   if (bare && f.plural_at != kNoField) return fail(PLURALS_GETTEXT_NO_NPLURALS, f.plural_at - 7);
   // glibc reads the expression before it looks at nplurals' value: one
   // that does not read falls back whatever nplurals says.
-  const Reading r = ReadExpression(out, text, bare ? 0 : f.plural_at, length, f.nplurals, bare, false);
+  const ExpressionReading r = ReadExpression(out, text, bare ? 0 : f.plural_at, length, f.nplurals, bare, false);
   if (r.error) return fail(r.error, r.error_at);
   if (!bare && (f.nplurals == 0 || f.nplurals > PLURALS_GETTEXT_MAX_FORMS)) {
     at = f.number_at;
@@ -68,7 +68,7 @@ namespace {
 __attribute__((noinline))
 #endif
 int FormByExpression(const PluralsGettext* g, uint64_t n) noexcept {
-  return static_cast<int>(FormOf(*g, n));
+  return static_cast<int>(ExpressionForm(*g, n));
 }
 
 // Every count the table's words do not take: a table's beyond 2^32 (up to
@@ -77,8 +77,8 @@ int FormByExpression(const PluralsGettext* g, uint64_t n) noexcept {
 __attribute__((noinline))
 #endif
 int FormBeyondTable(const PluralsGettext* g, uint64_t n) noexcept {
-  const plurals_table::Table& t = plurals_record::StateOf(*g).table;
-  if (g->served_by == PLURALS_BY_TABLE && n <= t.last) return plurals_table::WideForm(t, n);
+  const plurals_internal::Table& t = plurals_internal::StateOf(*g).table;
+  if (g->served_by == PLURALS_BY_TABLE && n <= t.last) return plurals_internal::WideForm(t, n);
   return FormByExpression(g, n);
 }
 
@@ -95,8 +95,8 @@ int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   // (it compares in 32 bits), and counts above go to the expression, which
   // computes in 64 bits as glibc does. A record not served by its table
   // has the table's words 0: every count passes them.
-  return plurals_table::Form(plurals_record::StateOf(*g).table, n, [g](uint64_t m) {
-    if (g->served_by == PLURALS_BY_RULE && m <= 0xFFFFFFFFu) return plurals_select::Form(g->rule, static_cast<uint32_t>(m));
+  return plurals_internal::TableForm(plurals_internal::StateOf(*g).table, n, [g](uint64_t m) {
+    if (g->served_by == PLURALS_BY_RULE && m <= 0xFFFFFFFFu) return plurals_internal::RuleForm(g->rule, static_cast<uint32_t>(m));
     return FormBeyondTable(g, m);
   });
 }
@@ -110,7 +110,7 @@ uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_b
 
 void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) noexcept {
   *facts = PluralsGettextFacts{};
-  const plurals_period::Shape shape = ShapeOf(*g);
+  const plurals_internal::Shape shape = ShapeOf(*g);
   bool any_beyond = false, any_zero = false;
   auto look = [&](uint64_t n) {
     int divided = 0;
@@ -127,7 +127,7 @@ void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) 
     }
     return true;
   };
-  facts->proven = g->covered && plurals_period::ForEachWideWitness(shape, kWitnessBudget, look);
+  facts->proven = g->covered && plurals_internal::ForEachWideWitness(shape, kWitnessBudget, look);
   if (!facts->proven) ForEachSample(shape, look);
   facts->beyond = any_beyond;
   facts->divides_by_zero = any_zero;
@@ -139,13 +139,13 @@ int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, cons
   for (int& m : c.mapping) m = -1;
   int reverse[PLURALS_GETTEXT_MAX_FORMS + 1];
   for (int& m : reverse) m = -1;
-  plurals_period::Shape shape = ShapeOf(*a);
-  if (b) plurals_period::Merge(shape, ShapeOf(*b));
-  else plurals_period::Merge(shape, plurals_period::OfRecord(*b_rule));
+  plurals_internal::Shape shape = ShapeOf(*a);
+  if (b) plurals_internal::Merge(shape, ShapeOf(*b));
+  else plurals_internal::Merge(shape, plurals_internal::OfRecord(*b_rule));
   bool differs = false, renumbered = true;
   auto look = [&](uint64_t n) {
     const int fa = PluralsGettextForm(a, n);
-    const int fb = b ? PluralsGettextForm(b, n) : plurals_select::FormWide(*b_rule, n);
+    const int fb = b ? PluralsGettextForm(b, n) : plurals_internal::RuleFormWide(*b_rule, n);
     if (fa != fb && (!differs || n < c.count)) {
       differs = true;
       c.count = n;
@@ -163,7 +163,7 @@ int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, cons
     return true;
   };
   const bool covered = a->covered && (!b || b->covered);
-  const bool proven = covered && plurals_period::ForEachWideWitness(shape, kWitnessBudget, look);
+  const bool proven = covered && plurals_internal::ForEachWideWitness(shape, kWitnessBudget, look);
   if (!proven) ForEachSample(shape, look);
   if (!differs) c.verdict = proven ? PLURALS_SAME : PLURALS_NOT_PROVEN;
   else if (renumbered) c.verdict = proven ? PLURALS_RENUMBERED : PLURALS_NOT_PROVEN;
@@ -179,5 +179,5 @@ int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) noexcept {
 }
 
 int PluralsWriteGettext(const Plurals* rule, char* buf, std::size_t size) noexcept {
-  return plurals_write::GettextExpression(*rule, buf, size);
+  return plurals_internal::GettextExpression(*rule, buf, size);
 }

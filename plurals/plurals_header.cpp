@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "internal/ascii.h"
 #include "internal/read.h"
 
 namespace {
@@ -14,12 +15,11 @@ std::size_t Extent(const char* header, std::size_t length) {
   return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - header) : length;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 int PluralsReadHeader(PluralsGettext* out, const char* header, std::size_t length, PluralsHeader* info) noexcept {
-  using namespace plurals_expression;
+  using namespace plurals_internal;
   PluralsHeader r{};
   const std::size_t size = Extent(header, length);
   const Fields f = FindFields(header, size);
@@ -57,7 +57,7 @@ int PluralsReadHeader(PluralsGettext* out, const char* header, std::size_t lengt
   // The expression in place, its numbers read as glibc's lexer reads them
   // (wrapped modulo 2^64); nplurals=0 is served as form 0 for every count,
   // nplurals above the bound with the bound's forms.
-  const Reading read = ReadExpression(*out, header, f.plural_at, f.plural_end, f.nplurals, false, true);
+  const ExpressionReading read = ReadExpression(*out, header, f.plural_at, f.plural_end, f.nplurals, false, true);
   if (read.error)
     return fall_back(read.error == PLURALS_GETTEXT_SYNTAX_ERROR ? PLURALS_HEADER_FALLBACK : PLURALS_HEADER_BEYOND,
                      read.error, read.error_at);
@@ -78,7 +78,8 @@ const char* PluralsHeaderField(const char* header, std::size_t length, const cha
     std::size_t end = line;
     while (end < size && header[end] != '\n') ++end;
     bool match = line + n < end && header[line + n] == ':';
-    for (std::size_t i = 0; match && i < n; ++i) match = Lower(header[line + i]) == Lower(name[i]);
+    for (std::size_t i = 0; match && i < n; ++i)
+      match = plurals_internal::Lower(header[line + i]) == plurals_internal::Lower(name[i]);
     if (match) {
       std::size_t begin = line + n + 1, stop = end;
       while (begin < stop && (header[begin] == ' ' || header[begin] == '\t')) ++begin;

@@ -186,7 +186,7 @@ TEST(Compiled, EveryLanguage) {
     ASSERT_GT(PluralsLanguageRule(lang->code, &g), 0) << lang->code;
     EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << lang->code;
     PluralsGettext expression = g;
-    plurals_record::ServeByExpression(expression);
+    plurals_internal::ServeByExpression(expression);
     PluralsCompiled c;
     ASSERT_EQ(PluralsCompileGettext(&c, &g), 1) << lang->code;
     for (uint64_t n : wide)
@@ -211,9 +211,9 @@ TEST(Compiled, RulesBeyond32Bits) {
     char expression[PLURALS_WRITE_GETTEXT_SIZE];
     ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << t.cfg;
     PluralsGettext g;
-    const std::string header = plurals_header_text::Text(p.count + 1, expression);
+    const std::string header = plurals_internal::Text(p.count + 1, expression);
     ASSERT_GT(PluralsReadGettext(&g, header.c_str(), nullptr), 0) << header;
-    plurals_record::ServeByExpression(g);
+    plurals_internal::ServeByExpression(g);
     for (uint64_t n : wide)
       if (PluralsCompiledForm(&c, n) != PluralsGettextForm(&g, n)) {
         ADD_FAILURE() << t.cfg << " at " << n << ": compiled " << PluralsCompiledForm(&c, n) << ", " << expression
@@ -303,7 +303,7 @@ TEST(Compiled, TheExceptionAroundTwoTo32) {
     ASSERT_GT(PluralsReadGettext(&g, t.header, nullptr), 0) << t.header;
     ASSERT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << t.header;
     PluralsGettext expression = g;
-    plurals_record::ServeByExpression(expression);
+    plurals_internal::ServeByExpression(expression);
     PluralsCompiled c;
     ASSERT_EQ(PluralsCompileGettext(&c, &g), 1) << t.header;
     ASSERT_TRUE(Info(c).excepted) << t.header << ": the table needs no exception";
@@ -350,11 +350,11 @@ int RealHeaders(int shard) {
   int row = 0, tabled = 0;
   for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
-    const std::string header = plurals_header_text::Text(f[1], f[2]);
+    const std::string header = plurals_internal::Text(f[1], f[2]);
     PluralsGettext g;
     if (PluralsReadGettext(&g, header.c_str(), nullptr) < 0) continue;
     PluralsGettext expression = g;
-    plurals_record::ServeByExpression(expression);
+    plurals_internal::ServeByExpression(expression);
     if (g.served_by == PLURALS_BY_TABLE) {
       ++tabled;
       for (uint32_t n : Counts())

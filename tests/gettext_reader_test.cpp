@@ -368,7 +368,7 @@ TEST(GettextReader, CountsBeyond32Bits) {
     EXPECT_EQ(g.served_by, c.served_by) << c.header;
     EXPECT_EQ(PluralsGettextForm(&g, c.n), c.form) << c.header << " at " << c.n;
     PluralsGettext expression = g;
-    plurals_record::ServeByExpression(expression);
+    plurals_internal::ServeByExpression(expression);
     EXPECT_EQ(PluralsGettextForm(&expression, c.n), c.form) << c.header << " at " << c.n << ", by expression";
     PluralsCompiled compiled;
     if (PluralsCompileGettext(&compiled, &g) >= 0) {
@@ -532,8 +532,8 @@ std::vector<Plurals> KnownRecords() {
 // Whether the proof can decide a record at all (a modulo in the billions
 // has too long a period).
 bool Decidable(const Plurals& p) {
-  const plurals_period::Shape s = plurals_period::OfRecord(p);
-  return plurals_period::WitnessCount(s) <= plurals_expression::kWitnessBudget;
+  const plurals_internal::Shape s = plurals_internal::OfRecord(p);
+  return plurals_internal::WitnessCount(s) <= plurals_internal::kWitnessBudget;
 }
 
 TEST(GettextRules, RecordsWriteAndReadBack) {
@@ -550,7 +550,7 @@ TEST(GettextRules, RecordsWriteAndReadBack) {
 
     ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << cfg;
     PluralsGettext g;
-    ASSERT_EQ(PluralsReadGettext(&g, plurals_header_text::Text(p.count + 1, expression).c_str(),
+    ASSERT_EQ(PluralsReadGettext(&g, plurals_internal::Text(p.count + 1, expression).c_str(),
                                  nullptr),
               static_cast<int>(p.count) + 1)
         << expression;
@@ -581,21 +581,21 @@ TEST(GettextRules, FromRuleBuildsWhatItsTextReads) {
     ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0);
     PluralsGettext by_rule, by_text;
     ASSERT_EQ(PluralsGettextFromRule(&by_rule, &p), static_cast<int>(p.count) + 1) << expression;
-    ASSERT_EQ(PluralsReadGettext(&by_text, plurals_header_text::Text(p.count + 1, expression).c_str(), nullptr),
+    ASSERT_EQ(PluralsReadGettext(&by_text, plurals_internal::Text(p.count + 1, expression).c_str(), nullptr),
               static_cast<int>(p.count) + 1)
         << expression;
     EXPECT_EQ(by_rule.covered, by_text.covered) << expression;
     EXPECT_EQ(by_rule.nplurals, by_text.nplurals) << expression;
     // The tree's products (the table may differ: a rule-served record is
     // tabled for the rule's own reading above 2^32).
-    const plurals_record::State& r = plurals_record::StateOf(by_rule);
-    const plurals_record::State& t = plurals_record::StateOf(by_text);
+    const plurals_internal::RecordState& r = plurals_internal::StateOf(by_rule);
+    const plurals_internal::RecordState& t = plurals_internal::StateOf(by_text);
     EXPECT_EQ(r.code_size, t.code_size) << expression;
     EXPECT_EQ(std::memcmp(r.code, t.code, sizeof r.code), 0) << expression;
     EXPECT_EQ(std::memcmp(&r.list, &t.list, sizeof r.list), 0) << expression;
     EXPECT_EQ(r.terms + 0, t.terms + 0) << expression;
     EXPECT_EQ(r.tests + 0, t.tests + 0) << expression;
-    const plurals_period::Shape rs = plurals_expression::ShapeOf(by_rule), ts = plurals_expression::ShapeOf(by_text);
+    const plurals_internal::Shape rs = plurals_internal::ShapeOf(by_rule), ts = plurals_internal::ShapeOf(by_text);
     EXPECT_EQ(rs.cuts, ts.cuts) << expression;
     EXPECT_EQ(std::memcmp(rs.cut, ts.cut, sizeof rs.cut), 0) << expression;
     EXPECT_EQ(rs.moduli, ts.moduli) << expression;
@@ -786,7 +786,7 @@ TEST(GettextRules, EveryRealHeader) {
       ++without_header;
       continue;
     }
-    const std::string header = plurals_header_text::Text(row.nplurals, row.plural);
+    const std::string header = plurals_internal::Text(row.nplurals, row.plural);
     PluralsGettext g;
     std::size_t at = 0;
     const int forms = PluralsReadGettext(&g, header.c_str(), &at);
@@ -801,7 +801,7 @@ TEST(GettextRules, EveryRealHeader) {
     PluralsGettextFindRule(&g);
     if (g.rule_reason == PLURALS_RULE_FOUND) ++converted;
     if (g.served_by == PLURALS_BY_TABLE) ++tabled;
-    const long size = plurals_record::StateOf(g).code_size;
+    const long size = plurals_internal::StateOf(g).code_size;
     if (size > longest_code) longest_code = size;
     // A rule found serves the header when no table does.
     if (g.served_by == PLURALS_BY_EXPRESSION) {
@@ -835,7 +835,7 @@ TEST(GettextRules, EveryLanguageThroughOnePath) {
     PluralsReadCfg(&p, table[i].cfg);
     PluralsComparison c;
     EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &p, &c), PLURALS_SAME) << table[i].code;
-    const PluralsGettext expression = Read(plurals_header_text::Text(table[i].nplurals, table[i].plural));
+    const PluralsGettext expression = Read(plurals_internal::Text(table[i].nplurals, table[i].plural));
     EXPECT_EQ(PluralsGettextCompare(&g, &expression, nullptr, &c), PLURALS_SAME)
         << table[i].code << ": the entry's expression differs at " << c.count;
   }

@@ -27,7 +27,7 @@
 
 namespace {
 
-using plurals_period::Shape;
+using plurals_internal::Shape;
 
 // What the shape can tell of n: its stretch and the arc of n % k for each
 // modulus (every residue its own arc where `all`).
@@ -38,7 +38,7 @@ uint64_t ClassOf(const Shape& s, uint64_t n) {
   while (stretch + 1 < s.cuts && s.cut[stretch + 1] <= n) ++stretch;
   uint64_t key = static_cast<uint64_t>(stretch);
   for (int i = 0; i < s.moduli; ++i) {
-    const plurals_period::Modulus& m = s.mod[i];
+    const plurals_internal::Modulus& m = s.mod[i];
     const uint64_t r = n % m.k;
     if (m.all) {
       key = key * m.k + r;
@@ -53,16 +53,16 @@ uint64_t ClassOf(const Shape& s, uint64_t n) {
 
 Shape RandomShape(std::mt19937& rng) {
   auto pick = [&](uint64_t lo, uint64_t hi) { return std::uniform_int_distribution<uint64_t>(lo, hi)(rng); };
-  Shape s = plurals_period::Flat();
-  for (uint64_t i = pick(0, 6); i > 0; --i) plurals_period::AddCut(s, pick(0, 1) ? pick(0, 300) : pick(0, 70000));
+  Shape s = plurals_internal::Flat();
+  for (uint64_t i = pick(0, 6); i > 0; --i) plurals_internal::AddCut(s, pick(0, 1) ? pick(0, 300) : pick(0, 70000));
   const uint64_t moduli[] = {2, 3, 7, 10, 12, 25, 100, 101, 1000, 4096, 30000, 1000000};
   for (uint64_t i = pick(0, 3); i > 0; --i) {
     const uint64_t k = moduli[pick(0, 11)];
     if (pick(0, 9) == 0) {
-      plurals_period::AddPeriod(s, k);
+      plurals_internal::AddPeriod(s, k);
       continue;
     }
-    for (uint64_t j = pick(1, 5); j > 0; --j) plurals_period::AddPoint(s, k, pick(0, k));
+    for (uint64_t j = pick(1, 5); j > 0; --j) plurals_internal::AddPoint(s, k, pick(0, k));
   }
   return s;
 }
@@ -76,7 +76,7 @@ TEST(StructuralProof, CandidatesRepresentEveryClass) {
     std::unordered_map<uint64_t, uint64_t> first, last;
     uint64_t previous = 0;
     bool ordered = true;
-    const bool within = plurals_period::ForEachWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
+    const bool within = plurals_internal::ForEachWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
       ordered = ordered && (first.empty() || n > previous);
       previous = n;
       first.emplace(ClassOf(s, n), n);
@@ -85,7 +85,7 @@ TEST(StructuralProof, CandidatesRepresentEveryClass) {
     if (!within) continue;
     ++decided;
     EXPECT_TRUE(ordered) << "round " << round;
-    plurals_period::ForEachLastWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
+    plurals_internal::ForEachLastWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
       const uint64_t key = ClassOf(s, n);
       if (!last.count(key) || n > last[key]) last[key] = n;
       return true;
@@ -111,7 +111,7 @@ TEST(StructuralProof, CandidatesRepresentEveryClass) {
 // The form as the expression gives it, whatever serves the record.
 int ExpressionForm(const PluralsGettext& g, uint64_t n) {
   PluralsGettext e = g;
-  plurals_record::ServeByExpression(e);
+  plurals_internal::ServeByExpression(e);
   return PluralsGettextForm(&e, n);
 }
 
@@ -134,9 +134,9 @@ struct Noted {
   uint64_t period;
 };
 Noted NotedShape(const std::string& header) {
-  static plurals_expression::Parser p;  // large: kept off the stack
+  static plurals_internal::Parser p;  // large: kept off the stack
   const std::size_t begin = header.find("plural=") + 7;
-  plurals_expression::Parse(p, header.c_str(), begin, header.size(), false);
+  plurals_internal::Parse(p, header.c_str(), begin, header.size(), false);
   Noted n{p.shape.overflow, {}, p.shape.period};
   for (int i = 0; i < p.shape.cuts; ++i) n.cuts.push_back(static_cast<uint32_t>(p.shape.cut[i]));
   return n;
@@ -153,7 +153,7 @@ bool OldEnumeration(const std::string& a_text, const std::string& b_text, const 
   std::set<uint64_t> cuts(a.cuts.begin(), a.cuts.end());
   cuts.insert(b.cuts.begin(), b.cuts.end());
   cuts.insert(0);
-  const uint64_t period = plurals_period::Lcm(a.period ? a.period : 1, b.period ? b.period : 1);
+  const uint64_t period = plurals_internal::Lcm(a.period ? a.period : 1, b.period ? b.period : 1);
   std::vector<uint64_t> c(cuts.begin(), cuts.end());
   uint64_t total = 0;
   for (std::size_t i = 0; i < c.size(); ++i) {
@@ -223,9 +223,9 @@ TEST(StructuralProof, VerdictsAgreeWithBruteForceAndTheOldEnumeration) {
           // Only where the candidates are more than the budget: n % K in
           // arithmetic makes every residue a class, and several such
           // moduli multiply (the old proof enumerated up to 2^20 counts).
-          plurals_period::Shape both = plurals_expression::ShapeOf(a);
-          plurals_period::Merge(both, plurals_expression::ShapeOf(b));
-          EXPECT_GT(plurals_period::WitnessCount(both), plurals_period::kBudget)
+          plurals_internal::Shape both = plurals_internal::ShapeOf(a);
+          plurals_internal::Merge(both, plurals_internal::ShapeOf(b));
+          EXPECT_GT(plurals_internal::WitnessCount(both), plurals_internal::kBudget)
               << "the old proof decided " << a_text << " vs " << b_text;
           ++over_budget;
           continue;
@@ -258,7 +258,7 @@ TEST(StructuralProof, TablesHeldToBruteForce) {
       PluralsGettext g;
       if (PluralsReadGettext(&g, text.c_str(), nullptr) < 0 || g.served_by != PLURALS_BY_TABLE) continue;
       ++tabled;
-      if (plurals_record::StateOf(g).table.active) ++excepted;
+      if (plurals_internal::StateOf(g).table.active) ++excepted;
       int wrong = 0;
       for (uint64_t n : counts)
         if (PluralsGettextForm(&g, n) != ExpressionForm(g, n) && ++wrong <= 3)
@@ -276,13 +276,13 @@ TEST(StructuralProof, TablesHeldToBruteForce) {
 // force. Every header of a record that reading leaves to the table.
 struct TableVerdict {
   PluralsGettext g;
-  plurals_expression::ProofCost cost;
+  plurals_internal::ProofCost cost;
 };
 
 TableVerdict Rebuild(const PluralsGettext& read, bool by_residues) {
   TableVerdict v{read, {}};
-  plurals_record::ServeByExpression(v.g);
-  plurals_expression::BuildTable(v.g, &v.cost, by_residues);
+  plurals_internal::ServeByExpression(v.g);
+  plurals_internal::BuildTable(v.g, &v.cost, by_residues);
   return v;
 }
 
@@ -295,9 +295,9 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
   const TableVerdict fast = Rebuild(read, true), walk = Rebuild(read, false);
   ++tally.compared;
   if (fast.cost.by_residues) ++tally.by_residues;
-  if (fast.cost.by_residues && plurals_record::StateOf(fast.g).table.active) ++tally.excepted;
-  const plurals_record::State& f = plurals_record::StateOf(fast.g);
-  const plurals_record::State& w = plurals_record::StateOf(walk.g);
+  if (fast.cost.by_residues && plurals_internal::StateOf(fast.g).table.active) ++tally.excepted;
+  const plurals_internal::RecordState& f = plurals_internal::StateOf(fast.g);
+  const plurals_internal::RecordState& w = plurals_internal::StateOf(walk.g);
   const bool walk_decided = walk.g.served_by == PLURALS_BY_TABLE || walk.g.table_breaks_at != 0;
   if (walk_decided) {
     EXPECT_EQ(fast.g.served_by, walk.g.served_by) << what;
@@ -305,8 +305,8 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
     if (walk.g.served_by != PLURALS_BY_TABLE) return;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table.table), 200),
               std::string(reinterpret_cast<const char*>(w.table.table), 200)) << what;
-    const plurals_table::Table& a = f.table;
-    const plurals_table::Table& b = w.table;
+    const plurals_internal::Table& a = f.table;
+    const plurals_internal::Table& b = w.table;
     EXPECT_EQ(a.active, b.active) << what;
     EXPECT_EQ(a.last, b.last) << what;
     if (a.active && b.active) {
@@ -417,10 +417,10 @@ TEST(StructuralProof, CraftedHeadersStayWithinTheBudget) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, h.c_str(), nullptr), 0) << h;
     uint64_t visited = 0;
-    const bool decided = plurals_period::ForEachWideWitness(plurals_expression::ShapeOf(g), plurals_period::kBudget,
+    const bool decided = plurals_internal::ForEachWideWitness(plurals_internal::ShapeOf(g), plurals_internal::kBudget,
                                                              [&](uint64_t) { return ++visited, true; });
-    EXPECT_LE(visited, plurals_period::kBudget) << h;
-    EXPECT_EQ(decided, plurals_period::WitnessCount(plurals_expression::ShapeOf(g)) <= plurals_period::kBudget) << h;
+    EXPECT_LE(visited, plurals_internal::kBudget) << h;
+    EXPECT_EQ(decided, plurals_internal::WitnessCount(plurals_internal::ShapeOf(g)) <= plurals_internal::kBudget) << h;
     // Whatever the proof decided, the forms are the expression's.
     for (uint64_t n : {uint64_t{0}, uint64_t{11}, uint64_t{1048573}, uint64_t{999979 + 11}, uint64_t{5000000000}})
       EXPECT_EQ(PluralsGettextForm(&g, n), ExpressionForm(g, n)) << h << " at " << n;
@@ -430,8 +430,8 @@ TEST(StructuralProof, CraftedHeadersStayWithinTheBudget) {
 }
 
 // What a proof cost in running the expression, in the budget's units.
-uint64_t Work(const PluralsGettext& g, const plurals_expression::ProofCost& cost) {
-  return cost.evaluations * plurals_expression::RunWork(g);
+uint64_t Work(const PluralsGettext& g, const plurals_internal::ProofCost& cost) {
+  return cost.evaluations * plurals_internal::RunWork(g);
 }
 
 // The walk's budget stops no real rule: every real header and CLDR rule
@@ -447,7 +447,7 @@ TEST(TableProof, RealRulesWithinTheWalksBudget) {
   ForEachCldrExpressionRule(hold);
   ForEachRealHeader(hold);
   // A margin of 4 at least (most of it the first 200 counts' runs).
-  EXPECT_LE(most * 4, plurals_expression::kWalkWork);
+  EXPECT_LE(most * 4, plurals_internal::kWalkWork);
   RecordProperty("most_walk_work", static_cast<int>(most));
 }
 
@@ -466,20 +466,20 @@ TEST(TableProof, CraftedHeadersWithinTheBudgets) {
     ASSERT_FALSE(c.header.empty()) << c.name;
     PluralsGettext g;
     const int forms = PluralsReadGettext(&g, c.header.c_str(), nullptr);
-    plurals_expression::ProofCost cost;
+    plurals_internal::ProofCost cost;
     if (c.header.compare(0, 9, "nplurals=") != 0) {  // a bare expression: its forms counted
       EXPECT_TRUE(forms > 0 || forms == PLURALS_GETTEXT_FORMS_UNKNOWN) << c.name;
       PluralsGettext e;  // the expression itself (a refused one leaves "n != 1")
       ASSERT_GT(PluralsReadGettext(&e, ("nplurals=255; plural=" + c.header + ";").c_str(), nullptr), 0) << c.name;
-      EXPECT_EQ(plurals_expression::CountForms(e, &cost), static_cast<uint32_t>(forms > 0 ? forms : 0)) << c.name;
-      EXPECT_LE(Work(e, cost), plurals_expression::kWalkWork) << c.name;
+      EXPECT_EQ(plurals_internal::CountForms(e, &cost), static_cast<uint32_t>(forms > 0 ? forms : 0)) << c.name;
+      EXPECT_LE(Work(e, cost), plurals_internal::kWalkWork) << c.name;
       continue;
     }
     ASSERT_GT(forms, 0) << c.name << ": " << c.header;
     ++read;
     const TableVerdict v = Rebuild(g, true);
     EXPECT_EQ(v.g.served_by, g.served_by) << c.name;
-    EXPECT_LE(Work(g, v.cost), kResidueWork + plurals_expression::kWalkWork) << c.name;
+    EXPECT_LE(Work(g, v.cost), kResidueWork + plurals_internal::kWalkWork) << c.name;
     most = std::max(most, Work(g, v.cost));
     if (v.cost.over) {  // stopped undecided: the expression serves
       ++stopped;

@@ -58,9 +58,9 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
   ASSERT_EQ(served.served_by, s.served_by) << s.header;
   PluralsGettextFindRule(&served);
   PluralsGettext expression = served, rule = served;
-  plurals_record::ServeByExpression(expression);
+  plurals_internal::ServeByExpression(expression);
   // The rule proven equal, where there is one; else the expression again.
-  plurals_record::ServeByExpression(rule);
+  plurals_internal::ServeByExpression(rule);
   if (served.rule_reason == PLURALS_RULE_FOUND) rule.served_by = PLURALS_BY_RULE;
   PluralsCompiled compiled;
   ASSERT_GE(PluralsCompileGettext(&compiled, &served), 0) << s.header;

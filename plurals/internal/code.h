@@ -6,12 +6,14 @@
 #ifndef PLURALS_INTERNAL_CODE_H
 #define PLURALS_INTERNAL_CODE_H
 
+#include "namespace.h"
+
 #include <cstddef>
 
 #include "plurals_gettext.h"
 #include "parse.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 // Compiles the tree `p` holds (parsed from a text that starts at `begin`,
 // or built from a rule record) into `out`'s program, decision list and
@@ -20,6 +22,6 @@ namespace plurals_expression {
 // parser's own failure, if it had one).
 int Compile(PluralsGettext& out, Parser& p, int root, std::size_t begin, std::size_t* error_at);
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_CODE_H

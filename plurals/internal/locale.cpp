@@ -5,16 +5,13 @@
 
 #include <cstring>
 
+#include "internal/ascii.h"
 #include "internal/read.h"
 
-namespace plurals_locale {
+namespace plurals_internal {
 
 namespace {
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A bounded piece of the name: [begin, begin + size).
 struct Piece {
@@ -127,11 +124,11 @@ int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out
   // that on failure `*out` is untouched.
   PluralsGettext read;
   const std::size_t length = std::strlen(plural);
-  const plurals_expression::Reading r =
-      plurals_expression::ReadExpression(read, plural, 0, length, static_cast<uint64_t>(nplurals), false, false);
+  const plurals_internal::ExpressionReading r =
+      plurals_internal::ReadExpression(read, plural, 0, length, static_cast<uint64_t>(nplurals), false, false);
   if (r.error || r.divides_by_zero || nplurals <= 0 || nplurals > PLURALS_GETTEXT_MAX_FORMS) return 0;
   *out = read;
   return static_cast<int>(read.nplurals);
 }
 
-}  // namespace plurals_locale
+}  // namespace plurals_internal

@@ -2,7 +2,7 @@
 
 #include "plurals_gettext.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 namespace {
 
 bool Failed(const Parser& p) { return p.error != 0; }
@@ -151,8 +151,8 @@ namespace {
 
 // n used as a truth value: the value changes between 0 and 1.
 void TruthCuts(Parser& p) {
-  plurals_period::AddCut(p.shape, 0);
-  plurals_period::AddCut(p.shape, 1);
+  plurals_internal::AddCut(p.shape, 0);
+  plurals_internal::AddCut(p.shape, 1);
 }
 
 }  // namespace
@@ -180,14 +180,14 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
   } else if (op == kMod && ka == kIdentity && kb == kConstant) {
     // n % K: periodic with period K; for K beyond every count it is n.
     node.kind = r.value > 0xFFFFFFFFu ? kIdentity : kPeriodic;
-    plurals_period::AddPeriod(p.shape, r.value);
+    plurals_internal::AddPeriod(p.shape, r.value);
   } else if (IsComparison(op) && ka == kIdentity && kb == kConstant) {
     // n < K and n >= K change at K, n > K and n <= K at K + 1, == and !=
     // at both: only those are cuts (so that n >= 2^32 - 1 asks for none
     // beyond 32 bits).
     node.kind = kPeriodic;
-    if (op != kGt && op != kLe) plurals_period::AddCut(p.shape, r.value);
-    if (op != kLt && op != kGe && r.value < UINT64_MAX) plurals_period::AddCut(p.shape, r.value + 1);
+    if (op != kGt && op != kLe) plurals_internal::AddCut(p.shape, r.value);
+    if (op != kLt && op != kGe && r.value < UINT64_MAX) plurals_internal::AddCut(p.shape, r.value + 1);
   } else if ((op == kAnd || op == kOr) && (ka == kIdentity || kb == kIdentity)) {
     node.kind = kPeriodic;
     TruthCuts(p);
@@ -328,7 +328,7 @@ void Start(Parser& p) {
   p.error_at = 0;
   p.zero_division = false;
   p.zero_division_at = 0;
-  p.shape = plurals_period::Flat();
+  p.shape = plurals_internal::Flat();
   TruthCuts(p);
 }
 
@@ -345,4 +345,4 @@ int Parse(Parser& p, const char* text, std::size_t begin, std::size_t end, bool 
   return root;
 }
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal

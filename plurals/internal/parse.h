@@ -5,13 +5,15 @@
 #ifndef PLURALS_INTERNAL_PARSE_H
 #define PLURALS_INTERNAL_PARSE_H
 
+#include "namespace.h"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "expression.h"
 #include "period.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 constexpr int kMaxNodes = 256;
 
@@ -56,7 +58,7 @@ struct Parser {
   // division is reached).
   bool zero_division;
   std::size_t zero_division_at;
-  plurals_period::Shape shape;
+  plurals_internal::Shape shape;
 };
 
 // Reads the expression at text + begin, up to `end` at most, into p.nodes
@@ -76,6 +78,6 @@ int Constant(Parser& p, uint64_t v, std::size_t at = 0);
 int Binary(Parser& p, Op op, int a, int b, std::size_t at = 0);
 int Choice(Parser& p, int condition, int a, int b, std::size_t at = 0);
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_PARSE_H

@@ -5,7 +5,7 @@
 #include "internal/proof.h"
 #include "internal/scan.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 namespace {
 
 // strstr within `size` bytes: the offset of the first `word`, or none.
@@ -113,12 +113,12 @@ Fields FindFields(const char* text, std::size_t size) noexcept {
   f.nplurals_at = Search(text, size, "nplurals=", 9);
   if (f.nplurals_at != kNoField) {
     std::size_t at = f.nplurals_at + 9;
-    while (at < size && plurals_scan::IsSpace(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < size && plurals_internal::IsSpace(static_cast<unsigned char>(text[at]))) ++at;
     f.number_at = at;
-    f.number = at < size && plurals_scan::IsDigit(static_cast<unsigned char>(text[at]));
+    f.number = at < size && plurals_internal::IsDigit(static_cast<unsigned char>(text[at]));
     if (f.number) {
       uint64_t v = 0;
-      for (; at < size && plurals_scan::IsDigit(static_cast<unsigned char>(text[at])); ++at) {
+      for (; at < size && plurals_internal::IsDigit(static_cast<unsigned char>(text[at])); ++at) {
         const uint64_t digit = static_cast<uint64_t>(text[at] - '0');
         v = v > (UINT64_MAX - digit) / 10 ? UINT64_MAX : v * 10 + digit;
       }
@@ -134,10 +134,10 @@ Fields FindFields(const char* text, std::size_t size) noexcept {
   return f;
 }
 
-Reading ReadExpression(PluralsGettext& out, const char* text, std::size_t begin, std::size_t end, uint64_t nplurals,
+ExpressionReading ReadExpression(PluralsGettext& out, const char* text, std::size_t begin, std::size_t end, uint64_t nplurals,
                        bool bare, bool wrap_numbers) noexcept {
   out = PluralsGettext{};
-  Reading r{};
+  ExpressionReading r{};
   Parser p;
   const int root = Parse(p, text, begin, end, wrap_numbers);
   std::size_t at = 0;
@@ -204,4 +204,4 @@ bool ServeRule(PluralsGettext& out, const Plurals& rule) noexcept {
   return true;
 }
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal

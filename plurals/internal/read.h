@@ -1,4 +1,4 @@
-// Reading a plural rule, one way for every reader: the fields found as
+// ExpressionReading a plural rule, one way for every reader: the fields found as
 // glibc finds them (FindFields), then one expression read with one
 // nplurals (ReadExpression); PluralsReadGettext, PluralsReadHeader and the
 // language table's entries all go through them, and every reader falls
@@ -6,13 +6,15 @@
 #ifndef PLURALS_INTERNAL_READ_H
 #define PLURALS_INTERNAL_READ_H
 
+#include "namespace.h"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "plurals.h"
 #include "plurals_gettext.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 
@@ -30,7 +32,7 @@ struct Fields {
 Fields FindFields(const char* text, std::size_t size) noexcept;
 
 // What reading an expression found.
-struct Reading {
+struct ExpressionReading {
   int error;               // a PLURALS_GETTEXT_... code it does not read with (*out is not
                            // served then), or 0
   std::size_t error_at;
@@ -46,7 +48,7 @@ struct Reading {
 // decided for every count, else PLURALS_GETTEXT_FORMS_UNKNOWN; a bare
 // expression that divides by zero is not served. `wrap_numbers`: a literal
 // beyond 2^64 - 1 wraps, as glibc reads a catalog's; else it is refused.
-Reading ReadExpression(PluralsGettext& out, const char* text, std::size_t begin, std::size_t end, uint64_t nplurals,
+ExpressionReading ReadExpression(PluralsGettext& out, const char* text, std::size_t begin, std::size_t end, uint64_t nplurals,
                        bool bare, bool wrap_numbers) noexcept;
 
 // glibc's fallback, "n != 1" with 2 forms: the one every reader serves.
@@ -57,6 +59,6 @@ void ServeFallback(PluralsGettext& out) noexcept;
 // the rule. False when the record has more than 3 ranges.
 bool ServeRule(PluralsGettext& out, const Plurals& rule) noexcept;
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_READ_H

@@ -6,13 +6,15 @@
 #ifndef PLURALS_INTERNAL_RECORD_H
 #define PLURALS_INTERNAL_RECORD_H
 
+#include "namespace.h"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "plurals_gettext.h"
 #include "table_form.h"
 
-namespace plurals_record {
+namespace plurals_internal {
 
 // One instruction of the register machine (see code.cpp, run.cpp).
 struct Instruction {
@@ -56,11 +58,11 @@ struct List {
   uint8_t term_value[kListTerms];
 };
 
-struct State {
+struct RecordState {
   // When served by table: the table and its exception, led by the words
   // PluralsGettextForm reads first (all 0 otherwise: every count goes past
   // them to the record's other paths).
-  plurals_table::Table table;
+  plurals_internal::Table table;
   uint8_t code_size;                        // the machine's instructions
   uint8_t tests, terms, bases;              // the list's, when `terms` is not 0
   // The expression as the machine's program, always: the proof reads its
@@ -70,22 +72,22 @@ struct State {
   List list;
 };
 
-static_assert(sizeof(State) <= PLURALS_GETTEXT_PRIVATE_SIZE, "the private part outgrew PLURALS_GETTEXT_PRIVATE_SIZE");
-static_assert(alignof(State) <= alignof(uint64_t), "the private part is aligned as a uint64_t");
+static_assert(sizeof(RecordState) <= PLURALS_GETTEXT_PRIVATE_SIZE, "the private part outgrew PLURALS_GETTEXT_PRIVATE_SIZE");
+static_assert(alignof(RecordState) <= alignof(uint64_t), "the private part is aligned as a uint64_t");
 
-inline State& StateOf(PluralsGettext& g) noexcept { return *reinterpret_cast<State*>(g.opaque.bytes); }
-inline const State& StateOf(const PluralsGettext& g) noexcept {
-  return *reinterpret_cast<const State*>(g.opaque.bytes);
+inline RecordState& StateOf(PluralsGettext& g) noexcept { return *reinterpret_cast<RecordState*>(g.opaque.bytes); }
+inline const RecordState& StateOf(const PluralsGettext& g) noexcept {
+  return *reinterpret_cast<const RecordState*>(g.opaque.bytes);
 }
 
 // Serves `g` by its compiled expression alone, for the tests and the
 // benchmark that hold the expression to the table and the rule.
 inline void ServeByExpression(PluralsGettext& g) noexcept {
   g.served_by = PLURALS_BY_EXPRESSION;
-  State& st = StateOf(g);
+  RecordState& st = StateOf(g);
   st.table.plain_below = st.table.mini_below = st.table.excepted_below = 0;
 }
 
-}  // namespace plurals_record
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_RECORD_H

@@ -5,12 +5,14 @@
 #ifndef PLURALS_INTERNAL_TABLE_H
 #define PLURALS_INTERNAL_TABLE_H
 
+#include "namespace.h"
+
 #include <cstdint>
 
 #include "period.h"
 #include "table_form.h"
 
-namespace plurals_table {
+namespace plurals_internal {
 
 // The exception for the counts n >= from with n = from (mod modulus),
 // which take `form` (its residue is from's: Build makes no other).
@@ -72,7 +74,7 @@ inline bool Seal(Table& t) noexcept {
 
 // Whether the shape alone shows that the forms repeat every 100 counts from
 // 100 on: no threshold of n above 100, and every modulus divides 100.
-inline bool PeriodicFrom100(const plurals_period::Shape& s) noexcept {
+inline bool PeriodicFrom100(const plurals_internal::Shape& s) noexcept {
   if (s.overflow || s.cut[s.cuts - 1] > 100) return false;
   for (int i = 0; i < s.moduli; ++i)
     if (100 % s.mod[i].k != 0) return false;
@@ -81,14 +83,14 @@ inline bool PeriodicFrom100(const plurals_period::Shape& s) noexcept {
 
 // The counts below 200 where a piece of the shape starts (bit n of
 // `starts`): every cut and every point of every modulus there; the same
-// pieces as plurals_period::ForEachPiece finds, without its walk.
-inline void PieceStarts(const plurals_period::Shape& s, uint64_t* starts) noexcept {
+// pieces as plurals_internal::ForEachPiece finds, without its walk.
+inline void PieceStarts(const plurals_internal::Shape& s, uint64_t* starts) noexcept {
   for (int i = 0; i < 4; ++i) starts[i] = 0;
   auto set = [starts](uint64_t n) { starts[n >> 6] |= uint64_t{1} << (n & 63); };
   set(0);
   for (int i = 0; i < s.cuts && s.cut[i] < kSize; ++i) set(s.cut[i]);
   for (int i = 0; i < s.moduli; ++i) {
-    const plurals_period::Modulus& m = s.mod[i];
+    const plurals_internal::Modulus& m = s.mod[i];
     if (m.all) {
       for (uint64_t n = 0; n < kSize; ++n) set(n);
       return;
@@ -114,13 +116,13 @@ inline uint32_t NextBit(const uint64_t* set, uint32_t from, uint32_t end) noexce
 }
 
 // Adds to `into` the shape of n -> f(n - 100), for f of shape `s`.
-inline void AddShifted(plurals_period::Shape& into, const plurals_period::Shape& s) noexcept {
+inline void AddShifted(plurals_internal::Shape& into, const plurals_internal::Shape& s) noexcept {
   for (int i = 0; i < s.cuts; ++i)
-    if (s.cut[i] <= plurals_period::kLast - 100) plurals_period::AddCut(into, s.cut[i] + 100);
+    if (s.cut[i] <= plurals_internal::kLast - 100) plurals_internal::AddCut(into, s.cut[i] + 100);
   for (int i = 0; i < s.moduli; ++i) {
-    const plurals_period::Modulus& m = s.mod[i];
-    if (m.all) plurals_period::AddPeriod(into, m.k);
-    for (int j = 0; j < m.points && !m.all; ++j) plurals_period::AddPoint(into, m.k, (m.point[j] + 100 % m.k) % m.k);
+    const plurals_internal::Modulus& m = s.mod[i];
+    if (m.all) plurals_internal::AddPeriod(into, m.k);
+    for (int j = 0; j < m.points && !m.all; ++j) plurals_internal::AddPoint(into, m.k, (m.point[j] + 100 % m.k) % m.k);
   }
 }
 
@@ -146,7 +148,7 @@ inline void AddShifted(plurals_period::Shape& into, const plurals_period::Shape&
 // t->last is 2^32 - 1 then, else 2^64 - 1, and `*breaks_at` says where it
 // breaks. `with_exception` false: no exception is tried.
 template <typename Form>
-bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, Table* t, uint64_t* breaks_at,
+bool Build(const plurals_internal::Shape& shape, uint64_t budget, Form&& form, Table* t, uint64_t* breaks_at,
            bool with_exception = true) {
   *breaks_at = 0;
   *t = Table{};
@@ -167,11 +169,11 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, Tab
   }
   if (!fits) return false;
   if (PeriodicFrom100(shape)) return true;
-  plurals_period::Shape merged = shape;
-  plurals_period::AddCut(merged, kSize);  // the counts checked start a stretch
+  plurals_internal::Shape merged = shape;
+  plurals_internal::AddCut(merged, kSize);  // the counts checked start a stretch
   AddShifted(merged, shape);
   uint64_t first_wrong = 0;
-  const bool decided = plurals_period::ForEachWideWitness(merged, budget, [&](uint64_t n) {
+  const bool decided = plurals_internal::ForEachWideWitness(merged, budget, [&](uint64_t n) {
     if (n < kSize || form(n) == form(n - 100)) return true;
     first_wrong = n;
     return false;
@@ -185,25 +187,25 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, Tab
     if (100 % shape.mod[i].k != 0) modulus = shape.mod[i].k;  // the moduli come largest first
   const int f = form(first_wrong);
   // Exact below 2^32 at least, when no exception serves beyond.
-  const bool narrow = first_wrong > plurals_period::kLast32;
+  const bool narrow = first_wrong > plurals_internal::kLast32;
   auto fallback = [&] {
-    if (narrow) t->last = plurals_period::kLast32;
+    if (narrow) t->last = plurals_internal::kLast32;
     return narrow;
   };
   if (modulus == 0 || modulus % 100 != 0 || modulus > 0xFFFFFFFFu || f < 0 || f > 255) return fallback();
   Table e{};
   MakeException(e, first_wrong, modulus, static_cast<uint32_t>(f));
   const uint64_t residue = first_wrong % modulus;
-  plurals_period::Shape excepted = plurals_period::Flat();
-  plurals_period::AddCut(excepted, e.from);
-  plurals_period::AddPoint(excepted, modulus, residue);
-  plurals_period::AddPoint(excepted, modulus, residue + 1);
-  plurals_period::Merge(merged, excepted);
+  plurals_internal::Shape excepted = plurals_internal::Flat();
+  plurals_internal::AddCut(excepted, e.from);
+  plurals_internal::AddPoint(excepted, modulus, residue);
+  plurals_internal::AddPoint(excepted, modulus, residue + 1);
+  plurals_internal::Merge(merged, excepted);
   AddShifted(merged, excepted);
   // The function with the exception's counts given the table's form.
   auto repaired = [&](uint64_t n) { return Excepted(e, n) ? table[Index(n)] : form(n); };
   bool exact = true;
-  const bool checked = plurals_period::ForEachWideWitness(merged, budget, [&](uint64_t n) {
+  const bool checked = plurals_internal::ForEachWideWitness(merged, budget, [&](uint64_t n) {
     if (Excepted(e, n)) exact = form(n) == f;
     if (exact && n >= kSize) exact = repaired(n) == repaired(n - 100);
     return exact;
@@ -214,6 +216,6 @@ bool Build(const plurals_period::Shape& shape, uint64_t budget, Form&& form, Tab
   return true;
 }
 
-}  // namespace plurals_table
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_TABLE_H

@@ -5,6 +5,8 @@
 #ifndef PLURALS_INTERNAL_TABLE_FORM_H
 #define PLURALS_INTERNAL_TABLE_FORM_H
 
+#include "namespace.h"
+
 #include <cstdint>
 
 // For the tests that go the same way on nearly every call: their likely
@@ -15,7 +17,7 @@
 #define PLURALS_TABLE_LIKELY(x) (x)
 #endif
 
-namespace plurals_table {
+namespace plurals_internal {
 
 constexpr int kSize = 200;
 constexpr int kMini = 7;
@@ -105,7 +107,7 @@ inline int WideForm(const Table& t, uint64_t n) noexcept {
 // table with the exception's form at 200, one select of the index and one
 // load. Every other count goes to `beyond`, the caller's (out of line).
 template <typename Beyond>
-inline int Form(const Table& t, uint64_t n, Beyond&& beyond) noexcept {
+inline int TableForm(const Table& t, uint64_t n, Beyond&& beyond) noexcept {
   if (PLURALS_TABLE_LIKELY(n < t.plain_below)) return t.table[Index32(static_cast<uint32_t>(n))];
   const uint32_t m = static_cast<uint32_t>(n);
   if (PLURALS_TABLE_LIKELY(n < t.mini_below)) return t.mini[(m < t.tail ? m : t.tail) + ExceptedByProduct(t, m)];
@@ -113,6 +115,6 @@ inline int Form(const Table& t, uint64_t n, Beyond&& beyond) noexcept {
   return beyond(n);
 }
 
-}  // namespace plurals_table
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_TABLE_FORM_H
