@@ -6,22 +6,12 @@
  *     PluralsCompile(&fast, &polish);           // 1: the table is exact
  *     PluralsCompiledForm(&fast, 22);           // 1, as PluralsGetForm gives
  *
- * Real plural rules compare n with constants below 100 and otherwise look
- * at n % 10 and n % 100, so from 100 on their forms repeat every 100
- * counts. Such a rule is a 200-byte table: the form of each n below 100,
- * then of each residue n % 100 for n >= 100, indexed by
- * n % 100 + (n >= 100 ? 100 : 0), computed without a branch. Building the
- * table decides, for every 64-bit count, whether it is exact, by the
- * periodicity argument of plurals_gettext.h: between the thresholds a rule
- * compares n with, its forms repeat with the period of its moduli, so the
- * table is exact when, on the counts that decide both, every n >= 100 has
- * the form of 100 + n % 100. Latvian "1 1 10 t; 1 -1" qualifies; a modulo
- * of 7 or a range up to 1000 does not, and is never tabled.
- *
- * A gettext header read by PluralsReadGettext gets its table the same way
- * and is then served by it (PLURALS_BY_TABLE); PluralsLanguageRule gives
- * every language of the table so. C99 and C++, C linkage; nothing here
- * allocates. */
+ * Real plural rules' forms repeat every 100 counts from 100 on: such a
+ * rule is a 200-byte table, indexed by n % 100 + (n >= 100 ? 100 : 0)
+ * without a branch, proven exact (or not) for every 64-bit count when it is
+ * built (docs/proof.md). A header read by PluralsReadGettext gets its table
+ * the same way and is served by it (PLURALS_BY_TABLE). C99 and C++, C
+ * linkage; nothing here allocates. */
 #ifndef PLURALS_PLURALS_COMPILED_H
 #define PLURALS_PLURALS_COMPILED_H
 
@@ -67,30 +57,38 @@ typedef struct PluralsCompiledInfo {
   int except_form;
 } PluralsCompiledInfo;
 
-/* Builds the selector for `*rule`. Returns 1 when the table is exact for
- * every 64-bit count, else 0; either way PluralsCompiledForm then gives
- * what PluralsGetForm gives on `*rule` below 2^32, and above what the
- * rule's gettext expression (PluralsWriteGettext) gives: a range with
- * modulo tests n % modulo, one without takes n when it takes 2^32 - 1.
- * Never allocates. */
+/* Builds the selector for a rule record.
+ * `*out` then gives what PluralsGetForm gives on `*rule` below 2^32, and
+ * above what the rule's gettext expression (PluralsWriteGettext) gives: a
+ * range with modulo tests n % modulo, one without takes n when it takes
+ * 2^32 - 1.
+ * Returns: 1 when the table is exact for every 64-bit count, else 0 (the
+ * rule serves).
+ * Never fails, never allocates. */
 PLURALS_API int PluralsCompile(PluralsCompiled* out, const Plurals* rule) PLURALS_NOEXCEPT;
 
-/* Builds the selector for a compiled header: returns 1 when the table is
- * exact for every 64-bit count (PluralsCompiledForm gives what
+/* Builds the selector for a compiled header.
+ * Returns: 1 when the table is exact for every 64-bit count (it gives what
  * PluralsGettextForm gives); 0 when it is not but the header's rule is, as
- * PluralsCompiledForm reads it (PluralsCompiledForm selects by that rule);
- * -1 when neither is proven, and then `*out` must not be used: keep
- * selecting with PluralsGettextForm. */
+ * PluralsCompiledForm reads it (the selector selects by that rule); -1
+ * when neither is proven: then `*out` must not be used for selecting (keep
+ * PluralsGettextForm), though PluralsCompiledGetInfo still names where a
+ * table breaks.
+ * Never allocates. */
 PLURALS_API int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) PLURALS_NOEXCEPT;
 
-/* The form of `n`: a table lookup when exact, else the rule (PluralsGetForm
- * below 2^32). Constant time, no branch on n but whether it is below 2^32
- * (which goes the same way on nearly every call), reads only `*c`: below
- * 2^32 its first 40 bytes and one byte of its tables. `*c` comes from
- * PluralsCompile or PluralsCompileGettext (or is a copy of one). */
+/* The form of a count, by one table lookup when exact.
+ * `c`: from PluralsCompile or PluralsCompileGettext (or a copy of one).
+ * Returns: the table's form when exact, else the rule's (PluralsGetForm
+ * below 2^32).
+ * Never fails; constant time, no branch on n but whether it is below 2^32;
+ * reads only `*c` (below 2^32 its first 64 bytes and, for a plain table,
+ * one byte of the table). */
 PLURALS_API int PluralsCompiledForm(const PluralsCompiled* c, uint64_t n) PLURALS_NOEXCEPT;
 
-/* Fills `*info` with what `*c` is (see PluralsCompiledInfo). Never fails. */
+/* What a selector is.
+ * Fills `*info` (PluralsCompiledInfo) from `*c`.
+ * Never fails; reads only `*c`. */
 PLURALS_API void PluralsCompiledGetInfo(const PluralsCompiled* c, PluralsCompiledInfo* info) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus
