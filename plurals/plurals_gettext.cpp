@@ -101,6 +101,15 @@ int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   });
 }
 
+void PluralsGettextGetInfo(const PluralsGettext* g, PluralsGettextInfo* info) noexcept {
+  *info = PluralsGettextInfo{};
+  info->covered = static_cast<int>(g->covered);
+  info->table_breaks_at = g->table_breaks_at;
+  info->rule_reason = g->rule_reason;
+  info->reason_form = g->reason_form;
+  info->reason_count = g->reason_count;
+}
+
 uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_by_zero) noexcept {
   int divided = 0;
   const uint64_t v = Run(*g, n, &divided);

@@ -219,6 +219,23 @@ typedef struct PluralsGettextFacts {
   uint64_t first_division_by_zero;
 } PluralsGettextFacts;
 
+/* What the proof found for a record, when it was read (the record's
+ * `covered`, `table_breaks_at` and rule_reason fields, which leave the
+ * record once every caller reads them here). */
+typedef struct PluralsGettextInfo {
+  int covered;              /* 1 when the proof covers the expression */
+  uint64_t table_breaks_at; /* not served by table: the first count a 200-byte table
+                               would get wrong (0 when that is not decided) */
+  int rule_reason;          /* PLURALS_RULE_FOUND, or why no rule serves it */
+  uint32_t reason_form;     /* details of rule_reason, as described there */
+  uint64_t reason_count;
+} PluralsGettextInfo;
+
+/* What the proof found for a record.
+ * Fills `*info` (PluralsGettextInfo) from `*g`.
+ * Never fails; reads only `*g`. */
+PLURALS_API void PluralsGettextGetInfo(const PluralsGettext* g, PluralsGettextInfo* info) PLURALS_NOEXCEPT;
+
 /* Gathers the facts of PluralsGettextFacts about every count of `*g`.
  * Fills `*facts`: decided for every count by the proof where `proven` is 1,
  * else gathered from the samples PluralsGettextFacts names.

@@ -136,6 +136,11 @@ TEST(Compiled, SelectorsNameWhereATableBreaks) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, b.header, nullptr), 0) << b.header;
     EXPECT_EQ(g.table_breaks_at, b.breaks_at) << b.header;
+    PluralsGettextInfo info;
+    PluralsGettextGetInfo(&g, &info);
+    EXPECT_EQ(info.table_breaks_at, b.breaks_at) << b.header;
+    EXPECT_EQ(info.covered, 1) << b.header;
+    EXPECT_EQ(info.rule_reason, PLURALS_RULE_NOT_SEARCHED) << b.header;
     PluralsGettextFindRule(&g);
     PluralsCompiled c;
     EXPECT_EQ(PluralsCompileGettext(&c, &g), b.built) << b.header;
