@@ -592,7 +592,23 @@ TEST(GettextRules, FromRuleBuildsWhatItsTextReads) {
     const plurals_internal::RecordState& t = plurals_internal::StateOf(by_text);
     EXPECT_EQ(r.code_size, t.code_size) << expression;
     EXPECT_EQ(std::memcmp(r.code, t.code, sizeof r.code), 0) << expression;
-    EXPECT_EQ(std::memcmp(&r.list, &t.list, sizeof r.list), 0) << expression;
+    // The decision list, member by member (its padding is no part of it).
+    const plurals_internal::List& rl = r.list;
+    const plurals_internal::List& tl = t.list;
+    EXPECT_EQ(std::memcmp(rl.base_magic, tl.base_magic, sizeof rl.base_magic), 0) << expression;
+    EXPECT_EQ(std::memcmp(rl.base_k, tl.base_k, sizeof rl.base_k), 0) << expression;
+    EXPECT_EQ(std::memcmp(rl.residue_at, tl.residue_at, sizeof rl.residue_at), 0) << expression;
+    EXPECT_EQ(rl.small_tests, tl.small_tests) << expression;
+    EXPECT_EQ(std::memcmp(rl.small_kill, tl.small_kill, sizeof rl.small_kill), 0) << expression;
+    EXPECT_EQ(std::memcmp(rl.residue_kill, tl.residue_kill, sizeof rl.residue_kill), 0) << expression;
+    EXPECT_EQ(std::memcmp(rl.term_value, tl.term_value, sizeof rl.term_value), 0) << expression;
+    for (int i = 0; i < r.tests && i < plurals_internal::kListTests; ++i) {
+      EXPECT_EQ(rl.test[i].lo, tl.test[i].lo) << expression;
+      EXPECT_EQ(rl.test[i].span, tl.test[i].span) << expression;
+      EXPECT_EQ(rl.test[i].kill_if_held, tl.test[i].kill_if_held) << expression;
+      EXPECT_EQ(rl.test[i].kill_if_not, tl.test[i].kill_if_not) << expression;
+      EXPECT_EQ(rl.test[i].base, tl.test[i].base) << expression;
+    }
     EXPECT_EQ(r.terms + 0, t.terms + 0) << expression;
     EXPECT_EQ(r.tests + 0, t.tests + 0) << expression;
     const plurals_internal::Shape rs = plurals_internal::ShapeOf(by_rule), ts = plurals_internal::ShapeOf(by_text);
