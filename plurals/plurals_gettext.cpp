@@ -38,7 +38,7 @@ int Read(PluralsGettext& out, const char* text, std::size_t& at) noexcept {
   if (bare && f.plural_at != kNoField) return fail(PLURALS_GETTEXT_NO_NPLURALS, f.plural_at - 7);
   // glibc reads the expression before it looks at nplurals' value: one
   // that does not read falls back whatever nplurals says.
-  const ExpressionReading r = ReadExpression(out, text, bare ? 0 : f.plural_at, length, f.nplurals, bare, false);
+  const ExpressionReading r = ReadExpression(out, text, bare ? 0 : f.plural_at, kUnbounded, f.nplurals, bare, false);
   if (r.error) return fail(r.error, r.error_at);
   if (!bare && (f.nplurals == 0 || f.nplurals > PLURALS_GETTEXT_MAX_FORMS)) {
     at = f.number_at;
@@ -89,6 +89,11 @@ int PluralsGettextFindRule(PluralsGettext* g) noexcept {
   return g->rule_reason == PLURALS_RULE_FOUND;
 }
 
+// Flattened: the rule's path is a leaf too, with no call (the paths beyond
+// stay out of line).
+#if defined(__GNUC__)
+__attribute__((flatten))
+#endif
 int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
   // The table is proven for every 64-bit count (or below 2^32, for the
   // odd expression that compares n with 2^32 or more); the rule below 2^32

@@ -57,7 +57,9 @@ int PluralsReadHeader(PluralsGettext* out, const char* header, std::size_t lengt
   // The expression in place, its numbers read as glibc's lexer reads them
   // (wrapped modulo 2^64); nplurals=0 is served as form 0 for every count,
   // nplurals above the bound with the bound's forms.
-  const ExpressionReading read = ReadExpression(*out, header, f.plural_at, f.plural_end, f.nplurals, false, true);
+  // Bounded only where no ";" or newline ends it within the header.
+  const std::size_t end = f.plural_end < size ? kUnbounded : f.plural_end;
+  const ExpressionReading read = ReadExpression(*out, header, f.plural_at, end, f.nplurals, false, true);
   if (read.error)
     return fall_back(read.error == PLURALS_GETTEXT_SYNTAX_ERROR ? PLURALS_HEADER_FALLBACK : PLURALS_HEADER_BEYOND,
                      read.error, read.error_at);

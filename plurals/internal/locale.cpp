@@ -123,9 +123,8 @@ int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out
   // The table's expression, read in place with its nplurals; aside, so
   // that on failure `*out` is untouched.
   PluralsGettext read;
-  const std::size_t length = std::strlen(plural);
-  const plurals_internal::ExpressionReading r =
-      plurals_internal::ReadExpression(read, plural, 0, length, static_cast<uint64_t>(nplurals), false, false);
+  const plurals_internal::ExpressionReading r = plurals_internal::ReadExpression(
+      read, plural, 0, plurals_internal::kUnbounded, static_cast<uint64_t>(nplurals), false, false);
   if (r.error || r.divides_by_zero || nplurals <= 0 || nplurals > PLURALS_GETTEXT_MAX_FORMS) return 0;
   *out = read;
   return static_cast<int>(read.nplurals);

@@ -15,25 +15,32 @@ void Fail(Parser& p, int error, std::size_t at) {
 
 // glibc's yylex: blanks are space and tab; ";", a newline and the NUL end
 // the expression.
-// The byte at `at`, as the NUL where the text's bound is.
-char At(const Parser& p, std::size_t at) { return at < p.end ? p.text[at] : '\0'; }
+// The byte at `at`, as the NUL where the text's bound is. Unbounded, the
+// text is read as far as its terminator (";", a newline or the NUL), which
+// the caller has made sure stands at or before the bound: no test a byte.
+template <bool kBounded>
+char At(const Parser& p, std::size_t at) {
+  return !kBounded || at < p.end ? p.text[at] : '\0';
+}
 
-void Next(Parser& p) {
-  while (At(p, p.pos) == ' ' || At(p, p.pos) == '\t') ++p.pos;
+template <bool kBounded>
+void NextToken(Parser& p) {
+  const auto At = [&p](std::size_t at) { return ::plurals_internal::At<kBounded>(p, at); };
+  while (At(p.pos) == ' ' || At(p.pos) == '\t') ++p.pos;
   p.tok_at = p.pos;
-  const char c = At(p, p.pos);
+  const char c = At(p.pos);
   if (c == '\0' || c == ';' || c == '\n') {
     p.tok = kTokEnd;
     return;
   }
   ++p.pos;
-  const char d = At(p, p.pos);
+  const char d = At(p.pos);
   switch (c) {
     case '0': case '1': case '2': case '3': case '4':
     case '5': case '6': case '7': case '8': case '9': {
       uint64_t v = static_cast<uint64_t>(c - '0');
-      while (At(p, p.pos) >= '0' && At(p, p.pos) <= '9') {
-        const uint64_t digit = static_cast<uint64_t>(At(p, p.pos) - '0');
+      while (At(p.pos) >= '0' && At(p.pos) <= '9') {
+        const uint64_t digit = static_cast<uint64_t>(At(p.pos) - '0');
         if (v > (UINT64_MAX - digit) / 10 && !p.wrap_numbers) {
           Fail(p, PLURALS_GETTEXT_NUMBER_TOO_LARGE, p.tok_at);
           p.tok = kTokError;
@@ -94,6 +101,8 @@ void Next(Parser& p) {
   }
   p.tok = kTokError;
 }
+
+void Next(Parser& p) { p.bounded ? NextToken<true>(p) : NextToken<false>(p); }
 
 uint64_t Apply(Op op, uint64_t a, uint64_t b) {
   switch (op) {
@@ -338,6 +347,7 @@ int Parse(Parser& p, const char* text, std::size_t begin, std::size_t end, bool 
   p.pos = begin;
   p.end = end;
   p.wrap_numbers = wrap_numbers;
+  p.bounded = end != kUnbounded;
   Next(p);
   if (p.tok == kTokError) Fail(p, PLURALS_GETTEXT_SYNTAX_ERROR, p.tok_at);
   const int root = ParseTernary(p);

@@ -42,6 +42,7 @@ struct Parser {
   const char* text;
   std::size_t pos;
   std::size_t end;    // the text is read up to here at most (or its NUL)
+  bool bounded;       // the text has no terminator before `end`: each byte is tested
   bool wrap_numbers;  // a literal beyond 2^64 - 1 wraps, as glibc's lexer reads it
                       // in a catalog; else it is refused (NUMBER_TOO_LARGE)
   Token tok;
@@ -61,7 +62,11 @@ struct Parser {
   plurals_internal::Shape shape;
 };
 
-// Reads the expression at text + begin, up to `end` at most, into p.nodes
+// No bound: the text's own terminator (";", a newline or the NUL) ends it.
+constexpr std::size_t kUnbounded = static_cast<std::size_t>(-1);
+
+// Reads the expression at text + begin, up to `end` at most (kUnbounded:
+// up to its terminator, no byte tested against a bound), into p.nodes
 // and returns the root's index. On failure p.error is a PLURALS_GETTEXT_...
 // code, at byte p.error_at; a division by a constant 0 is not a failure
 // here, but noted in p.zero_division. p.shape gathers the cuts and period

@@ -280,8 +280,7 @@ __attribute__((noinline))
 int FastTable(const PluralsGettext& g, const plurals_internal::Shape& shape, plurals_internal::Table* t, uint64_t* breaks_at,
               ProofCost& cost) {
   *breaks_at = 0;
-  *t = plurals_internal::Table{};
-  t->last = UINT64_MAX;
+  plurals_internal::ClearException(*t);
   uint8_t* table = t->table;
   if (shape.overflow || shape.cut[shape.cuts - 1] > 100) return -1;
   Atoms atoms;

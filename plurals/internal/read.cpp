@@ -1,5 +1,7 @@
 #include "internal/read.h"
 
+#include <cstring>
+
 #include "internal/code.h"
 #include "internal/parse.h"
 #include "internal/proof.h"
@@ -9,11 +11,14 @@ namespace plurals_internal {
 namespace {
 
 // strstr within `size` bytes: the offset of the first `word`, or none.
+// memchr finds each candidate's first byte (the C library's, word-wide).
 std::size_t Search(const char* text, std::size_t size, const char* word, std::size_t length) noexcept {
-  for (std::size_t at = 0; at + length <= size; ++at) {
-    std::size_t i = 0;
-    while (i < length && text[at + i] == word[i]) ++i;
-    if (i == length) return at;
+  for (std::size_t at = 0; at + length <= size;) {
+    const void* first = std::memchr(text + at, word[0], size - length + 1 - at);
+    if (!first) return kNoField;
+    at = static_cast<std::size_t>(static_cast<const char*>(first) - text);
+    if (std::memcmp(text + at + 1, word + 1, length - 1) == 0) return at;
+    ++at;
   }
   return kNoField;
 }

@@ -13,6 +13,7 @@
 
 #include "plurals.h"
 #include "plurals_gettext.h"
+#include "parse.h"
 
 namespace plurals_internal {
 
@@ -41,7 +42,7 @@ struct ExpressionReading {
 };
 
 // Reads the expression text[begin, end) (it ends sooner at ";", a newline
-// or a NUL) into `out`, with `nplurals` forms: 0 is served as form 0 for
+// or a NUL; kUnbounded: at the first of them) into `out`, with `nplurals` forms: 0 is served as form 0 for
 // every count with 1 form (glibc shows msgstr[0] then), above
 // PLURALS_GETTEXT_MAX_FORMS as that many (each count its value below it,
 // else form 0). `bare`: no nplurals, 1 + the largest value when that is

@@ -32,10 +32,6 @@ inline uint32_t EntryTakes(const PluralsForm& f, uint32_t b, uint32_t teen) noex
   return in_range & ~skipped;
 }
 
-// Always inlined: the selectors' rule paths are leaves that take no call.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
 inline int RuleForm(const Plurals& rules, uint32_t n) noexcept {
   const uint32_t count = rules.count;
   const uint32_t r10 = n % 10;

@@ -32,6 +32,14 @@ inline void MakeException(Table& t, uint64_t from, uint64_t modulus, uint32_t fo
   t.inverse32 = static_cast<uint32_t>(inverse);  // the inverse mod 2^64 is one mod 2^32 too
 }
 
+// No exception, the table serving every count (its bytes are Build's to fill).
+inline void ClearException(Table& t) noexcept {
+  t.from = t.inverse = t.limit = 0;
+  t.shift = t.form = t.active = 0;
+  t.inverse32 = 0;
+  t.last = UINT64_MAX;
+}
+
 // Makes a built table serve: the words selection reads first, the
 // exception's form after the table, and where the forms stop changing
 // (the least k such that entries k..199 are one form, when k + 1 <
@@ -151,8 +159,7 @@ template <typename Form>
 bool Build(const plurals_internal::Shape& shape, uint64_t budget, Form&& form, Table* t, uint64_t* breaks_at,
            bool with_exception = true) {
   *breaks_at = 0;
-  *t = Table{};
-  t->last = UINT64_MAX;
+  ClearException(*t);
   uint8_t* table = t->table;
   // One evaluation a piece of the first 200 counts (the function is
   // constant on each), or one a count where the shape does not hold.
@@ -193,7 +200,7 @@ bool Build(const plurals_internal::Shape& shape, uint64_t budget, Form&& form, T
     return narrow;
   };
   if (modulus == 0 || modulus % 100 != 0 || modulus > 0xFFFFFFFFu || f < 0 || f > 255) return fallback();
-  Table e{};
+  Table e;  // only its exception is made and read
   MakeException(e, first_wrong, modulus, static_cast<uint32_t>(f));
   const uint64_t residue = first_wrong % modulus;
   plurals_internal::Shape excepted = plurals_internal::Flat();
@@ -211,7 +218,14 @@ bool Build(const plurals_internal::Shape& shape, uint64_t budget, Form&& form, T
     return exact;
   });
   if (!checked || !exact) return fallback();
-  MakeException(*t, first_wrong, modulus, static_cast<uint32_t>(f));
+  t->from = e.from;
+  t->inverse = e.inverse;
+  t->limit = e.limit;
+  t->shift = e.shift;
+  t->form = e.form;
+  t->active = 1;
+  t->last = UINT64_MAX;
+  t->inverse32 = e.inverse32;
   *breaks_at = 0;
   return true;
 }
