@@ -31,7 +31,7 @@ int Read(PluralsGettext& out, const char* text, std::size_t& at) noexcept {
   std::size_t length = 0;
   while (length <= PLURALS_GETTEXT_MAX_TEXT && text[length] != '\0') ++length;
   if (length > PLURALS_GETTEXT_MAX_TEXT) return fail(PLURALS_GETTEXT_TOO_LONG, PLURALS_GETTEXT_MAX_TEXT);
-  const Fields f = FindFields(text, length);
+  const Fields f = FindFields(text, length, false);  // the parser finds the expression's end
   const bool bare = f.nplurals_at == kNoField;
   if (!bare && !f.number) return fail(PLURALS_GETTEXT_BAD_NPLURALS, f.number_at);
   if (!bare && f.plural_at == kNoField) return fail(PLURALS_GETTEXT_NO_PLURAL, f.nplurals_at);

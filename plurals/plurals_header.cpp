@@ -22,7 +22,7 @@ int PluralsReadHeader(PluralsGettext* out, const char* header, std::size_t lengt
   using namespace plurals_internal;
   PluralsHeader r{};
   const std::size_t size = Extent(header, length);
-  const Fields f = FindFields(header, size);
+  const Fields f = FindFields(header, size, true);
   r.nplurals = f.nplurals;
   r.nplurals_at = f.nplurals_at == kNoField ? PLURALS_HEADER_NONE : f.nplurals_at;
   r.plural_at = f.plural_at == kNoField ? PLURALS_HEADER_NONE : f.plural_at;

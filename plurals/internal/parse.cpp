@@ -145,9 +145,8 @@ int Add(Parser& p, const Node& node) {
   return p.count++;
 }
 
-}  // namespace
 
-int Constant(Parser& p, uint64_t v, std::size_t at) {
+int ConstantNode(Parser& p, uint64_t v, std::size_t at) {
   Node node{};
   node.op = kNum;
   node.kind = kConstant;
@@ -156,7 +155,6 @@ int Constant(Parser& p, uint64_t v, std::size_t at) {
   return Add(p, node);
 }
 
-namespace {
 
 // n used as a truth value: the value changes between 0 and 1.
 void TruthCuts(Parser& p) {
@@ -164,9 +162,8 @@ void TruthCuts(Parser& p) {
   plurals_internal::AddCut(p.shape, 1);
 }
 
-}  // namespace
 
-int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
+int BinaryNode(Parser& p, Op op, int a, int b, std::size_t at) {
   if (Failed(p)) return 0;
   const Node& l = p.nodes[a];
   const Node& r = p.nodes[b];
@@ -176,8 +173,8 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
     p.zero_division_at = at;
   }
   // Folded, a division by zero would lose that it abandons the evaluation.
-  if (l.op == kNum && r.op == kNum && !by_zero) return Constant(p, Apply(op, l.value, r.value), l.at);
-  if (IsComparison(op) && l.op == kNum) return Binary(p, Mirror(op), b, a, at);
+  if (l.op == kNum && r.op == kNum && !by_zero) return ConstantNode(p, Apply(op, l.value, r.value), l.at);
+  if (IsComparison(op) && l.op == kNum) return BinaryNode(p, Mirror(op), b, a, at);
   Node node{};
   node.op = op;
   node.a = static_cast<uint16_t>(a);
@@ -208,14 +205,14 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
   return Add(p, node);
 }
 
-int Variable(Parser& p) {
+int VariableNode(Parser& p) {
   Node node{};
   node.op = kVar;
   node.kind = kIdentity;
   return Add(p, node);
 }
 
-int Choice(Parser& p, int c, int a, int b, std::size_t at) {
+int ChoiceNode(Parser& p, int c, int a, int b, std::size_t at) {
   if (Failed(p)) return 0;
   const Node& cond = p.nodes[c];
   if (cond.op == kNum) return cond.value ? a : b;
@@ -232,7 +229,6 @@ int Choice(Parser& p, int c, int a, int b, std::size_t at) {
   return Add(p, node);
 }
 
-namespace {
 
 int ParseTernary(Parser& p);
 
@@ -243,11 +239,11 @@ int ParsePrimary(Parser& p) {
     case kTokNumber: {
       const uint64_t v = p.tok_value;
       Next(p);
-      return Constant(p, v, at);
+      return ConstantNode(p, v, at);
     }
     case kTokN: {
       Next(p);
-      const int var = Variable(p);
+      const int var = VariableNode(p);
       if (!Failed(p)) p.nodes[var].at = static_cast<uint32_t>(at);
       return var;
     }
@@ -281,7 +277,7 @@ int ParseUnary(Parser& p) {
   --p.depth;
   if (Failed(p)) return 0;
   const Node& inner = p.nodes[x];
-  if (inner.op == kNum) return Constant(p, !inner.value, at);
+  if (inner.op == kNum) return ConstantNode(p, !inner.value, at);
   Node node{};
   node.op = kNot;
   node.a = static_cast<uint16_t>(x);
@@ -302,7 +298,7 @@ int ParseLevel(Parser& p, int level) {
     const std::size_t at = p.tok_at;
     Next(p);
     const int right = ParseLevel(p, level + 1);
-    left = Binary(p, op, left, right, at);
+    left = BinaryNode(p, op, left, right, at);
   }
   return Failed(p) ? 0 : left;
 }
@@ -322,7 +318,7 @@ int ParseTernary(Parser& p) {
     if (!Failed(p)) Next(p);
     const int b = ParseTernary(p);
     if (Failed(p)) return 0;
-    c = Choice(p, c, a, b, at);
+    c = ChoiceNode(p, c, a, b, at);
   }
   --p.depth;
   return Failed(p) ? 0 : c;
@@ -354,5 +350,11 @@ int Parse(Parser& p, const char* text, std::size_t begin, std::size_t end, bool 
   if (!Failed(p) && p.tok != kTokEnd) Fail(p, PLURALS_GETTEXT_SYNTAX_ERROR, p.tok_at);
   return root;
 }
+
+// The builders, for a tree made without a text: the parser's own.
+int Constant(Parser& p, uint64_t v, std::size_t at) { return ConstantNode(p, v, at); }
+int Binary(Parser& p, Op op, int a, int b, std::size_t at) { return BinaryNode(p, op, a, b, at); }
+int Variable(Parser& p) { return VariableNode(p); }
+int Choice(Parser& p, int condition, int a, int b, std::size_t at) { return ChoiceNode(p, condition, a, b, at); }
 
 }  // namespace plurals_internal

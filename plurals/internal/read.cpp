@@ -112,7 +112,7 @@ void ServeFormZero(PluralsGettext& out) noexcept {
 
 }  // namespace
 
-Fields FindFields(const char* text, std::size_t size) noexcept {
+Fields FindFields(const char* text, std::size_t size, bool with_end) noexcept {
   Fields f{kNoField, 0, false, 2, kNoField, 0};
   if (!text) return f;
   f.nplurals_at = Search(text, size, "nplurals=", 9);
@@ -134,7 +134,7 @@ Fields FindFields(const char* text, std::size_t size) noexcept {
   if (plural != kNoField) {
     f.plural_at = plural + 7;
     f.plural_end = f.plural_at;
-    while (f.plural_end < size && text[f.plural_end] != ';' && text[f.plural_end] != '\n') ++f.plural_end;
+    while (with_end && f.plural_end < size && text[f.plural_end] != ';' && text[f.plural_end] != '\n') ++f.plural_end;
   }
   return f;
 }

@@ -28,9 +28,9 @@ struct Fields {
   bool number;              // a digit stands at number_at
   uint64_t nplurals;        // the digits as strtoul reads them (2^64 - 1 when more); 2 without
   std::size_t plural_at;    // the expression, just after "plural=", or kNoField
-  std::size_t plural_end;   // the ";", newline or end of the text that ends it
+  std::size_t plural_end;   // with_end: the ";", newline or end of the text that ends it
 };
-Fields FindFields(const char* text, std::size_t size) noexcept;
+Fields FindFields(const char* text, std::size_t size, bool with_end) noexcept;
 
 // What reading an expression found.
 struct ExpressionReading {
