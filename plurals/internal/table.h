@@ -8,6 +8,7 @@
 #include "namespace.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "period.h"
 #include "table_form.h"
@@ -54,9 +55,15 @@ inline bool Seal(Table& t) noexcept {
   t.factor = t.bound = 0;
   const uint64_t modulus = t.active && t.limit != 0 ? UINT64_MAX / t.limit : 0;
   if (t.active && (modulus == 0 || modulus > 0xFFFFFFFFu)) return false;
-  int k = kSize - 1;
-  while (k > 0 && t.table[k - 1] == t.table[kSize - 1]) --k;
-  t.tail = k + 1 < kMini ? static_cast<uint8_t>(k) : kNoTail;
+  // A tail below kMini - 1 needs entries kMini - 2..199 to be one form (one
+  // memcmp of the table against itself shifted by one), then the least k.
+  constexpr int kLow = kMini - 2;
+  int k = kNoTail;
+  if (std::memcmp(t.table + kLow, t.table + kLow + 1, kSize - 1 - kLow) == 0) {
+    k = kLow;
+    while (k > 0 && t.table[k - 1] == t.table[kSize - 1]) --k;
+  }
+  t.tail = static_cast<uint8_t>(k);
   for (int i = 0; i <= kMini; ++i) t.mini[i] = 0;
   t.table[kSize] = t.form;
   if (!t.active || t.from > 0xFFFFFFFFu) {
