@@ -97,7 +97,7 @@ int FormFromString(int32_t n, const char* s) {
   // A negative n stands for its magnitude; INT32_MIN, which has none in
   // int32_t, for the last character.
   const size_t p = n == INT32_MIN ? len - 1
-                                  : plurals_internal::Position(static_cast<uint32_t>(n < 0 ? -n : n), len);
+                                  : plurals_expected_forms::Position(static_cast<uint32_t>(n < 0 ? -n : n), len);
   return static_cast<signed char>(s[p]) - '0';
 }
 
