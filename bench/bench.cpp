@@ -30,6 +30,7 @@
 #include <plurals/plurals.h>
 #include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
 #include "formulas.h"
@@ -38,6 +39,7 @@
 #include "oracles/sscanf_reader.h"
 #include "plurals_test.h"
 #include "internal/header_text.h"
+#include "internal/record.h"
 
 #ifdef PLURALS_BENCH_ICU
 #include <unicode/locid.h>
@@ -136,7 +138,7 @@ void BM_PlainLoop(benchmark::State& state, const Rule& rule) {
 PluralsGettext ReadHeader(const Rule& rule) {
   const PluralsLanguage& language = Language(rule);
   const std::string header =
-      plurals_header_text::Text(language.nplurals, language.plural);
+      plurals_internal::Text(language.nplurals, language.plural);
   PluralsGettext g;
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != language.nplurals) {
     std::fprintf(stderr, "the %s header does not read\n", rule.name);
@@ -172,7 +174,7 @@ void BM_Compiled(benchmark::State& state, const Rule& rule) {
 // The compiled expression itself, even where a rule would serve.
 void BM_Expression(benchmark::State& state, const Rule& rule) {
   PluralsGettext g = ReadHeader(rule);
-  g.served_by = PLURALS_BY_EXPRESSION;
+  plurals_internal::ServeByExpression(g);
   const auto select = [&g](uint32_t n) { return PluralsGettextForm(&g, n); };
   CheckOrDie("the compiled expression", rule, select);
   RunSelection(state, select);
@@ -307,7 +309,7 @@ void BM_MillionCompiled(benchmark::State& state, const MillionRule& rule) {
 
 void BM_MillionExpression(benchmark::State& state, const MillionRule& rule) {
   PluralsGettext g = ReadMillion(rule);
-  g.served_by = PLURALS_BY_EXPRESSION;
+  plurals_internal::ServeByExpression(g);
   RunMillion(state, rule, "the compiled expression", [&g](uint32_t n) { return PluralsGettextForm(&g, n); });
 }
 
@@ -321,6 +323,32 @@ void BM_ReadGettext(benchmark::State& state, const std::string& header) {
   }
   for (auto _ : state) {
     benchmark::DoNotOptimize(PluralsReadGettext(&g, header.c_str(), nullptr));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// A catalog's whole header entry, read for its rule: PluralsReadHeader.
+void BM_ReadHeader(benchmark::State& state, const std::string& header) {
+  static PluralsGettext g;
+  if (PluralsReadHeader(&g, header.data(), header.size(), nullptr) <= 0) {
+    state.SkipWithError("the header does not read");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PluralsReadHeader(&g, header.data(), header.size(), nullptr));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// A rule record served through the gettext call: PluralsGettextFromRule.
+void BM_FromRule(benchmark::State& state, const char* cfg) {
+  Plurals p;
+  PluralsReadCfg(&p, cfg);
+  static PluralsGettext g;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PluralsGettextFromRule(&g, &p));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
@@ -388,12 +416,16 @@ int main(int argc, char** argv) {
                                  BM_ReadGettext, header);
     benchmark::RegisterBenchmark((std::string("PluralsCompile/\"") + cfgs[row] + "\"").c_str(), BM_Compile,
                                  cfgs[row]);
+    benchmark::RegisterBenchmark((std::string("PluralsGettextFromRule/\"") + cfgs[row] + "\"").c_str(), BM_FromRule,
+                                 cfgs[row]);
   }
   for (const char* code : {"pl", "ru", "ar", "sl"}) {
     const PluralsLanguage* language = PluralsFindAnyLanguage(code);
     const std::string header =
         "nplurals=" + std::to_string(language->nplurals) + "; plural=" + language->plural + ";";
     benchmark::RegisterBenchmark((std::string("PluralsReadGettext/") + code).c_str(), BM_ReadGettext, header);
+    benchmark::RegisterBenchmark((std::string("PluralsReadHeader/") + code).c_str(), BM_ReadHeader,
+                                 "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + header + "\n");
   }
   benchmark::RegisterBenchmark("PluralsReadGettext/fr CLDR", BM_ReadGettext, std::string(kFrenchCldr));
   benchmark::RegisterBenchmark("PluralsCompile/\"0 1; 0 0 1000000\"", BM_Compile, "0 1; 0 0 1000000");

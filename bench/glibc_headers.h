@@ -29,12 +29,12 @@ inline std::vector<NamedHeader> NamedHeaders() {
     char expression[512];  // always enough (plurals_gettext.h)
     const int forms = PluralsReadCfg(&p, cfgs[row]);
     if (forms <= 0 || PluralsWriteGettext(&p, expression, sizeof expression) < 0) return {};
-    all.push_back({std::string("rule \"") + cfgs[row] + "\"", plurals_header_text::Text(forms, expression), forms});
+    all.push_back({std::string("rule \"") + cfgs[row] + "\"", plurals_internal::Text(forms, expression), forms});
   }
   for (const char* code : {"pl", "ru", "ar", "sl"}) {
     const PluralsLanguage* language = PluralsFindAnyLanguage(code);
     if (!language) return {};
-    all.push_back({code, plurals_header_text::Text(language->nplurals, language->plural), language->nplurals});
+    all.push_back({code, plurals_internal::Text(language->nplurals, language->plural), language->nplurals});
   }
   all.push_back({"fr CLDR", "nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", 3});
   all.push_back({"no Plural-Forms", "", 2});

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   std::set<std::string> seen;
   for (const auto& row : TsvRows(argv[2], 6)) {
     if (row[1].empty()) continue;
-    const std::string value = plurals_header_text::Text(row[1], row[2]);
+    const std::string value = plurals_internal::Text(row[1], row[2]);
     if (seen.insert(value).second) items.push_back({"header", value, value, std::max(1, std::atoi(row[1].c_str()))});
   }
   std::string root = std::string(PLURALS_BENCH_DIR) + "/glibc-instructions-XXXXXX";

@@ -12,6 +12,7 @@
 #include "internal/catalog.h"
 #include "internal/code.h"
 #include "internal/run.h"
+#include "internal/table.h"
 
 namespace plurals_catalog {
 namespace {
@@ -36,37 +37,9 @@ size_t Search(const char* text, size_t size, const char* word) {
 // glibc's isspace() in the C locale, which a catalog's header is read in.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The expression copied for the compiler, NUL-terminated, with a number
-// too large for 64 bits written as the value glibc's lexer gives it
-// (wrapped modulo 2^64), with leading zeros to keep its length.
-void Wrap(char* out, const char* expression, size_t length) {
-  std::memcpy(out, expression, length);
-  out[length] = '\0';
-  for (size_t i = 0; i < length;) {
-    if (!(out[i] >= '0' && out[i] <= '9')) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    uint64_t wrapped = 0;
-    bool overflow = false;
-    for (; end < length && out[end] >= '0' && out[end] <= '9'; ++end) {
-      const uint64_t digit = static_cast<uint64_t>(out[end] - '0');
-      if (wrapped > (UINT64_MAX - digit) / 10) overflow = true;
-      wrapped = wrapped * 10 + digit;
-    }
-    if (overflow)
-      for (size_t k = end; k > i; --k) {
-        out[k - 1] = static_cast<char>('0' + wrapped % 10);
-        wrapped /= 10;
-      }
-    i = end;
-  }
-}
-
 }  // namespace
 
-bool FindKnown(uint32_t nplurals, const char* canonical, size_t length, FormTable* out) {
+bool FindKnown(uint32_t nplurals, const char* canonical, size_t length, plurals_internal::Table* out) {
   size_t bottom = 0, top = kKnownHeaderCount;
   while (bottom < top) {
     const size_t mid = (bottom + top) / 2;
@@ -86,17 +59,14 @@ bool FindKnown(uint32_t nplurals, const char* canonical, size_t length, FormTabl
       size_t at = 0;
       for (uint32_t r = 0; r < s.run_count; ++r) {
         const uint8_t form = kKnownRuns[s.runs + 2 * r], run = kKnownRuns[s.runs + 2 * r + 1];
-        for (uint32_t i = 0; i < run && at < 200; ++i) out->form[at++] = form;
+        for (uint32_t i = 0; i < run && at < 200; ++i) out->table[at++] = form;
       }
       if (at != 200) return false;  // generated whole; never short
-      out->from = s.from;
-      out->residue = s.residue;
-      out->inverse = s.inverse;
-      out->limit = s.limit;
-      out->active = s.active;
-      out->shift = s.shift;
-      out->except_form = s.except_form;
-      return true;
+      if (s.active)
+        plurals_internal::MakeException(*out, s.from, s.modulus, s.except_form);
+      else
+        plurals_internal::ClearException(*out);
+      return plurals_internal::Seal(*out);
     }
   }
   return false;
@@ -106,8 +76,8 @@ void ReadPlural(PluralsCatalog* c) {
   // glibc's fallback, unless the header says otherwise.
   c->plural_kind = kPluralNotOne;
   c->nplurals = 2;
-  c->table_below = 0;
-  c->excepted_below = 0;
+  // No table: every count goes to FormOther.
+  c->table.plain_below = c->table.mini_below = c->table.excepted_below = 0;
   if (c->header == nullptr) return;
   const char* header = c->header;
   const size_t size = Extent(header, c->header_length);
@@ -140,32 +110,16 @@ void ReadPlural(PluralsCatalog* c) {
       if (FindKnown(forms, canonical, length, &c->table)) {
         c->plural_kind = kPluralKnown;
         c->nplurals = forms;
-        const FormTable& t = c->table;
-        const uint64_t below32 = uint64_t{1} << 32;
-        if (!t.active) {
-          c->table_below = below32;
-        } else if (t.from < below32 && t.limit != 0 && t.shift < 32) {
-          // Below `from` no count is excepted; from it up to 2^32, the
-          // exception's test in 32 bits (the modulus, UINT64_MAX / limit,
-          // is below 2^32: its inverse modulo 2^32 is the low half).
-          const uint64_t modulus = UINT64_MAX / t.limit;
-          c->table_below = t.from;
-          if (modulus < below32) {
-            c->excepted_below = below32;
-            c->except32_residue = static_cast<uint32_t>(t.residue);
-            c->except32_inverse = static_cast<uint32_t>(t.inverse);
-            c->except32_limit = static_cast<uint32_t>(UINT32_MAX / modulus);
-          }
-        }
         return;
       }
     }
   }
-  char text[PLURALS_HEADER_MAX_EXPRESSION + 1];
-  Wrap(text, header + plural_at, plural_length);
+  // Read in place, a number beyond 64 bits wrapped as glibc's lexer reads it.
   std::memset(&c->expression, 0, sizeof c->expression);
+  plurals_internal::Parser p;
+  const int root = plurals_internal::Parse(p, header, plural_at, plural_at + plural_length, true);
   size_t error_at = 0;
-  const int error = plurals_expression::Compile(c->expression, text, 0, &error_at);
+  const int error = plurals_internal::Compile(c->expression, p, root, plural_at, &error_at);
   // A division by a constant zero is served: form 0 wherever the
   // evaluation reaches it (GNU libintl's answer; glibc traps).
   if (error != 0 && error != PLURALS_GETTEXT_DIVISION_BY_ZERO) return;
@@ -175,7 +129,7 @@ void ReadPlural(PluralsCatalog* c) {
 }
 
 int FormOther(const PluralsCatalog* c, uint64_t n) {
-  if (c->plural_kind == kPluralKnown) return TableForm(c->table, n);
+  if (c->plural_kind == kPluralKnown) return plurals_internal::WideForm(c->table, n);
   if (c->plural_kind == kPluralNotOne) return n != 1;
   if (c->plural_kind == kPluralZero) return 0;
   const uint64_t v = plurals_expression::Run(c->expression, n, nullptr);

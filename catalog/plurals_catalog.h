@@ -69,25 +69,27 @@ extern "C" {
  * catalog); a larger one is mapped. */
 #define PLURALS_CATALOG_READ_LIMIT (256 * 1024)
 
-/* Why opening failed (PluralsCatalogStatus.error; all < 0). */
+/* Why opening failed (PluralsCatalogStatus.error; all < 0; their place in
+ * the library's one code space, whose texts PluralsErrorText gives: -31 to
+ * -59). */
 enum {
   PLURALS_CATALOG_OK = 0,
-  PLURALS_CATALOG_TRUNCATED = -1,           /* the file ends inside its header */
-  PLURALS_CATALOG_BAD_MAGIC = -2,           /* not a .mo file (no magic number in either byte order) */
-  PLURALS_CATALOG_BAD_REVISION = -3,        /* a major revision other than 0 and 1 */
-  PLURALS_CATALOG_TABLE_OUTSIDE = -4,       /* a table runs past the end of the file */
-  PLURALS_CATALOG_STRING_OUTSIDE = -5,      /* a string's offset and length run past the end */
-  PLURALS_CATALOG_NOT_TERMINATED = -6,      /* a string does not end with its NUL */
-  PLURALS_CATALOG_BAD_HASH_ENTRY = -7,      /* a hash table slot names no string */
-  PLURALS_CATALOG_HASH_FULL = -8,           /* no free slot: a lookup of an absent key would never end */
-  PLURALS_CATALOG_BAD_SYSDEP = -9,          /* a system-dependent string or segment is malformed */
-  PLURALS_CATALOG_SYSDEP_WITHOUT_HASH = -10, /* system-dependent strings need a hash table (as glibc says) */
-  PLURALS_CATALOG_TOO_LARGE = -11,          /* beyond PLURALS_CATALOG_MAX_FILE */
-  PLURALS_CATALOG_NOT_REGULAR = -12,        /* a directory, device, FIFO or socket: never read */
-  PLURALS_CATALOG_IO = -13,                 /* cannot open or read the file (`system_errno`) */
-  PLURALS_CATALOG_NO_MEMORY = -14,
-  PLURALS_CATALOG_BAD_ARGUMENT = -15,       /* a NULL pointer where one is needed */
-  PLURALS_CATALOG_OVERLAPPING = -16         /* strings (or expanded system-dependent strings) add up to
+  PLURALS_CATALOG_TRUNCATED = -31,           /* the file ends inside its header */
+  PLURALS_CATALOG_BAD_MAGIC = -32,           /* not a .mo file (no magic number in either byte order) */
+  PLURALS_CATALOG_BAD_REVISION = -33,        /* a major revision other than 0 and 1 */
+  PLURALS_CATALOG_TABLE_OUTSIDE = -34,       /* a table runs past the end of the file */
+  PLURALS_CATALOG_STRING_OUTSIDE = -35,      /* a string's offset and length run past the end */
+  PLURALS_CATALOG_NOT_TERMINATED = -36,      /* a string does not end with its NUL */
+  PLURALS_CATALOG_BAD_HASH_ENTRY = -37,      /* a hash table slot names no string */
+  PLURALS_CATALOG_HASH_FULL = -38,           /* no free slot: a lookup of an absent key would never end */
+  PLURALS_CATALOG_BAD_SYSDEP = -39,          /* a system-dependent string or segment is malformed */
+  PLURALS_CATALOG_SYSDEP_WITHOUT_HASH = -40, /* system-dependent strings need a hash table (as glibc says) */
+  PLURALS_CATALOG_TOO_LARGE = -41,          /* beyond PLURALS_CATALOG_MAX_FILE */
+  PLURALS_CATALOG_NOT_REGULAR = -42,        /* a directory, device, FIFO or socket: never read */
+  PLURALS_CATALOG_IO = -43,                 /* cannot open or read the file (`system_errno`) */
+  PLURALS_CATALOG_NO_MEMORY = -44,
+  PLURALS_CATALOG_BAD_ARGUMENT = -45,       /* a NULL pointer where one is needed */
+  PLURALS_CATALOG_OVERLAPPING = -46         /* strings (or expanded system-dependent strings) add up to
                                                more than twice (four times) the file: sharing bytes that
                                                much would make opening slow, and no writer does it */
 };

@@ -208,11 +208,12 @@ typedef struct PluralsDecimal {
   uint8_t unused;
 } PluralsDecimal;
 
-/* Why a text is no decimal number (all < 0). */
+/* Why a text is no decimal number (all < 0; their place in the library's
+ * one code space, whose texts PluralsErrorText gives: -21 to -29). */
 enum {
-  PLURALS_DECIMAL_DIGIT_EXPECTED = -1, /* no digit where one must be ("", ".5", "1.", "1e") */
-  PLURALS_DECIMAL_UNEXPECTED = -2,     /* a byte that is no part of a decimal number ("1,5", "1.5 ") */
-  PLURALS_DECIMAL_EXPONENT_TOO_LARGE = -3 /* a compact exponent above 999999999 */
+  PLURALS_DECIMAL_DIGIT_EXPECTED = -21, /* no digit where one must be ("", ".5", "1.", "1e") */
+  PLURALS_DECIMAL_UNEXPECTED = -22,     /* a byte that is no part of a decimal number ("1,5", "1.5 ") */
+  PLURALS_DECIMAL_EXPONENT_TOO_LARGE = -23 /* a compact exponent above 999999999 */
 };
 
 /* A short English text for a PLURALS_DECIMAL_... code. */

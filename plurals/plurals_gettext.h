@@ -10,39 +10,35 @@
  * A header is compiled once, when a catalog is loaded, into a fixed-size
  * record; selection then never fails, never traps and reads only the
  * record. Counts are 64-bit, as ngettext's unsigned long is on 64-bit
- * targets. When the expression's forms repeat every 100 counts from 100 on
- * (proven for every 64-bit count, see "Proof" below), or do so but for
- * one class of counts n >= X with n = R modulo M (CLDR's n % 1000000 == 0),
- * the record holds them as a 200-byte table, with that exception, and
- * selection is one lookup, faster than the expression written in C;
- * otherwise the compiled expression is evaluated. Whether a rule text is
- * equal to it is decided when asked (PluralsGettextFindRule).
+ * targets. Where the expression's forms repeat every 100 counts from 100
+ * on (but for at most one class n >= X with n = X modulo M, CLDR's
+ * n % 1000000 == 0), proven for every 64-bit count, the record holds them
+ * as a 200-byte table and selection is one lookup; otherwise the compiled
+ * expression is evaluated. docs/proof.md says how the proof decides.
  *
  * Grammar and precedence are GNU gettext's: n, unsigned decimal literals,
  * unary !, then * / %, + -, < > <= >=, == !=, &&, || and the right-
  * associative ?:, with parentheses. Blanks are space and tab; the
  * expression ends at ";", a newline or the NUL. Arithmetic is unsigned
  * 64-bit, as glibc computes it on 64-bit targets. A division or modulo by
- * zero that the evaluation reaches (it is lazy, as gettext's: the branch
- * ?: does not take and the right side of && || it does not need are not
- * computed) abandons it and gives form 0, as GNU libintl does since
- * 0.22.3; glibc raises SIGFPE there.
+ * zero that the evaluation reaches (it is lazy, as gettext's) abandons it
+ * and gives form 0, as GNU libintl does since 0.22.3; glibc raises SIGFPE.
+ * The proof covers an expression in which n appears only compared with
+ * constants, as a truth value and as n % K; for any other nothing is
+ * claimed for every count ("not proven").
  *
- * Proof: in an expression in which n appears only compared with constants,
- * as a truth value and as `n % K` (K a constant), the constants n is
- * compared with split the counts into stretches, and the constants each
- * n % K is compared with split each period of K into arcs (every residue
- * is an arc of its own where n % K enters arithmetic). Where every
- * stretch and arc is the same, the value is the same. The proof visits
- * one count of each such class, found from these constants without
- * enumerating a period (a dozen counts for CLDR's n % 1000000), within a
- * budget of counts; it decides the question for every 64-bit count, as it
- * does for a rule record, or says "not proven". (A rule record compares in
- * 32 bits: a rule found is proven, and serves, below 2^32; the expression
- * serves the counts above.) For any other expression
- * (`n * 2`, `n / 10`, ...) nothing is claimed for every count: equality
- * is "not proven", though a count where two rules differ still shows that
- * they differ.
+ * Failures, the same way in every header of the library: a function that
+ * selects never fails (it returns a form in range). One that fills the
+ * caller's record (`*out`) returns what the record serves (its number of
+ * forms, or 1/0 for a selector) and, on failure, 0 with `*out` untouched;
+ * except the readers of texts, which always leave a record that serves
+ * (PluralsReadCfg never fails; PluralsReadGettext returns a negative code
+ * with the fault's byte, and `*out` serves what gettext serves), and
+ * PluralsCompileGettext, whose -1 leaves `*out` unusable. One that writes
+ * text returns its length, or -1 with the empty text in the buffer (when
+ * its size is not 0); every buffer size is a macro. One that looks up
+ * returns a pointer into its table (valid for the program's life) or NULL.
+ * A code says why, in the library's one code space (below).
  *
  * C99 and C++, C linkage. Nothing here allocates or keeps state. */
 #ifndef PLURALS_PLURALS_GETTEXT_H
@@ -59,8 +55,7 @@ extern "C" {
 
 /* Bounds of what PluralsReadGettext reads: the whole text, in bytes; the
  * nesting of parentheses, "!" and "?:" together; the compiled program, in
- * instructions; and nplurals. Real headers stay far below them (a test
- * holds the README's figure for the longest). */
+ * instructions; and nplurals. Real headers stay far below them. */
 #define PLURALS_GETTEXT_MAX_TEXT 4096
 #define PLURALS_GETTEXT_MAX_DEPTH 32
 #define PLURALS_GETTEXT_MAX_CODE 64
@@ -69,7 +64,15 @@ extern "C" {
  * is compared with, plus 0 and 1); an expression with more is not proven. */
 #define PLURALS_GETTEXT_MAX_CUTS 64
 
-/* Why reading failed: PluralsReadGettext returns one of these (all < 0). */
+/* Every code the library returns or stores lies in one code space, and
+ * PluralsErrorText gives the text of each: 0 is success everywhere; the
+ * gettext reader's failures are -1 to -10 (below), the decimal reader's
+ * -21 to -29 (PLURALS_DECIMAL_..., plurals_cldr.h), the catalog runtime's
+ * -31 to -59 (PLURALS_CATALOG_..., plurals_catalog.h); the reasons no rule
+ * serves an expression 1 to 9 (PLURALS_RULE_..., below), a header's
+ * statuses 11 to 19 (PLURALS_HEADER_..., plurals_header.h).
+ *
+ * Why reading failed: PluralsReadGettext returns one of these (all < 0). */
 enum {
   PLURALS_GETTEXT_SYNTAX_ERROR = -1,     /* not a gettext plural expression */
   PLURALS_GETTEXT_TOO_LONG = -2,         /* longer than PLURALS_GETTEXT_MAX_TEXT */
@@ -111,33 +114,12 @@ enum {
 /* The size of a record's private part, in bytes. It holds the compiled
  * expression as a program of up to PLURALS_GETTEXT_MAX_CODE instructions
  * of 16 bytes (1 KB, the largest part, for the largest expression within
- * the bounds) and, when it is one, as a decision list (616 bytes), the
- * 200-byte form table with its exception test and the parser's thresholds
- * (up to PLURALS_GETTEXT_MAX_CUTS). Its layout is the library's own and
+ * the bounds) and, when it is one, as a decision list (616 bytes), and
+ * the 200-byte form table with its exception test and the words selection
+ * reads first (about 300 bytes). Its layout is the library's own and
  * may change from one version to the next; the size is held by the
  * library's build. */
 #define PLURALS_GETTEXT_PRIVATE_SIZE 2176
-
-/* The one test that corrects a form table (PluralsCompiled's `exception`,
- * filled by the library; see plurals_compiled.h) for the counts n >= from with n % modulus ==
- * residue (the modulus is below 2^32), which take `form`. The modulus is 2^shift times an odd
- * number whose inverse modulo 2^64 is `inverse`; n - residue is divisible
- * by the modulus exactly when ((n - residue) * inverse) rotated right by
- * `shift` is at most `limit` (UINT64_MAX / modulus): no division. */
-typedef struct PluralsTableException {
-  uint64_t from;
-  uint64_t residue;
-  uint64_t inverse;
-  uint64_t limit;
-  uint64_t last;   /* the last count the table serves: 2^64 - 1, or 2^32 - 1
-                      where it is exact below 2^32 only (n > 4294967295) */
-  uint32_t shift;
-  uint32_t form;
-  uint32_t active; /* 0: the table alone serves */
-  uint32_t inverse32; /* the same test for a 32-bit n: inverse mod 2^32, */
-  uint32_t limit32;   /* and UINT32_MAX / modulus */
-  uint32_t unused;
-} PluralsTableException;
 
 /* A compiled Plural-Forms header: 2,272 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
@@ -161,63 +143,66 @@ typedef struct PluralsGettext {
   } opaque;
 } PluralsGettext;
 
-/* Reads a Plural-Forms header value ("nplurals=3; plural=...;", the fields
- * in any order, as found anywhere in `text`, the way glibc finds them in a
- * catalog's header) or a bare plural expression ("n != 1") into `*out`.
- * Returns nplurals (1..PLURALS_GETTEXT_MAX_FORMS), or a negative
- * PLURALS_GETTEXT_... code with the byte offset of the fault in `*error_at`
- * (which may be NULL). A bare expression's nplurals is 1 + the largest
- * value it gives; when that cannot be decided for every count it is
- * refused (PLURALS_GETTEXT_FORMS_UNKNOWN). glibc, given a header it cannot
- * read, silently uses "n != 1" with 2 forms; this reader says so instead.
+/* Reads a Plural-Forms header value, or a bare plural expression.
+ * `text`: "nplurals=3; plural=...;" (the fields in any order, found
+ * anywhere in it as glibc finds them in a catalog's header) or "n != 1";
+ * `error_at` (may be NULL) gets the byte offset of a fault. A bare
+ * expression's nplurals is 1 + the largest value it gives, refused
+ * (PLURALS_GETTEXT_FORMS_UNKNOWN) when that is not decided for every count.
+ * Returns: nplurals (1..PLURALS_GETTEXT_MAX_FORMS), or a negative
+ * PLURALS_GETTEXT_... code; either way `*out` serves what a program gets
+ * from the header: for a header glibc reads but this reader refuses, what
+ * gettext serves (DIVISION_BY_ZERO: the expression, form 0 wherever the
+ * division is reached, as GNU libintl; BAD_NPLURALS for nplurals=0: form 0
+ * for every count, 1 form; BAD_NPLURALS above PLURALS_GETTEXT_MAX_FORMS:
+ * the expression with that many forms, each count its value below it,
+ * else form 0); for any other failure "n != 1" with 2 forms, glibc's
+ * fallback (which glibc uses silently: this reader says so).
  * Never allocates, never reads past the NUL or past
- * PLURALS_GETTEXT_MAX_TEXT bytes, does not depend on the locale.
- *
- * On failure `*out` serves what a program gets from the header:
- * - a header glibc reads, refused here, is served as gettext serves it:
- *   PLURALS_GETTEXT_DIVISION_BY_ZERO (a division by a constant 0): the
- *   expression, form 0 wherever the division is reached (GNU libintl's
- *   answer; glibc raises SIGFPE on every such call); BAD_NPLURALS for
- *   nplurals=0: form 0 for every count (glibc shows msgstr[0] for every
- *   count), with nplurals 1; BAD_NPLURALS for nplurals above
- *   PLURALS_GETTEXT_MAX_FORMS: the expression with nplurals
- *   PLURALS_GETTEXT_MAX_FORMS, each count taking its value below that and
- *   form 0 above it (glibc shows msgstr[value] up to the header's
- *   nplurals); PluralsReadHeader serves it alike;
- * - any other failure: "n != 1" with 2 forms, glibc's fallback where it
- *   cannot read the header (and this library's fallback where the header
- *   is beyond its own bounds of length, nesting and instructions, which
- *   glibc reads). */
+ * PLURALS_GETTEXT_MAX_TEXT bytes, does not depend on the locale. */
 PLURALS_API int PluralsReadGettext(PluralsGettext* out, const char* text, size_t* error_at) PLURALS_NOEXCEPT;
 
-/* A short English text for a PLURALS_GETTEXT_... code or a
- * PLURALS_RULE_... reason ("syntax error", "not proven", ...). */
+/* A short English text for any code of the library: a PLURALS_GETTEXT_...,
+ * PLURALS_DECIMAL_... or PLURALS_CATALOG_... failure, a PLURALS_RULE_...
+ * reason or a PLURALS_HEADER_... status ("syntax error", "not proven",
+ * ...). Returns: the text, "no error" for 0, "unknown code" for a value
+ * that is none of them. Never fails; the text is static. */
+PLURALS_API const char* PluralsErrorText(int code) PLURALS_NOEXCEPT;
+
+/* The text of a PLURALS_GETTEXT_... code, or of a PLURALS_RULE_... reason.
+ * Returns: PluralsErrorText's text; PluralsGettextError: "no error" for 0,
+ * "unknown error" for a code of no reader failure; PluralsGettextRuleReason:
+ * "found" for PLURALS_RULE_FOUND, "unknown reason" for another value.
+ * Never fails; the text is static. */
 PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
 PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
 
 /* Searches for a rule text equal to the expression for every count.
- * PluralsReadGettext does not (rule_reason PLURALS_RULE_NOT_SEARCHED): the
- * search costs more than the rest of reading, and the table serves every
- * real header. Returns 1 when `rule` then holds an equal rule (rule_reason
- * PLURALS_RULE_FOUND), else 0 with the reason. The forms never change;
- * where the expression served, the rule found serves from then on. A
- * second call does nothing. Takes time in proportion to the counts it
- * checks, within the proof's budget. */
+ * `g`: a record from PluralsReadGettext, which does not search (rule_reason
+ * PLURALS_RULE_NOT_SEARCHED: the search costs more than the rest of
+ * reading, and the table serves every real header).
+ * Returns: 1 when `g->rule` then holds an equal rule (rule_reason
+ * PLURALS_RULE_FOUND; where the expression served, the rule serves from
+ * then on), else 0 with the reason in rule_reason.
+ * Never changes a form; a second call does nothing; takes time in
+ * proportion to the counts it checks, within the proof's budget. */
 PLURALS_API int PluralsGettextFindRule(PluralsGettext* g) PLURALS_NOEXCEPT;
 
-/* The form of `n`, always in 0..nplurals-1: the expression's value, or 0
- * when that value is nplurals or more (as glibc's catalog lookup does), or
- * when the evaluation reaches a division or modulo by zero (GNU libintl's
- * answer; glibc raises SIGFPE there). Every 64-bit count is answered as glibc answers it
- * (its arithmetic is 64-bit too): the table and the rule serve only the
- * counts the proof reaches, the expression the others. Never fails; reads
- * only `*g`. */
+/* The form of a count.
+ * `g`: a record from PluralsReadGettext or PluralsGettextFromRule (or a
+ * copy of one); `n`: any 64-bit count.
+ * Returns: a form in 0..nplurals-1, as glibc's catalog lookup gives it: the
+ * expression's value, or 0 when that is nplurals or more, or when the
+ * evaluation reaches a division or modulo by zero (GNU libintl's answer;
+ * glibc raises SIGFPE there).
+ * Never fails; reads only `*g`. */
 PLURALS_API int PluralsGettextForm(const PluralsGettext* g, uint64_t n) PLURALS_NOEXCEPT;
 
-/* The expression's own value for `n`, before the nplurals check, and
- * whether the evaluation reached a division or modulo by zero: then it was
- * abandoned, the value is 0 and `*divided_by_zero` 1 (else 0);
- * `divided_by_zero` may be NULL. */
+/* The expression's own value for a count, before the nplurals check.
+ * `divided_by_zero` (may be NULL) gets 1 when the evaluation reached a
+ * division or modulo by zero, and was abandoned there, else 0.
+ * Returns: the value; 0 where the evaluation was abandoned.
+ * Never fails; reads only `*g`. */
 PLURALS_API uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_by_zero) PLURALS_NOEXCEPT;
 
 /* Facts about every count 0..2^64-1, decided by the proof when `proven` is
@@ -234,8 +219,28 @@ typedef struct PluralsGettextFacts {
   uint64_t first_division_by_zero;
 } PluralsGettextFacts;
 
-/* Fills `*facts` for `*g`. Takes time in proportion to the counts it
- * checks (a few thousand for real headers). */
+/* What the proof found for a record, when it was read (the record's
+ * `covered`, `table_breaks_at` and rule_reason fields, which leave the
+ * record once every caller reads them here). */
+typedef struct PluralsGettextInfo {
+  int covered;              /* 1 when the proof covers the expression */
+  uint64_t table_breaks_at; /* not served by table: the first count a 200-byte table
+                               would get wrong (0 when that is not decided) */
+  int rule_reason;          /* PLURALS_RULE_FOUND, or why no rule serves it */
+  uint32_t reason_form;     /* details of rule_reason, as described there */
+  uint64_t reason_count;
+} PluralsGettextInfo;
+
+/* What the proof found for a record.
+ * Fills `*info` (PluralsGettextInfo) from `*g`.
+ * Never fails; reads only `*g`. */
+PLURALS_API void PluralsGettextGetInfo(const PluralsGettext* g, PluralsGettextInfo* info) PLURALS_NOEXCEPT;
+
+/* Gathers the facts of PluralsGettextFacts about every count of `*g`.
+ * Fills `*facts`: decided for every count by the proof where `proven` is 1,
+ * else gathered from the samples PluralsGettextFacts names.
+ * Never fails; takes time in proportion to the counts it checks (a few
+ * thousand for real headers). */
 PLURALS_API void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) PLURALS_NOEXCEPT;
 
 /* How two rules compare over every count 0..2^64-1. */
@@ -255,32 +260,37 @@ enum {
   PLURALS_NOT_PROVEN = 3  /* the proof covers neither difference nor sameness */
 };
 
-/* Compares the forms (as PluralsGettextForm gives them) of two compiled
- * headers, or of one and a rule record (`b_rule`, read as PluralsGetForm
- * reads it below 2^32 and as its PluralsWriteGettext expression above;
- * pass NULL for `b` then). Returns the verdict, also stored in `*out`. */
+/* Compares the forms of two compiled headers, or of one and a rule record.
+ * `a`, `b`: records; or `b` NULL and `b_rule` a rule record, read as
+ * PluralsGetForm reads it below 2^32 and as its PluralsWriteGettext
+ * expression above. Forms are compared as PluralsGettextForm gives them.
+ * Returns: the verdict (PLURALS_SAME, _RENUMBERED, _DIFFERENT or
+ * _NOT_PROVEN), also stored with its details in `*out` (may be NULL).
+ * Never fails; takes time in proportion to the counts the proof checks. */
 PLURALS_API int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, const Plurals* b_rule,
                                       PluralsComparison* out) PLURALS_NOEXCEPT;
 
-/* How the counts 0..2^32-1 split between two rules (beyond 2^32 they go on
- * as they do below it wherever the proof covers them): overlap[fa * b->nplurals
- * + fb] is how many counts take form fa of `a` and form fb of `b` (forms as
- * PluralsGettextForm gives them), so that a catalog can move from one rule
- * to the other knowing, for each form of `b`, which forms of `a` its counts
- * had. `entries` is the room in `overlap`, at least a->nplurals *
- * b->nplurals. Returns 1 when the proof covers both (the counts are exact
- * and sum to 2^32), 0 when it does not (the table then counts the samples
- * PluralsGettextCompare checks, each once: which pairs occur, not how
- * often), -1 when `entries` is too small (nothing written). Never
- * allocates; takes time in proportion to the counts the proof checks. */
+/* How the counts 0..2^32-1 split between the forms of two records.
+ * Fills overlap[fa * b->nplurals + fb] with how many counts take form fa of
+ * `a` and form fb of `b` (beyond 2^32 they go on as below wherever the
+ * proof covers them), so that a catalog can move from one rule to the
+ * other; `entries` is the room in `overlap`, at least a->nplurals *
+ * b->nplurals.
+ * Returns: 1 when the proof covers both (the counts are exact and sum to
+ * 2^32); 0 when it does not (each sample PluralsGettextCompare checks is
+ * counted once: which pairs occur, not how often); -1 when `entries` is too
+ * small, and nothing is written.
+ * Never allocates; takes time in proportion to the counts the proof checks. */
 PLURALS_API int PluralsGettextOverlap(const PluralsGettext* a, const PluralsGettext* b, uint64_t* overlap,
                                       size_t entries) PLURALS_NOEXCEPT;
 
-/* Serves a rule record through the same call: `*out` selects exactly as
- * PluralsGetForm on `*rule` for every count below 2^32, and as the rule's
- * PluralsWriteGettext expression above, with nplurals = count + 1. Returns
- * nplurals, or 0 when the record has more than 3 ranges (no expression is
- * made); `*out` is then untouched. */
+/* Serves a rule record through PluralsGettextForm.
+ * Builds `*out` from `*rule` itself (no text is written or read): it
+ * selects as PluralsGetForm on `*rule` below 2^32 and as the rule's
+ * PluralsWriteGettext expression above, with nplurals = count + 1.
+ * Returns: nplurals, or 0 when the record has more than 3 ranges; `*out` is
+ * then untouched.
+ * Never allocates. */
 PLURALS_API int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule) PLURALS_NOEXCEPT;
 
 /* Bytes that always hold PluralsWriteGettext's expression with its NUL
@@ -288,13 +298,14 @@ PLURALS_API int PluralsGettextFromRule(PluralsGettext* out, const Plurals* rule)
  * zero clause, needs 277). */
 #define PLURALS_WRITE_GETTEXT_SIZE 512
 
-/* Writes a gettext plural expression equal to `*rule` for every count
- * below 2^32 ("n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ?
- * 1 : 2"), and read above as plurals_compiled.h describes, NUL-terminated;
- * its nplurals is rule->count + 1. Returns its length, or -1 when the
- * record has more than 3 ranges or `size` is too small
- * (PLURALS_WRITE_GETTEXT_SIZE bytes always suffice); then `buf` holds the
- * empty text, when `size` is not 0. */
+/* Writes a gettext plural expression equal to a rule record.
+ * The text ("n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ?
+ * 1 : 2") selects as `*rule` for every count below 2^32, and above as
+ * plurals_compiled.h describes; its nplurals is rule->count + 1.
+ * Returns: its length, NUL-terminated in `buf`; or -1 when the record has
+ * more than 3 ranges or `size` is too small (PLURALS_WRITE_GETTEXT_SIZE
+ * always suffices), with the empty text in `buf` when `size` is not 0.
+ * Never writes past `size` bytes. */
 PLURALS_API int PluralsWriteGettext(const Plurals* rule, char* buf, size_t size) PLURALS_NOEXCEPT;
 
 /* ---- Samples --------------------------------------------------------- */

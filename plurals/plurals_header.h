@@ -31,19 +31,20 @@
 extern "C" {
 #endif
 
-/* What a header says about its plural rule (`status`). */
+/* What a header says about its plural rule (`status`; 0 and 11 to 19 in
+ * the library's one code space, whose texts PluralsErrorText gives). */
 enum {
   PLURALS_HEADER_READ = 0,       /* read, and *out serves it as glibc does */
-  PLURALS_HEADER_ABSENT = 1,     /* neither "plural=" nor "nplurals=", and no Plural-Forms field:
+  PLURALS_HEADER_ABSENT = 11,     /* neither "plural=" nor "nplurals=", and no Plural-Forms field:
                                     the ordinary case for a Germanic catalog, not an error;
                                     glibc uses "n != 1" with 2 forms, and so does *out */
-  PLURALS_HEADER_FALLBACK = 2,   /* glibc cannot read the rule and falls back to "n != 1" with
+  PLURALS_HEADER_FALLBACK = 12,   /* glibc cannot read the rule and falls back to "n != 1" with
                                     2 forms, and so does *out: a field is missing, nplurals is
                                     no number, or the expression does not parse (`code`, `at`) */
-  PLURALS_HEADER_TRAPS = 3,      /* glibc reads it, but divides by a constant zero wherever the
+  PLURALS_HEADER_TRAPS = 13,      /* glibc reads it, but divides by a constant zero wherever the
                                     division is reached: SIGFPE (for "n/0", on every call);
                                     *out gives form 0 there, as GNU libintl (0.22.3 on) does */
-  PLURALS_HEADER_BEYOND = 4      /* glibc reads it, but it is beyond this library's own bounds
+  PLURALS_HEADER_BEYOND = 14     /* glibc reads it, but it is beyond this library's own bounds
                                     (`code`: PLURALS_GETTEXT_TOO_LONG, _TOO_DEEP, _TOO_COMPLEX,
                                     _NUMBER_TOO_LARGE, or _BAD_NPLURALS for nplurals above
                                     PLURALS_GETTEXT_MAX_FORMS): see PluralsReadHeader for what
@@ -55,7 +56,8 @@ enum {
 
 /* The longest plural expression read (from just after "plural=" to the
  * ";", newline or NUL that ends it): PluralsReadGettext's bound, less room
- * for the "nplurals=N; plural=" it is handed with. */
+ * for a "nplurals=N; plural=" before it, so that whatever a header's rule
+ * reads as also reads as its own Plural-Forms value. */
 #define PLURALS_HEADER_MAX_EXPRESSION (PLURALS_GETTEXT_MAX_TEXT - 32)
 
 /* What PluralsReadHeader found. Byte offsets are into the header. */
@@ -74,47 +76,45 @@ typedef struct PluralsHeader {
                            case), or PLURALS_HEADER_NONE; glibc does not look at it */
 } PluralsHeader;
 
-/* Reads the plural rule of a catalog's header entry: at most `length`
- * bytes of `header`, stopping at a NUL. Finds the first "plural=" and the
- * first "nplurals=" as glibc's strstr does; after "nplurals=" skips
- * isspace() bytes of the C locale, needs a digit and reads decimal digits;
- * hands the expression (ended, as glibc's lexer ends it, by ";", "\n" or
- * the NUL: a "\r" before the newline is a syntax error, as it is to glibc)
- * to PluralsReadGettext. Fills `*out` with what serves the catalog and
- * returns its nplurals (`out->nplurals`, never below 1):
- *   READ: the header's rule. nplurals = 0, which glibc reads and then shows
- *     msgstr[0] for every count, is served as form 0 for every count, with
- *     1 form (`info->nplurals` says 0).
- *   ABSENT, FALLBACK: "n != 1" with 2 forms, as glibc.
- *   TRAPS: the header's rule, as PluralsReadGettext serves it: form 0
- *     wherever the evaluation reaches the division by the constant zero
- *     (GNU libintl's answer; glibc raises SIGFPE there).
- *   BEYOND: for nplurals above PLURALS_GETTEXT_MAX_FORMS with an
- *     expression within bounds, as PluralsReadGettext serves it: the
- *     expression with PLURALS_GETTEXT_MAX_FORMS forms (the same form as
- *     glibc for every count whose value is below it; glibc shows
- *     msgstr[value] for a larger value below nplurals, *out form 0);
+/* Reads the plural rule of a catalog's header entry, as glibc reads it.
+ * `header`: at most `length` bytes, stopping at a NUL (`length` 0: no
+ * entry, ABSENT). Finds the first "plural=" and the first "nplurals=" as
+ * glibc's strstr does; after "nplurals=" skips isspace() bytes of the C
+ * locale and reads decimal digits; reads the expression in place, ended as
+ * glibc's lexer ends it (";", "\n", the NUL; a "\r" before the newline is
+ * a syntax error to glibc, and so here). `info` (may be NULL) gets what
+ * was found (PluralsHeader).
+ * Returns: the nplurals of what serves the catalog (`out->nplurals`, never
+ * below 1); `*out` serves it always, by status:
+ *   READ: the header's rule (nplurals=0, which glibc shows as msgstr[0]
+ *     for every count: form 0 for every count, 1 form);
+ *   ABSENT, FALLBACK: "n != 1" with 2 forms, as glibc;
+ *   TRAPS: the header's rule, form 0 wherever the division by the constant
+ *     zero is reached (GNU libintl's answer; glibc raises SIGFPE there);
+ *   BEYOND: for nplurals above PLURALS_GETTEXT_MAX_FORMS, the expression
+ *     with that many forms (glibc's form for every count whose value is
+ *     below it; glibc shows msgstr[value] for a larger one, *out form 0);
  *     otherwise "n != 1" with 2 forms, which is not what glibc serves.
- * `info` may be NULL. A header with no entry at all (`length` 0) is
- * ABSENT. Never allocates, never reads past `length` bytes or the NUL,
- * does not depend on the locale. */
+ * Never allocates, never reads past `length` bytes or the NUL, does not
+ * depend on the locale. */
 PLURALS_API int PluralsReadHeader(PluralsGettext* out, const char* header, size_t length,
                                   PluralsHeader* info) PLURALS_NOEXCEPT;
 
-/* The value of the header line "name: value" (e.g. "Content-Type",
- * "Language"): the first line, within `length` bytes of `header` (stopping
- * at a NUL), that begins with `name` (ASCII letters in any case) and a
- * colon. The value starts after the blanks (space, tab) that follow the
- * colon and ends before the newline, without the blanks and a "\r" before
- * it. Returns a pointer into `header` with the value's length in
- * `*value_length` (which may be NULL), or NULL when there is no such line.
- * The value is not NUL-terminated. Never allocates, does not depend on the
- * locale. */
+/* The value of a header line "name: value" ("Content-Type", "Language").
+ * The first line within `length` bytes of `header` (stopping at a NUL)
+ * that begins with `name` (ASCII letters in any case) and a colon; the
+ * value starts after the blanks (space, tab) after the colon and ends
+ * before the newline, without the blanks and a "\r" before it.
+ * Returns: a pointer into `header`, not NUL-terminated, with the value's
+ * length in `*value_length` (may be NULL); NULL when there is no such line.
+ * Never allocates, does not depend on the locale. */
 PLURALS_API const char* PluralsHeaderField(const char* header, size_t length, const char* name,
                                            size_t* value_length) PLURALS_NOEXCEPT;
 
-/* A short English text for a PLURALS_HEADER_... status ("read", "absent",
- * "unreadable: glibc uses n != 1", ...). */
+/* The text of a PLURALS_HEADER_... status.
+ * Returns: PluralsErrorText's text ("no plural fields: glibc uses n != 1
+ * with 2 forms", ...), "read" for PLURALS_HEADER_READ, "unknown status"
+ * for another value. Never fails; the text is static. */
 PLURALS_API const char* PluralsHeaderStatus(int status) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus

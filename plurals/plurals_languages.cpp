@@ -313,7 +313,7 @@ constexpr bool Equal(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Byte order, as plurals_locale::Search compares.
+// Byte order, as plurals_internal::Search compares.
 constexpr bool Before(const char* a, const char* b) {
   while (*a != '\0' && *a == *b) ++a, ++b;
   return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
@@ -385,10 +385,10 @@ constexpr Pool<kPoolSize> kPool = Build<kPoolSize>();
 // The public entries, built from the pool on first use (zero-initialised
 // until then): Languages(), then GettextLanguages().
 PluralsLanguage built_entries[kEntryCount];
-plurals_once::State built_state{0};
+plurals_internal::OnceState built_state{0};
 
 const PluralsLanguage* Entries() {
-  plurals_once::Once(built_state, [] {
+  plurals_internal::Once(built_state, [] {
     for (int i = 0; i < kEntryCount; ++i) {
       const Row& row = kPool.rows[i];
       PluralsLanguage& e = built_entries[i];
@@ -406,9 +406,9 @@ enum Tables { kRuleTexts, kEveryLanguage };
 
 const PluralsLanguage* FindLanguageIn(const char* code, Tables tables) {
   const PluralsLanguage* entries = Entries();
-  const PluralsLanguage* found = plurals_locale::Search(entries, kLanguageCount, &PluralsLanguage::code, code);
+  const PluralsLanguage* found = plurals_internal::Search(entries, kLanguageCount, &PluralsLanguage::code, code);
   if (!found && tables == kEveryLanguage)
-    found = plurals_locale::Search(entries + kLanguageCount, kGettextLanguageCount, &PluralsLanguage::code, code);
+    found = plurals_internal::Search(entries + kLanguageCount, kGettextLanguageCount, &PluralsLanguage::code, code);
   return found;
 }
 
@@ -417,7 +417,7 @@ const void* Lookup(const char* code, const void* context) {
 }
 
 const PluralsLanguage* FindLanguage(const char* locale, Tables tables) {
-  return static_cast<const PluralsLanguage*>(plurals_locale::Find(locale, Lookup, &tables));
+  return static_cast<const PluralsLanguage*>(plurals_internal::Find(locale, Lookup, &tables));
 }
 
 }  // namespace
@@ -432,7 +432,7 @@ const PluralsLanguage* PluralsFindAnyLanguage(const char* locale) noexcept {
 
 int PluralsLanguageRule(const char* locale, PluralsGettext* out) noexcept {
   const PluralsLanguage* found = FindLanguage(locale, kEveryLanguage);
-  return found ? plurals_locale::Serve(found->cfg, found->nplurals, found->plural, out) : 0;
+  return found ? plurals_internal::Serve(found->cfg, found->nplurals, found->plural, out) : 0;
 }
 
 const PluralsLanguage* PluralsListGettextLanguages(int* count) noexcept {

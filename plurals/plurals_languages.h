@@ -35,35 +35,41 @@ typedef struct PluralsLanguage {
   const char* plural;
 } PluralsLanguage;
 
-/* Returns the entry for a locale name, or NULL when there is none. Takes
- * POSIX names ("pl", "pl_PL", "pl_PL.UTF-8", "sr_RS@latin") and BCP 47 tags
- * ("pt-BR", "zh-Hant-TW", "sr-Latn-RS"), the language part in any case. The
- * codeset is dropped, then language_TERRITORY@modifier, language@modifier,
- * language_TERRITORY and language are tried in that order, so "pt_BR" finds
- * the Brazilian rule and "pt_PT" the Portuguese one. NULL, "", "C" and
- * "POSIX" (with any codeset) give NULL. Never allocates and never reads past
- * the name's NUL; the result points into the table (PluralsListLanguages),
- * valid for the program's life. */
+/* The table's entry for a locale name.
+ * `locale`: a POSIX name ("pl", "pl_PL", "pl_PL.UTF-8", "sr_RS@latin") or
+ * a BCP 47 tag ("pt-BR", "zh-Hant-TW", "sr-Latn-RS"), the language part in
+ * any case. The codeset is dropped, then language_TERRITORY@modifier,
+ * language@modifier, language_TERRITORY and language are tried in that
+ * order, so "pt_BR" finds the Brazilian rule and "pt_PT" the Portuguese.
+ * Returns: a pointer into the table (PluralsListLanguages), valid for the
+ * program's life; NULL for no entry, and for NULL, "", "C" and "POSIX"
+ * (with any codeset).
+ * Never allocates, never reads past the name's NUL. */
 PLURALS_API const PluralsLanguage* PluralsFindLanguage(const char* locale) PLURALS_NOEXCEPT;
 
-/* Returns the whole table, sorted by `code`, and stores its length in
- * `*count` (which must not be NULL). Every entry has a rule text. */
+/* The whole table of languages with a rule text.
+ * Returns: the table, sorted by `code`, with its length in `*count`
+ * (which must not be NULL). Never fails. */
 PLURALS_API const PluralsLanguage* PluralsListLanguages(int* count) PLURALS_NOEXCEPT;
 
-/* As PluralsFindLanguage, over every language: also those whose rule only
- * a gettext expression gives (ar, cy, fil, ga, gd, he, tzm). Their entries
- * have `cfg` NULL; the others are PluralsFindLanguage's. */
+/* The entry for a locale name, over every language.
+ * As PluralsFindLanguage, and also the languages whose rule only a gettext
+ * expression gives (ar, cy, fil, ga, gd, he, tzm: their `cfg` is NULL).
+ * Returns: the entry, or NULL. Never allocates. */
 PLURALS_API const PluralsLanguage* PluralsFindAnyLanguage(const char* locale) PLURALS_NOEXCEPT;
 
-/* The one path for every language: fills `*out` with the locale's rule,
- * ready for PluralsGettextForm, whichever kind serves it (a rule text
- * through PluralsGettextFromRule, else the entry's expression). Returns
- * nplurals, or 0 when no language is found (then `*out` is untouched).
- * The lookup is PluralsFindAnyLanguage's. */
+/* The locale's rule, ready for PluralsGettextForm: one path for every
+ * language.
+ * Fills `*out` by whichever kind serves the entry PluralsFindAnyLanguage
+ * finds (its rule text through PluralsGettextFromRule, else its
+ * expression).
+ * Returns: nplurals, or 0 when no language is found; `*out` is then
+ * untouched. Never allocates. */
 PLURALS_API int PluralsLanguageRule(const char* locale, PluralsGettext* out) PLURALS_NOEXCEPT;
 
-/* The languages whose rule only a gettext expression gives, sorted by
- * `code`; their `cfg` is NULL. Stores the length in `*count`. */
+/* The languages whose rule only a gettext expression gives.
+ * Returns: the table, sorted by `code` (their `cfg` is NULL), with its
+ * length in `*count`. Never fails. */
 PLURALS_API const PluralsLanguage* PluralsListGettextLanguages(int* count) PLURALS_NOEXCEPT;
 
 #ifdef __cplusplus

@@ -13,8 +13,8 @@ int PluralsGettextOverlap(const PluralsGettext* a, const PluralsGettext* b, uint
   const uint64_t fa = a->nplurals, fb = b->nplurals;
   if (entries < fa * fb) return -1;
   for (size_t i = 0; i < fa * fb; ++i) overlap[i] = 0;
-  plurals_period::Shape shape = plurals_expression::ShapeOf(*a);
-  plurals_period::Merge(shape, plurals_expression::ShapeOf(*b));
+  plurals_internal::Shape shape = plurals_internal::ShapeOf(*a);
+  plurals_internal::Merge(shape, plurals_internal::ShapeOf(*b));
   auto add = [&](uint64_t n, uint64_t times) {
     overlap[static_cast<uint64_t>(PluralsGettextForm(a, n)) * fb + static_cast<uint64_t>(PluralsGettextForm(b, n))] +=
         times;
@@ -24,7 +24,7 @@ int PluralsGettextOverlap(const PluralsGettext* a, const PluralsGettext* b, uint
   // last cut they repeat with its period L. So the pieces of 0..last cut + L
   // count every count up to 2^32 (where every pair of forms that occurs at
   // all occurs): a count y of the last stretch stands for y, y + L, ...
-  constexpr uint64_t kEnd = plurals_period::kLast32;
+  constexpr uint64_t kEnd = plurals_internal::kLast32;
   const uint64_t last_cut = shape.cut[shape.cuts - 1];
   const uint64_t period = shape.period;
   const bool periodic = period != UINT64_MAX && last_cut <= kEnd && period <= kEnd - last_cut;
@@ -44,9 +44,9 @@ int PluralsGettextOverlap(const PluralsGettext* a, const PluralsGettext* b, uint
     return add(lo, size * (q + 1) + more);
   };
   const bool proven = a->covered && b->covered && !shape.overflow &&
-                      plurals_period::ForEachPiece(shape, upto, plurals_period::kBudget, piece);
+                      plurals_internal::ForEachPiece(shape, upto, plurals_internal::kBudget, piece);
   if (proven) return 1;
   for (size_t i = 0; i < fa * fb; ++i) overlap[i] = 0;
-  plurals_expression::ForEachSample(shape, [&](uint64_t n) { return add(n, 1); });
+  plurals_internal::ForEachSample(shape, [&](uint64_t n) { return add(n, 1); });
   return 0;
 }

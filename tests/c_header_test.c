@@ -33,8 +33,8 @@ int main(void) {
   Check(sizeof(PluralsGettext) == 2272, "sizeof(PluralsGettext) == 2272, as its header says");
   Check(sizeof(PluralsGettext) == 96 + PLURALS_GETTEXT_PRIVATE_SIZE, "the private part is the last, of its size");
   Check(offsetof(PluralsGettext, opaque) % 8 == 0, "the private part is aligned");
-  Check(sizeof(PluralsCompiled) == 376, "sizeof(PluralsCompiled) == 376, as its header says");
-  Check(offsetof(PluralsCompiled, form) == 32, "the table follows the 32 bytes its lookup reads first");
+  Check(sizeof(PluralsCompiled) == PLURALS_COMPILED_SIZE, "sizeof(PluralsCompiled) == PLURALS_COMPILED_SIZE");
+  Check(offsetof(PluralsCompiled, opaque) == 0, "the selector is its opaque part");
   Check(PluralsVersion() == PLURALS_VERSION_NUMBER, "the library is the headers' version");
   if (pl == NULL) {
     printf("failed: no rule for pl_PL.UTF-8\n");

@@ -54,7 +54,7 @@ TEST(Cldr, EveryEntryReadsAndAgreesWithItself) {
       EXPECT_EQ(PluralsFindCldr(e.locale, type), &e) << e.locale;
       EXPECT_EQ(static_cast<int>(Words(e.categories).size()), e.nplurals) << e.locale;
       PluralsGettext g;
-      const std::string header = plurals_header_text::Text(e.nplurals, e.plural);
+      const std::string header = plurals_internal::Text(e.nplurals, e.plural);
       ASSERT_EQ(PluralsReadGettext(&g, header.c_str(), nullptr), e.nplurals) << e.locale << ": " << header;
       PluralsGettextFacts facts;
       PluralsGettextAnalyze(&g, &facts);

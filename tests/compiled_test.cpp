@@ -16,11 +16,18 @@
 
 #include "counts.h"
 #include "internal/header_text.h"
+#include "internal/record.h"
 #include "test_data.h"
 #include "oracles/reference_selection.h"
 #include "plurals_test.h"
 
 namespace {
+
+PluralsCompiledInfo Info(const PluralsCompiled& c) {
+  PluralsCompiledInfo info;
+  PluralsCompiledGetInfo(&c, &info);
+  return info;
+}
 
 // Where the table keeps the form of n, written out here as the header
 // documents it.
@@ -41,19 +48,20 @@ const std::vector<uint32_t>& FewerCounts() {
 void ExpectServes(const Plurals& p, const std::string& what, const std::vector<uint32_t>& counts = Counts()) {
   PluralsCompiled c;
   const int exact = PluralsCompile(&c, &p);
-  ASSERT_EQ(exact, static_cast<int>(c.exact)) << what;
+  const PluralsCompiledInfo info = Info(c);
+  ASSERT_EQ(exact, info.exact) << what;
   int wrong = 0;
   for (uint32_t n : counts)
     if (PluralsCompiledForm(&c, n) != ReferenceGetForm(p, n) && ++wrong <= 3)
       ADD_FAILURE() << what << ": n = " << n << ", compiled " << PluralsCompiledForm(&c, n) << ", reference "
                     << ReferenceGetForm(p, n) << (exact ? " (table)" : " (rule)");
-  if (!exact && c.breaks_at > 0xFFFFFFFFu) {
+  if (!exact && info.breaks_at > 0xFFFFFFFFu) {
     // Beyond 32 bits the record reads as its gettext expression does.
-    EXPECT_NE(c.form[c.breaks_at % 100 + 100], PluralsCompiledForm(&c, c.breaks_at))
-        << what << ": the table does not break at " << c.breaks_at;
-  } else if (!exact && c.breaks_at != 0) {
-    EXPECT_NE(c.form[TableIndex(c.breaks_at)], ReferenceGetForm(p, c.breaks_at))
-        << what << ": the table does not break at " << c.breaks_at;
+    EXPECT_NE(info.form[info.breaks_at % 100 + 100], PluralsCompiledForm(&c, info.breaks_at))
+        << what << ": the table does not break at " << info.breaks_at;
+  } else if (!exact && info.breaks_at != 0) {
+    EXPECT_NE(info.form[TableIndex(info.breaks_at)], ReferenceGetForm(p, info.breaks_at))
+        << what << ": the table does not break at " << info.breaks_at;
   }
 }
 
@@ -102,7 +110,7 @@ TEST(Compiled, WhichRulesATableServes) {
   Plurals p;
   PluralsReadCfg(&p, "0 1000");
   ASSERT_EQ(PluralsCompile(&c, &p), 0);
-  EXPECT_EQ(c.breaks_at, 1001u);
+  EXPECT_EQ(Info(c).breaks_at, 1001u);
 }
 
 // A header no table serves: the selector built from it names the first
@@ -128,10 +136,15 @@ TEST(Compiled, SelectorsNameWhereATableBreaks) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, b.header, nullptr), 0) << b.header;
     EXPECT_EQ(g.table_breaks_at, b.breaks_at) << b.header;
+    PluralsGettextInfo info;
+    PluralsGettextGetInfo(&g, &info);
+    EXPECT_EQ(info.table_breaks_at, b.breaks_at) << b.header;
+    EXPECT_EQ(info.covered, 1) << b.header;
+    EXPECT_EQ(info.rule_reason, PLURALS_RULE_NOT_SEARCHED) << b.header;
     PluralsGettextFindRule(&g);
     PluralsCompiled c;
     EXPECT_EQ(PluralsCompileGettext(&c, &g), b.built) << b.header;
-    EXPECT_EQ(c.breaks_at, b.breaks_at) << b.header;
+    EXPECT_EQ(Info(c).breaks_at, b.breaks_at) << b.header;
   }
 }
 
@@ -178,7 +191,7 @@ TEST(Compiled, EveryLanguage) {
     ASSERT_GT(PluralsLanguageRule(lang->code, &g), 0) << lang->code;
     EXPECT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << lang->code;
     PluralsGettext expression = g;
-    expression.served_by = PLURALS_BY_EXPRESSION;
+    plurals_internal::ServeByExpression(expression);
     PluralsCompiled c;
     ASSERT_EQ(PluralsCompileGettext(&c, &g), 1) << lang->code;
     for (uint64_t n : wide)
@@ -203,9 +216,9 @@ TEST(Compiled, RulesBeyond32Bits) {
     char expression[PLURALS_WRITE_GETTEXT_SIZE];
     ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << t.cfg;
     PluralsGettext g;
-    const std::string header = plurals_header_text::Text(p.count + 1, expression);
+    const std::string header = plurals_internal::Text(p.count + 1, expression);
     ASSERT_GT(PluralsReadGettext(&g, header.c_str(), nullptr), 0) << header;
-    g.served_by = PLURALS_BY_EXPRESSION;
+    plurals_internal::ServeByExpression(g);
     for (uint64_t n : wide)
       if (PluralsCompiledForm(&c, n) != PluralsGettextForm(&g, n)) {
         ADD_FAILURE() << t.cfg << " at " << n << ": compiled " << PluralsCompiledForm(&c, n) << ", " << expression
@@ -262,7 +275,7 @@ TEST(Compiled, TheExceptionTestIn32Bits) {
     PluralsReadCfg(&p, t.cfg);
     PluralsCompiled c;
     ASSERT_EQ(PluralsCompile(&c, &p), 1) << t.cfg;
-    ASSERT_TRUE(c.exception.active) << t.cfg << ": the table needs no exception";
+    ASSERT_TRUE(Info(c).excepted) << t.cfg << ": the table needs no exception";
     for (uint64_t n : ExceptionCounts(t.modulus, t.residues)) {
       if (n > 0xFFFFFFFFu) continue;
       const uint32_t m = static_cast<uint32_t>(n);
@@ -295,10 +308,10 @@ TEST(Compiled, TheExceptionAroundTwoTo32) {
     ASSERT_GT(PluralsReadGettext(&g, t.header, nullptr), 0) << t.header;
     ASSERT_EQ(g.served_by, static_cast<uint32_t>(PLURALS_BY_TABLE)) << t.header;
     PluralsGettext expression = g;
-    expression.served_by = PLURALS_BY_EXPRESSION;
+    plurals_internal::ServeByExpression(expression);
     PluralsCompiled c;
     ASSERT_EQ(PluralsCompileGettext(&c, &g), 1) << t.header;
-    ASSERT_TRUE(c.exception.active) << t.header << ": the table needs no exception";
+    ASSERT_TRUE(Info(c).excepted) << t.header << ": the table needs no exception";
     std::vector<uint64_t> counts = ExceptionCounts(t.modulus, t.residues);
     for (uint64_t x : {uint64_t{4294000000u}, uint64_t{4295000000u}, uint64_t{5000000000u}, uint64_t{1} << 32})
       for (uint64_t d = 0; d <= 4; ++d) counts.push_back(x + d - 2);
@@ -322,12 +335,15 @@ TEST(Compiled, TheRecordKeepsTheException) {
   PluralsGettext g;
   ASSERT_GT(PluralsReadGettext(&g, "nplurals=3; plural=n == 1 ? 0 : n != 0 && n % 1000000 == 0 ? 1 : 2;", nullptr), 0);
   ASSERT_EQ(PluralsCompileGettext(&from_header, &g), 1);
-  EXPECT_EQ(std::memcmp(&from_rule.exception, &from_header.exception, sizeof from_rule.exception), 0);
-  EXPECT_EQ(std::memcmp(from_rule.form, from_header.form, sizeof from_rule.form), 0);
-  EXPECT_EQ(from_header.exception.from, 1000000u);
-  EXPECT_EQ(from_header.exception.residue, 0u);
-  EXPECT_EQ(from_header.exception.limit32, UINT32_MAX / 1000000u);
-  EXPECT_EQ(from_header.exception.form, 1u);
+  const PluralsCompiledInfo r = Info(from_rule), h = Info(from_header);
+  EXPECT_EQ(std::memcmp(r.form, h.form, sizeof r.form), 0);
+  EXPECT_TRUE(r.excepted && h.excepted);
+  EXPECT_EQ(r.except_from, h.except_from);
+  EXPECT_EQ(r.except_modulus, h.except_modulus);
+  EXPECT_EQ(r.except_form, h.except_form);
+  EXPECT_EQ(h.except_from, 1000000u);
+  EXPECT_EQ(h.except_modulus, 1000000u);
+  EXPECT_EQ(h.except_form, 1);
 }
 
 // Every real header whose forms repeat every 100 counts is served by its
@@ -339,11 +355,11 @@ int RealHeaders(int shard) {
   int row = 0, tabled = 0;
   for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
-    const std::string header = plurals_header_text::Text(f[1], f[2]);
+    const std::string header = plurals_internal::Text(f[1], f[2]);
     PluralsGettext g;
     if (PluralsReadGettext(&g, header.c_str(), nullptr) < 0) continue;
     PluralsGettext expression = g;
-    expression.served_by = PLURALS_BY_EXPRESSION;
+    plurals_internal::ServeByExpression(expression);
     if (g.served_by == PLURALS_BY_TABLE) {
       ++tabled;
       for (uint32_t n : Counts())
@@ -362,7 +378,7 @@ int RealHeaders(int shard) {
     // Where no table serves, the selector says where one breaks, as the
     // record does (checked non-zero above).
     if (built != 1) {
-      EXPECT_EQ(c.breaks_at, g.table_breaks_at) << header;
+      EXPECT_EQ(Info(c).breaks_at, g.table_breaks_at) << header;
     }
     if (built >= 0) {
       for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{11}, uint64_t{21}, uint64_t{101},

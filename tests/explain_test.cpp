@@ -275,7 +275,7 @@ TEST(ExplainTool, EveryLanguage) {
     EXPECT_EQ(run.out.rfind(std::string("language: ") + lang->code + " (for \"" + lang->code + "\")\n", 0), 0u)
         << run.out;
     EXPECT_NE(run.out.find("forms: " + std::to_string(lang->nplurals) + "\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Plural-Forms: " + plurals_header_text::Text(lang->nplurals, lang->plural) + "\n"),
+    EXPECT_NE(run.out.find("Plural-Forms: " + plurals_internal::Text(lang->nplurals, lang->plural) + "\n"),
               std::string::npos)
         << run.out;
   }

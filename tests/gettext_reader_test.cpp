@@ -17,6 +17,7 @@
 #include <plurals/plurals.h>
 #include <plurals/plurals_compiled.h>
 #include <plurals/plurals_gettext.h>
+#include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
 #include "counts.h"
@@ -28,6 +29,7 @@
 #include "internal/expression.h"
 #include "internal/period.h"
 #include "internal/record.h"
+#include "internal/shape.h"
 #include "plurals_test.h"
 
 namespace {
@@ -152,6 +154,32 @@ TEST(GettextReader, RefusedButServedAsGettextServes) {
     EXPECT_EQ(at, c.error_at) << c.text;
     EXPECT_EQ(g.nplurals, c.nplurals) << c.text;
     for (const auto& [n, form] : c.forms) EXPECT_EQ(PluralsGettextForm(&g, n), form) << c.text << " at " << n;
+  }
+}
+
+// nplurals=0 is served as one form whose value is 0 for every count, by
+// both readers: msgstr[0] everywhere, and no value for a checker to call
+// beyond nplurals (the expression's own value, 5 at 5, is not served).
+TEST(GettextReader, NpluralsZeroServedAsOneFormOfValueZero) {
+  const std::string value = "nplurals=0; plural=n;";
+  const std::string header = "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + value + "\n";
+  PluralsGettext by_gettext, by_header;
+  EXPECT_EQ(PluralsReadGettext(&by_gettext, value.c_str(), nullptr), PLURALS_GETTEXT_BAD_NPLURALS);
+  PluralsHeader info;
+  EXPECT_EQ(PluralsReadHeader(&by_header, header.data(), header.size(), &info), 1);
+  EXPECT_EQ(info.nplurals, 0u);
+  for (const PluralsGettext* g : {&by_gettext, &by_header}) {
+    EXPECT_EQ(g->nplurals, 1u);
+    for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{5}, uint64_t{4294967296u}, UINT64_MAX}) {
+      int divided = 1;
+      EXPECT_EQ(PluralsGettextValue(g, n, &divided), 0u) << "at " << n;
+      EXPECT_EQ(divided, 0) << "at " << n;
+      EXPECT_EQ(PluralsGettextForm(g, n), 0) << "at " << n;
+    }
+    PluralsGettextFacts facts;
+    PluralsGettextAnalyze(g, &facts);
+    EXPECT_FALSE(facts.beyond);
+    EXPECT_EQ(facts.largest, 0u);
   }
 }
 
@@ -340,7 +368,7 @@ TEST(GettextReader, CountsBeyond32Bits) {
     EXPECT_EQ(g.served_by, c.served_by) << c.header;
     EXPECT_EQ(PluralsGettextForm(&g, c.n), c.form) << c.header << " at " << c.n;
     PluralsGettext expression = g;
-    expression.served_by = PLURALS_BY_EXPRESSION;
+    plurals_internal::ServeByExpression(expression);
     EXPECT_EQ(PluralsGettextForm(&expression, c.n), c.form) << c.header << " at " << c.n << ", by expression";
     PluralsCompiled compiled;
     if (PluralsCompileGettext(&compiled, &g) >= 0) {
@@ -504,8 +532,8 @@ std::vector<Plurals> KnownRecords() {
 // Whether the proof can decide a record at all (a modulo in the billions
 // has too long a period).
 bool Decidable(const Plurals& p) {
-  const plurals_period::Shape s = plurals_period::OfRecord(p);
-  return plurals_period::WitnessCount(s) <= plurals_expression::kWitnessBudget;
+  const plurals_internal::Shape s = plurals_internal::OfRecord(p);
+  return plurals_internal::WitnessCount(s) <= plurals_internal::kWitnessBudget;
 }
 
 TEST(GettextRules, RecordsWriteAndReadBack) {
@@ -522,7 +550,7 @@ TEST(GettextRules, RecordsWriteAndReadBack) {
 
     ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0) << cfg;
     PluralsGettext g;
-    ASSERT_EQ(PluralsReadGettext(&g, plurals_header_text::Text(p.count + 1, expression).c_str(),
+    ASSERT_EQ(PluralsReadGettext(&g, plurals_internal::Text(p.count + 1, expression).c_str(),
                                  nullptr),
               static_cast<int>(p.count) + 1)
         << expression;
@@ -541,6 +569,55 @@ TEST(GettextRules, RecordsWriteAndReadBack) {
   Plurals wide = polish;
   wide.count = 4;
   EXPECT_EQ(PluralsWriteCfg(&wide, small, sizeof small), -1);
+}
+
+// A record served through PluralsGettextFromRule is built straight from
+// the record, with no text: the same compiled program, decision list and
+// shape as reading the expression PluralsWriteGettext writes.
+TEST(GettextRules, FromRuleBuildsWhatItsTextReads) {
+  int compared = 0;
+  for (const Plurals& p : KnownRecords()) {
+    char expression[PLURALS_WRITE_GETTEXT_SIZE];
+    ASSERT_GE(PluralsWriteGettext(&p, expression, sizeof expression), 0);
+    PluralsGettext by_rule, by_text;
+    ASSERT_EQ(PluralsGettextFromRule(&by_rule, &p), static_cast<int>(p.count) + 1) << expression;
+    ASSERT_EQ(PluralsReadGettext(&by_text, plurals_internal::Text(p.count + 1, expression).c_str(), nullptr),
+              static_cast<int>(p.count) + 1)
+        << expression;
+    EXPECT_EQ(by_rule.covered, by_text.covered) << expression;
+    EXPECT_EQ(by_rule.nplurals, by_text.nplurals) << expression;
+    // The tree's products (the table may differ: a rule-served record is
+    // tabled for the rule's own reading above 2^32).
+    const plurals_internal::RecordState& r = plurals_internal::StateOf(by_rule);
+    const plurals_internal::RecordState& t = plurals_internal::StateOf(by_text);
+    EXPECT_EQ(r.code_size, t.code_size) << expression;
+    EXPECT_EQ(std::memcmp(r.code, t.code, sizeof r.code), 0) << expression;
+    // The decision list, member by member (its padding is no part of it).
+    const plurals_internal::List& rl = r.list;
+    const plurals_internal::List& tl = t.list;
+    EXPECT_EQ(std::memcmp(rl.base_magic, tl.base_magic, sizeof rl.base_magic), 0) << expression;
+    EXPECT_EQ(std::memcmp(rl.base_k, tl.base_k, sizeof rl.base_k), 0) << expression;
+    EXPECT_EQ(std::memcmp(rl.residue_at, tl.residue_at, sizeof rl.residue_at), 0) << expression;
+    EXPECT_EQ(rl.small_tests, tl.small_tests) << expression;
+    EXPECT_EQ(std::memcmp(rl.small_kill, tl.small_kill, sizeof rl.small_kill), 0) << expression;
+    EXPECT_EQ(std::memcmp(rl.residue_kill, tl.residue_kill, sizeof rl.residue_kill), 0) << expression;
+    EXPECT_EQ(std::memcmp(rl.term_value, tl.term_value, sizeof rl.term_value), 0) << expression;
+    for (int i = 0; i < r.tests && i < plurals_internal::kListTests; ++i) {
+      EXPECT_EQ(rl.test[i].lo, tl.test[i].lo) << expression;
+      EXPECT_EQ(rl.test[i].span, tl.test[i].span) << expression;
+      EXPECT_EQ(rl.test[i].kill_if_held, tl.test[i].kill_if_held) << expression;
+      EXPECT_EQ(rl.test[i].kill_if_not, tl.test[i].kill_if_not) << expression;
+      EXPECT_EQ(rl.test[i].base, tl.test[i].base) << expression;
+    }
+    EXPECT_EQ(r.terms + 0, t.terms + 0) << expression;
+    EXPECT_EQ(r.tests + 0, t.tests + 0) << expression;
+    const plurals_internal::Shape rs = plurals_internal::ShapeOf(by_rule), ts = plurals_internal::ShapeOf(by_text);
+    EXPECT_EQ(rs.cuts, ts.cuts) << expression;
+    EXPECT_EQ(std::memcmp(rs.cut, ts.cut, sizeof rs.cut), 0) << expression;
+    EXPECT_EQ(rs.moduli, ts.moduli) << expression;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
 }
 
 TEST(GettextRules, ReadableExpressions) {
@@ -725,7 +802,7 @@ TEST(GettextRules, EveryRealHeader) {
       ++without_header;
       continue;
     }
-    const std::string header = plurals_header_text::Text(row.nplurals, row.plural);
+    const std::string header = plurals_internal::Text(row.nplurals, row.plural);
     PluralsGettext g;
     std::size_t at = 0;
     const int forms = PluralsReadGettext(&g, header.c_str(), &at);
@@ -740,7 +817,7 @@ TEST(GettextRules, EveryRealHeader) {
     PluralsGettextFindRule(&g);
     if (g.rule_reason == PLURALS_RULE_FOUND) ++converted;
     if (g.served_by == PLURALS_BY_TABLE) ++tabled;
-    const long size = plurals_record::StateOf(g).code_size;
+    const long size = plurals_internal::StateOf(g).code_size;
     if (size > longest_code) longest_code = size;
     // A rule found serves the header when no table does.
     if (g.served_by == PLURALS_BY_EXPRESSION) {
@@ -774,7 +851,7 @@ TEST(GettextRules, EveryLanguageThroughOnePath) {
     PluralsReadCfg(&p, table[i].cfg);
     PluralsComparison c;
     EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &p, &c), PLURALS_SAME) << table[i].code;
-    const PluralsGettext expression = Read(plurals_header_text::Text(table[i].nplurals, table[i].plural));
+    const PluralsGettext expression = Read(plurals_internal::Text(table[i].nplurals, table[i].plural));
     EXPECT_EQ(PluralsGettextCompare(&g, &expression, nullptr, &c), PLURALS_SAME)
         << table[i].code << ": the entry's expression differs at " << c.count;
   }

@@ -144,7 +144,7 @@ TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
     PluralsGettext g;
     ASSERT_EQ(PluralsLanguageRule(table[i].code, &g), table[i].nplurals) << table[i].code;
     ExpectSameAsGlibc(table[i].code, g,
-                      plurals_header_text::Text(table[i].nplurals, table[i].plural),
+                      plurals_internal::Text(table[i].nplurals, table[i].plural),
                       table[i].nplurals, counts);
   }
   // The languages only an expression serves, through the one path.
@@ -153,7 +153,7 @@ TEST_F(Gettext, EveryEntryAgreesWithItsExpression) {
     PluralsGettext g;
     ASSERT_EQ(PluralsLanguageRule(only[i].code, &g), only[i].nplurals) << only[i].code;
     ExpectSameAsGlibc(only[i].code, g,
-                      plurals_header_text::Text(only[i].nplurals, only[i].plural),
+                      plurals_internal::Text(only[i].nplurals, only[i].plural),
                       only[i].nplurals, counts);
   }
 }
@@ -179,7 +179,7 @@ TEST_F(Gettext, CoversTheRulesOfRealCatalogs) {
       PluralsGettext g;
       ASSERT_EQ(PluralsLanguageRule(lang.c_str(), &g), any->nplurals) << lang;
       static const std::vector<uint64_t> counts = AllCounts();
-      ExpectSameAsGlibc(lang, g, plurals_header_text::Text(f[3], f[4]), any->nplurals, counts);
+      ExpectSameAsGlibc(lang, g, plurals_internal::Text(f[3], f[4]), any->nplurals, counts);
       ++checked;
       continue;
     }
@@ -207,7 +207,7 @@ void EveryRealHeader(int shard) {
   for (const std::vector<std::string>& f : rows) {
     if (row++ % 4 != shard) continue;
     const bool none = f[1].empty() && f[2].empty();
-    const std::string header = none ? "" : plurals_header_text::Text(f[1], f[2]);
+    const std::string header = none ? "" : plurals_internal::Text(f[1], f[2]);
     PluralsGettext g;
     const int forms = PluralsReadGettext(&g, header.c_str(), nullptr);
     const int msgstrs = forms > 0 ? forms : 2;
@@ -263,7 +263,7 @@ bool ExpectGlibcReadsIt(const std::string& what, const std::string& expression, 
                         const std::vector<uint32_t>& counts) {
   uint64_t value = 0;
   if (!GettextEval::Evaluate(expression, 0, value)) return false;  // a syntax error lies beyond the bound
-  const std::string header = plurals_header_text::Text(nplurals, expression);
+  const std::string header = plurals_internal::Text(nplurals, expression);
   const std::string domain = "plurals-bound" + std::to_string(Gettext::NextDomain());
   if (!MakeCatalogWithHeader(Gettext::Dir(), domain, header, nplurals)) {
     ADD_FAILURE() << what << ": msgfmt rejects " << header;
@@ -302,7 +302,7 @@ void RandomExpressions(uint32_t seed) {
       else expression.insert(at, 1, kNoise[rng() % (sizeof kNoise - 1)]);
     }
     const int nplurals = gen.Forms();
-    const std::string header = plurals_header_text::Text(nplurals, expression);
+    const std::string header = plurals_internal::Text(nplurals, expression);
     PluralsGettext g;
     const int forms = PluralsReadGettext(&g, header.c_str(), nullptr);
     if (forms == PLURALS_GETTEXT_TOO_DEEP || forms == PLURALS_GETTEXT_TOO_COMPLEX ||
@@ -348,7 +348,7 @@ TEST_F(Gettext, OwnBoundsAreNotGettexts) {
   };
   const std::vector<uint32_t> counts = EdgeCounts(200, 20);
   for (const auto& c : kCases) {
-    const std::string header = plurals_header_text::Text(c.nplurals, c.expression);
+    const std::string header = plurals_internal::Text(c.nplurals, c.expression);
     PluralsGettext g;
     EXPECT_EQ(PluralsReadGettext(&g, header.c_str(), nullptr), c.code) << c.what;
     EXPECT_TRUE(ExpectGlibcReadsIt(c.what, c.expression, c.nplurals, counts)) << c.what << ": glibc trapped";

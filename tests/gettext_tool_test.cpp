@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -182,6 +184,9 @@ TEST(GettextTool, OptionsAndEnvironmentAsGnuPrograms) {
       {"ngettext", "-d t gone gones 0x1"},
       {"ngettext", "-d t -c ctx one ones 5"},
       {"ngettext", "-e 'a\\tb' c 1"},
+      {"ngettext", "-e '%d fi\\cle' '%d fi\\cles' 2"},  // ngettext knows no \\c: it stays
+      {"ngettext", "-e '%d fi\\cle' '%d fi\\cles' 1"},
+      {"gettext", "-e 'fi\\cle'"},
       {"ngettext", "-d t a b"},
       {"ngettext", "-d t a b c d e"},
   };
@@ -235,6 +240,108 @@ TEST(GettextTool, EachCatalogsCharsetAsGnuPrograms) {
   const std::string env = "LC_ALL=C.UTF-8 LANGUAGE=xx:yy TEXTDOMAIN=m TEXTDOMAINDIR=" + root;
   for (const char* args : {"-s one two", "-s two one", "one", "two"}) ExpectSame(env, "gettext", args, "charsets");
   EXPECT_EQ(RunShell(env + " " + PLURALS_GETTEXT + " -s one two").out, "caf\xc3\xa9 \xc5\xbc\xc3\xb3\xc5\x82w\n");
+}
+
+// Compiles a one-message catalog `domain` for `locale` under `root`, in
+// `charset`; false when msgfmt is missing.
+bool Compile(const std::string& root, const std::string& locale, const std::string& domain, const std::string& entry,
+             const std::string& charset = "UTF-8") {
+  const std::string dir = root + "/" + locale + "/LC_MESSAGES";
+  fs::create_directories(dir);
+  {
+    std::ofstream po(dir + "/" + domain + ".po", std::ios::binary);
+    po << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" << charset
+       << "\\n\"\n\"Plural-Forms: nplurals=2; plural=n != 1;\\n\"\n\n"
+       << entry;
+  }
+  return RunShell("msgfmt -o " + dir + "/" + domain + ".mo " + dir + "/" + domain + ".po").status == 0;
+}
+
+#define COMPILE_OR_SKIP(...)                                  \
+  do {                                                        \
+    if (!Compile(__VA_ARGS__)) {                              \
+      if (std::getenv("CI")) FAIL() << "msgfmt is missing";   \
+      GTEST_SKIP() << "msgfmt is missing";                    \
+    }                                                         \
+  } while (0)
+
+// LANGUAGE lists longer than any fixed count of catalogs, and names
+// repeated: every catalog is searched, as GNU searches them.
+TEST(GettextTool, LongLanguageListsAsGnuPrograms) {
+  NEED_GNU();
+  const std::string root = std::string(TEMP_DIR) + "/gettext_tool_many";
+  std::string distinct, repeated;
+  for (int i = 0; i < 64; ++i) {
+    const std::string name = "l" + std::to_string(100 + i);
+    COMPILE_OR_SKIP(root, name, "m", "msgid \"other\"\nmsgstr \"inna\"\n");
+    distinct += name + ":";
+    repeated += "l100:";
+  }
+  COMPILE_OR_SKIP(root, "last", "m", "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"plik\"\nmsgstr[1] \"pliki\"\n");
+  for (const std::string& list : {distinct, repeated}) {
+    const std::string env = "LC_ALL=C.UTF-8 LANGUAGE=" + list + "last TEXTDOMAIN=m TEXTDOMAINDIR=" + root;
+    ExpectSame(env, "ngettext", "file files 5", list.substr(0, 10));
+    ExpectSame(env, "gettext", "other", list.substr(0, 10));
+    EXPECT_EQ(RunShell(env + " " + Twin("ngettext") + " file files 5").out, "pliki") << list.substr(0, 10);
+  }
+}
+
+// A catalog whose charset iconv does not know is passed over (the next
+// catalog serves, or the msgid); a translation the locale's charset cannot
+// show is transliterated ("Cze??" on an ASCII terminal).
+TEST(GettextTool, CharsetsTheLocaleCannotTakeAsGnuPrograms) {
+  NEED_GNU();
+  const std::string root = std::string(TEMP_DIR) + "/gettext_tool_unknown_charset";
+  const std::string entries =
+      "msgid \"hi\"\nmsgstr \"Cze\xc5\x9b\xc4\x87\"\n\n"
+      "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"plik\xc3\xb3\"\nmsgstr[1] \"pliki\xc3\xb3\"\n";
+  COMPILE_OR_SKIP(root, "xx", "m", entries);
+  COMPILE_OR_SKIP(root, "yy", "m", entries);
+  // msgfmt refuses a charset iconv does not know: the same name length,
+  // written over the compiled one.
+  const std::string mo = root + "/yy/LC_MESSAGES/m.mo";
+  ASSERT_EQ(RunShell("sed -i 's/charset=UTF-8/charset=QQQ-8/' " + mo).status, 0);
+  std::ifstream in(mo, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(bytes.find("charset=QQQ-8"), std::string::npos);
+  const std::string dir = " TEXTDOMAIN=m TEXTDOMAINDIR=" + root;
+  const char* envs[] = {"env -i LANG=C.UTF-8 LANGUAGE=yy", "env -i LANG=C.UTF-8 LANGUAGE=yy:xx",
+                        "env -i LC_CTYPE=C LC_MESSAGES=C.UTF-8 LANGUAGE=xx",
+                        "env -i LC_CTYPE=C LC_MESSAGES=C.UTF-8 LANGUAGE=yy:xx"};
+  for (const char* e : envs) {
+    ExpectSame(std::string(e) + dir, "gettext", "hi", e);
+    ExpectSame(std::string(e) + dir, "ngettext", "file files 1", e);
+    ExpectSame(std::string(e) + dir, "ngettext", "file files 2", e);
+  }
+  EXPECT_EQ(RunShell(std::string(envs[0]) + dir + " " + Twin("gettext") + " hi").out, "hi");
+  EXPECT_EQ(RunShell(std::string(envs[2]) + dir + " " + Twin("gettext") + " hi").out, "Cze??");
+}
+
+// --catalog on a file that cannot be opened says the system's reason.
+TEST(GettextTool, CatalogThatCannotBeOpenedSaysWhy) {
+  const std::string root = std::string(TEMP_DIR) + "/gettext_tool_unreadable";
+  fs::create_directories(root);
+  fs::remove(root + "/loop-a");
+  fs::remove(root + "/loop-b");
+  fs::create_symlink(root + "/loop-b", root + "/loop-a");
+  fs::create_symlink(root + "/loop-a", root + "/loop-b");
+  struct Row {
+    std::string file;
+    int error;
+  };
+  const Row rows[] = {{root + "/missing.mo", ENOENT}, {root + "/loop-a", ELOOP}};
+  for (const Row& r : rows) {
+    FILE* p = popen((std::string(PLURALS_GETTEXT) + " --catalog " + r.file + " one 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[512];
+    for (size_t k; (k = fread(buf, 1, sizeof buf, p)) > 0;) said.append(buf, k);
+    const int st = pclose(p);
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << r.file;
+    EXPECT_NE(said.find(r.file + ": "), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(r.error)), std::string::npos) << said;
+    EXPECT_EQ(said.find("at byte"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(GuardPage, RuleTexts) {
 TEST(GuardPage, GettextHeaders) {
   std::set<std::string> distinct;  // each header once: reading proves it, which takes time
   for (const auto& row : TsvRows(std::string(PLURALS_DATA) + "/catalog-plural-forms.tsv", 3))
-    if (!row[2].empty()) distinct.insert(plurals_header_text::Text(row[1], row[2]));
+    if (!row[2].empty()) distinct.insert(plurals_internal::Text(row[1], row[2]));
   for (const PluralsLanguage* language : AllLanguages()) distinct.insert(language->plural);
   std::vector<std::string> texts(distinct.begin(), distinct.end());
   for (const std::string& text : CorpusFiles(PLURALS_FUZZ_CORPUS "/gettext")) texts.push_back(text);

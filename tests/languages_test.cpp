@@ -117,8 +117,8 @@ TEST(Languages, FindsLocaleNames) {
   }
 }
 
-// A failed lookup leaves the caller's record as it was, byte for byte
-// (docs/failure-conventions.md), and a found one fills it whole.
+// A failed lookup leaves the caller's record as it was, byte for byte (the
+// failure conventions of plurals_gettext.h), and a found one fills it whole.
 TEST(Languages, AFailedLookupLeavesTheRecordUntouched) {
   const char* const missing[] = {"xx_YY", "", "C", "POSIX", "C.UTF-8", "zz"};
   for (const char* locale : missing) {

@@ -20,13 +20,14 @@
 #include "crafted_headers.h"
 #include "expression_generator.h"
 #include "test_data.h"
+#include "internal/parse.h"
 #include "internal/period.h"
 #include "internal/proof.h"
 #include "internal/record.h"
 
 namespace {
 
-using plurals_period::Shape;
+using plurals_internal::Shape;
 
 // What the shape can tell of n: its stretch and the arc of n % k for each
 // modulus (every residue its own arc where `all`).
@@ -37,7 +38,7 @@ uint64_t ClassOf(const Shape& s, uint64_t n) {
   while (stretch + 1 < s.cuts && s.cut[stretch + 1] <= n) ++stretch;
   uint64_t key = static_cast<uint64_t>(stretch);
   for (int i = 0; i < s.moduli; ++i) {
-    const plurals_period::Modulus& m = s.mod[i];
+    const plurals_internal::Modulus& m = s.mod[i];
     const uint64_t r = n % m.k;
     if (m.all) {
       key = key * m.k + r;
@@ -52,16 +53,16 @@ uint64_t ClassOf(const Shape& s, uint64_t n) {
 
 Shape RandomShape(std::mt19937& rng) {
   auto pick = [&](uint64_t lo, uint64_t hi) { return std::uniform_int_distribution<uint64_t>(lo, hi)(rng); };
-  Shape s = plurals_period::Flat();
-  for (uint64_t i = pick(0, 6); i > 0; --i) plurals_period::AddCut(s, pick(0, 1) ? pick(0, 300) : pick(0, 70000));
+  Shape s = plurals_internal::Flat();
+  for (uint64_t i = pick(0, 6); i > 0; --i) plurals_internal::AddCut(s, pick(0, 1) ? pick(0, 300) : pick(0, 70000));
   const uint64_t moduli[] = {2, 3, 7, 10, 12, 25, 100, 101, 1000, 4096, 30000, 1000000};
   for (uint64_t i = pick(0, 3); i > 0; --i) {
     const uint64_t k = moduli[pick(0, 11)];
     if (pick(0, 9) == 0) {
-      plurals_period::AddPeriod(s, k);
+      plurals_internal::AddPeriod(s, k);
       continue;
     }
-    for (uint64_t j = pick(1, 5); j > 0; --j) plurals_period::AddPoint(s, k, pick(0, k));
+    for (uint64_t j = pick(1, 5); j > 0; --j) plurals_internal::AddPoint(s, k, pick(0, k));
   }
   return s;
 }
@@ -75,7 +76,7 @@ TEST(StructuralProof, CandidatesRepresentEveryClass) {
     std::unordered_map<uint64_t, uint64_t> first, last;
     uint64_t previous = 0;
     bool ordered = true;
-    const bool within = plurals_period::ForEachWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
+    const bool within = plurals_internal::ForEachWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
       ordered = ordered && (first.empty() || n > previous);
       previous = n;
       first.emplace(ClassOf(s, n), n);
@@ -84,7 +85,7 @@ TEST(StructuralProof, CandidatesRepresentEveryClass) {
     if (!within) continue;
     ++decided;
     EXPECT_TRUE(ordered) << "round " << round;
-    plurals_period::ForEachLastWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
+    plurals_internal::ForEachLastWitnessUpTo(s, kLast, 20000, [&](uint64_t n) {
       const uint64_t key = ClassOf(s, n);
       if (!last.count(key) || n > last[key]) last[key] = n;
       return true;
@@ -110,7 +111,7 @@ TEST(StructuralProof, CandidatesRepresentEveryClass) {
 // The form as the expression gives it, whatever serves the record.
 int ExpressionForm(const PluralsGettext& g, uint64_t n) {
   PluralsGettext e = g;
-  e.served_by = PLURALS_BY_EXPRESSION;
+  plurals_internal::ServeByExpression(e);
   return PluralsGettextForm(&e, n);
 }
 
@@ -125,20 +126,34 @@ std::vector<uint64_t> BruteCounts() {
   return counts;
 }
 
+// The cuts and period the parser notes for a header's expression (as the
+// record once kept them, in 32 bits); none when they overflowed.
+struct Noted {
+  bool overflow;
+  std::vector<uint32_t> cuts;
+  uint64_t period;
+};
+Noted NotedShape(const std::string& header) {
+  static plurals_internal::Parser p;  // large: kept off the stack
+  const std::size_t begin = header.find("plural=") + 7;
+  plurals_internal::Parse(p, header.c_str(), begin, header.size(), false);
+  Noted n{p.shape.overflow, {}, p.shape.period};
+  for (int i = 0; i < p.shape.cuts; ++i) n.cuts.push_back(static_cast<uint32_t>(p.shape.cut[i]));
+  return n;
+}
+
 // The old proof: one period (the lcm of every modulus) from each cut, the
 // cuts and period the parser noted, below 2^32; decided when that is at
 // most `limit` counts.
 template <typename Visit>
-bool OldEnumeration(const PluralsGettext& ga, const PluralsGettext& gb, uint64_t limit, Visit&& visit) {
-  const plurals_record::State& a = plurals_record::StateOf(ga);
-  const plurals_record::State& b = plurals_record::StateOf(gb);
-  if (!ga.covered || !gb.covered || a.cut_count > PLURALS_GETTEXT_MAX_CUTS || b.cut_count > PLURALS_GETTEXT_MAX_CUTS)
-    return false;
-  std::set<uint64_t> cuts;
-  for (uint32_t i = 0; i < a.cut_count; ++i) cuts.insert(a.cuts[i]);
-  for (uint32_t i = 0; i < b.cut_count; ++i) cuts.insert(b.cuts[i]);
+bool OldEnumeration(const std::string& a_text, const std::string& b_text, const PluralsGettext& ga,
+                    const PluralsGettext& gb, uint64_t limit, Visit&& visit) {
+  const Noted a = NotedShape(a_text), b = NotedShape(b_text);
+  if (!ga.covered || !gb.covered || a.overflow || b.overflow) return false;
+  std::set<uint64_t> cuts(a.cuts.begin(), a.cuts.end());
+  cuts.insert(b.cuts.begin(), b.cuts.end());
   cuts.insert(0);
-  const uint64_t period = plurals_period::Lcm(a.period ? a.period : 1, b.period ? b.period : 1);
+  const uint64_t period = plurals_internal::Lcm(a.period ? a.period : 1, b.period ? b.period : 1);
   std::vector<uint64_t> c(cuts.begin(), cuts.end());
   uint64_t total = 0;
   for (std::size_t i = 0; i < c.size(); ++i) {
@@ -197,7 +212,7 @@ TEST(StructuralProof, VerdictsAgreeWithBruteForceAndTheOldEnumeration) {
       // Where the old enumeration decided below 2^32, the same answer.
       if (i % 2 == 1 || verdict == PLURALS_NOT_PROVEN) {
         uint64_t old_first = UINT64_MAX;
-        const bool decided = OldEnumeration(a, b, 50000, [&](uint64_t n) {
+        const bool decided = OldEnumeration(a_text, b_text, a, b, 50000, [&](uint64_t n) {
           if (ExpressionForm(a, n) == ExpressionForm(b, n)) return true;
           old_first = n;
           return false;
@@ -208,9 +223,9 @@ TEST(StructuralProof, VerdictsAgreeWithBruteForceAndTheOldEnumeration) {
           // Only where the candidates are more than the budget: n % K in
           // arithmetic makes every residue a class, and several such
           // moduli multiply (the old proof enumerated up to 2^20 counts).
-          plurals_period::Shape both = plurals_expression::ShapeOf(a);
-          plurals_period::Merge(both, plurals_expression::ShapeOf(b));
-          EXPECT_GT(plurals_period::WitnessCount(both), plurals_period::kBudget)
+          plurals_internal::Shape both = plurals_internal::ShapeOf(a);
+          plurals_internal::Merge(both, plurals_internal::ShapeOf(b));
+          EXPECT_GT(plurals_internal::WitnessCount(both), plurals_internal::kBudget)
               << "the old proof decided " << a_text << " vs " << b_text;
           ++over_budget;
           continue;
@@ -243,7 +258,7 @@ TEST(StructuralProof, TablesHeldToBruteForce) {
       PluralsGettext g;
       if (PluralsReadGettext(&g, text.c_str(), nullptr) < 0 || g.served_by != PLURALS_BY_TABLE) continue;
       ++tabled;
-      if (plurals_record::StateOf(g).table_exception.active) ++excepted;
+      if (plurals_internal::StateOf(g).table.active) ++excepted;
       int wrong = 0;
       for (uint64_t n : counts)
         if (PluralsGettextForm(&g, n) != ExpressionForm(g, n) && ++wrong <= 3)
@@ -261,13 +276,13 @@ TEST(StructuralProof, TablesHeldToBruteForce) {
 // force. Every header of a record that reading leaves to the table.
 struct TableVerdict {
   PluralsGettext g;
-  plurals_expression::ProofCost cost;
+  plurals_internal::ProofCost cost;
 };
 
 TableVerdict Rebuild(const PluralsGettext& read, bool by_residues) {
   TableVerdict v{read, {}};
-  v.g.served_by = PLURALS_BY_EXPRESSION;
-  plurals_expression::BuildTable(v.g, &v.cost, by_residues);
+  plurals_internal::ServeByExpression(v.g);
+  plurals_internal::BuildTable(v.g, &v.cost, by_residues);
   return v;
 }
 
@@ -280,23 +295,22 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
   const TableVerdict fast = Rebuild(read, true), walk = Rebuild(read, false);
   ++tally.compared;
   if (fast.cost.by_residues) ++tally.by_residues;
-  if (fast.cost.by_residues && plurals_record::StateOf(fast.g).table_exception.active) ++tally.excepted;
-  const plurals_record::State& f = plurals_record::StateOf(fast.g);
-  const plurals_record::State& w = plurals_record::StateOf(walk.g);
+  if (fast.cost.by_residues && plurals_internal::StateOf(fast.g).table.active) ++tally.excepted;
+  const plurals_internal::RecordState& f = plurals_internal::StateOf(fast.g);
+  const plurals_internal::RecordState& w = plurals_internal::StateOf(walk.g);
   const bool walk_decided = walk.g.served_by == PLURALS_BY_TABLE || walk.g.table_breaks_at != 0;
   if (walk_decided) {
     EXPECT_EQ(fast.g.served_by, walk.g.served_by) << what;
     EXPECT_EQ(fast.g.table_breaks_at, walk.g.table_breaks_at) << what;
     if (walk.g.served_by != PLURALS_BY_TABLE) return;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table), 200),
-              std::string(reinterpret_cast<const char*>(w.table), 200)) << what;
-    const PluralsTableException a = plurals_table::Public(f.table_exception),
-                                b = plurals_table::Public(w.table_exception);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table.table), 200),
+              std::string(reinterpret_cast<const char*>(w.table.table), 200)) << what;
+    const plurals_internal::Table& a = f.table;
+    const plurals_internal::Table& b = w.table;
     EXPECT_EQ(a.active, b.active) << what;
     EXPECT_EQ(a.last, b.last) << what;
     if (a.active && b.active) {
       EXPECT_EQ(a.from, b.from) << what;
-      EXPECT_EQ(a.residue, b.residue) << what;
       EXPECT_EQ(a.form, b.form) << what;
       EXPECT_EQ(a.inverse, b.inverse) << what;
       EXPECT_EQ(a.limit, b.limit) << what;
@@ -403,10 +417,10 @@ TEST(StructuralProof, CraftedHeadersStayWithinTheBudget) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, h.c_str(), nullptr), 0) << h;
     uint64_t visited = 0;
-    const bool decided = plurals_period::ForEachWideWitness(plurals_expression::ShapeOf(g), plurals_period::kBudget,
+    const bool decided = plurals_internal::ForEachWideWitness(plurals_internal::ShapeOf(g), plurals_internal::kBudget,
                                                              [&](uint64_t) { return ++visited, true; });
-    EXPECT_LE(visited, plurals_period::kBudget) << h;
-    EXPECT_EQ(decided, plurals_period::WitnessCount(plurals_expression::ShapeOf(g)) <= plurals_period::kBudget) << h;
+    EXPECT_LE(visited, plurals_internal::kBudget) << h;
+    EXPECT_EQ(decided, plurals_internal::WitnessCount(plurals_internal::ShapeOf(g)) <= plurals_internal::kBudget) << h;
     // Whatever the proof decided, the forms are the expression's.
     for (uint64_t n : {uint64_t{0}, uint64_t{11}, uint64_t{1048573}, uint64_t{999979 + 11}, uint64_t{5000000000}})
       EXPECT_EQ(PluralsGettextForm(&g, n), ExpressionForm(g, n)) << h << " at " << n;
@@ -416,8 +430,8 @@ TEST(StructuralProof, CraftedHeadersStayWithinTheBudget) {
 }
 
 // What a proof cost in running the expression, in the budget's units.
-uint64_t Work(const PluralsGettext& g, const plurals_expression::ProofCost& cost) {
-  return cost.evaluations * plurals_expression::RunWork(g);
+uint64_t Work(const PluralsGettext& g, const plurals_internal::ProofCost& cost) {
+  return cost.evaluations * plurals_internal::RunWork(g);
 }
 
 // The walk's budget stops no real rule: every real header and CLDR rule
@@ -433,7 +447,7 @@ TEST(TableProof, RealRulesWithinTheWalksBudget) {
   ForEachCldrExpressionRule(hold);
   ForEachRealHeader(hold);
   // A margin of 4 at least (most of it the first 200 counts' runs).
-  EXPECT_LE(most * 4, plurals_expression::kWalkWork);
+  EXPECT_LE(most * 4, plurals_internal::kWalkWork);
   RecordProperty("most_walk_work", static_cast<int>(most));
 }
 
@@ -452,20 +466,20 @@ TEST(TableProof, CraftedHeadersWithinTheBudgets) {
     ASSERT_FALSE(c.header.empty()) << c.name;
     PluralsGettext g;
     const int forms = PluralsReadGettext(&g, c.header.c_str(), nullptr);
-    plurals_expression::ProofCost cost;
+    plurals_internal::ProofCost cost;
     if (c.header.compare(0, 9, "nplurals=") != 0) {  // a bare expression: its forms counted
       EXPECT_TRUE(forms > 0 || forms == PLURALS_GETTEXT_FORMS_UNKNOWN) << c.name;
       PluralsGettext e;  // the expression itself (a refused one leaves "n != 1")
       ASSERT_GT(PluralsReadGettext(&e, ("nplurals=255; plural=" + c.header + ";").c_str(), nullptr), 0) << c.name;
-      EXPECT_EQ(plurals_expression::CountForms(e, &cost), static_cast<uint32_t>(forms > 0 ? forms : 0)) << c.name;
-      EXPECT_LE(Work(e, cost), plurals_expression::kWalkWork) << c.name;
+      EXPECT_EQ(plurals_internal::CountForms(e, &cost), static_cast<uint32_t>(forms > 0 ? forms : 0)) << c.name;
+      EXPECT_LE(Work(e, cost), plurals_internal::kWalkWork) << c.name;
       continue;
     }
     ASSERT_GT(forms, 0) << c.name << ": " << c.header;
     ++read;
     const TableVerdict v = Rebuild(g, true);
     EXPECT_EQ(v.g.served_by, g.served_by) << c.name;
-    EXPECT_LE(Work(g, v.cost), kResidueWork + plurals_expression::kWalkWork) << c.name;
+    EXPECT_LE(Work(g, v.cost), kResidueWork + plurals_internal::kWalkWork) << c.name;
     most = std::max(most, Work(g, v.cost));
     if (v.cost.over) {  // stopped undecided: the expression serves
       ++stopped;

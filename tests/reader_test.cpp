@@ -101,10 +101,10 @@ TEST(Reader, MissingNumbersMarkWhereTheFirstShouldStand) {
   };
   const Case cases[] = {{"", 0, 0}, {"  ;", 0, 2}, {"5", 1, 1}, {"5 6 ", 2, 4}, {"5 x 7", 1, 2}};
   for (const Case& c : cases) {
-    plurals_scan::Reading r;
-    plurals_scan::Scan(c.text, r);
+    plurals_internal::Reading r;
+    plurals_internal::Scan(c.text, r);
     ASSERT_GE(r.segments, 1) << c.text;
-    const plurals_scan::Segment& seg = r.segment[0];
+    const plurals_internal::Segment& seg = r.segment[0];
     EXPECT_EQ(seg.converted, c.converted) << c.text;
     for (int k = c.converted; k < 3; ++k) {
       EXPECT_EQ(seg.numbers[k].begin, c.missing_at) << '"' << c.text << "\" number " << k;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <plurals/plurals_compiled.h>
+
+#include "internal/record.h"
 #include <plurals/plurals_gettext.h>
 
 namespace {
@@ -56,9 +58,10 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
   ASSERT_EQ(served.served_by, s.served_by) << s.header;
   PluralsGettextFindRule(&served);
   PluralsGettext expression = served, rule = served;
-  expression.served_by = PLURALS_BY_EXPRESSION;
+  plurals_internal::ServeByExpression(expression);
   // The rule proven equal, where there is one; else the expression again.
-  rule.served_by = served.rule_reason == PLURALS_RULE_FOUND ? PLURALS_BY_RULE : PLURALS_BY_EXPRESSION;
+  plurals_internal::ServeByExpression(rule);
+  if (served.rule_reason == PLURALS_RULE_FOUND) rule.served_by = PLURALS_BY_RULE;
   PluralsCompiled compiled;
   ASSERT_GE(PluralsCompileGettext(&compiled, &served), 0) << s.header;
   const unsigned threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 2;

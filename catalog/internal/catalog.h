@@ -108,12 +108,9 @@ struct PluralsCatalog {
   size_t charset_length;
   uint8_t plural_kind;  // plurals_catalog::PluralKind
   uint32_t nplurals;    // what selection keeps forms below
-  // A known table's fast paths: a count below `table_below` takes the
-  // table alone; one below `excepted_below`, the table and its exception
-  // in 32-bit arithmetic (`except32_*`); others, FormOther.
-  uint64_t table_below, excepted_below;
-  uint32_t except32_residue, except32_inverse, except32_limit;
-  plurals_catalog::FormTable table;
+  // A known header's table, selected as the engine selects a table; for
+  // any other rule its words send every count to FormOther.
+  plurals_internal::Table table;
   PluralsGettext expression;  // kPluralExpression: compiled, never proven
   mutable plurals_catalog::Details details;
 
@@ -209,20 +206,8 @@ void ReadPlural(PluralsCatalog* c);
 // The form of count n: a known header's table here, the others there.
 int FormOther(const PluralsCatalog* c, uint64_t n);
 inline int FormOf(const PluralsCatalog* c, uint64_t n) {
-  // The engine's compiled selector's paths: one comparison, then an index
-  // computed without a branch.
-  if (n < c->table_below) {
-    const uint32_t m = static_cast<uint32_t>(n);
-    return c->table.form[m % 100 + static_cast<uint32_t>(m >= 100) * 100];
-  }
-  if (n < c->excepted_below) {
-    const uint32_t m = static_cast<uint32_t>(n);
-    const uint32_t form = c->table.form[m % 100 + static_cast<uint32_t>(m >= 100) * 100];
-    const uint32_t x = (m - c->except32_residue) * c->except32_inverse, s = c->table.shift & 31u;
-    const uint32_t rotated = (x >> s) | (x << ((32 - s) & 31u));
-    return rotated <= c->except32_limit ? c->table.except_form : static_cast<int>(form);
-  }
-  return FormOther(c, n);
+  // The engine's one selection by a table: the compiled selector's paths.
+  return plurals_internal::TableForm(c->table, n, [c](uint64_t m) { return FormOther(c, m); });
 }
 
 }  // namespace plurals_catalog

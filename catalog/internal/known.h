@@ -10,26 +10,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "internal/table_form.h"
+
 namespace plurals_catalog {
 
-// A form table proven exact for every 64-bit count: the form of each n
-// below 100, then at 100 + n % 100 of every n >= 100; where `active`, the
-// counts n >= from with n % modulus == residue take `except_form`, tested
-// without a division: (n - residue) * inverse rotated right by `shift` is
-// at most `limit` exactly when the modulus divides n - residue.
-struct FormTable {
-  uint64_t from, residue, inverse, limit;
-  uint8_t form[200];
-  uint8_t active, shift, except_form;
-};
-
 // A known rule's table as generated: its 200 forms as runs (form, length)
-// at kKnownRuns + runs, and its exception.
+// at kKnownRuns + runs, and its exception (where `active`: the counts
+// n >= from with n = from (mod modulus) take except_form).
 struct KnownSelector {
-  uint64_t from, residue, inverse, limit;
+  uint64_t from, modulus;
   uint16_t runs;
   uint8_t run_count;
-  uint8_t active, shift, except_form;
+  uint8_t active, except_form;
 };
 
 // A known header: its nplurals and its expression's canonical text
@@ -56,25 +48,10 @@ extern const char kKnownText[];
 #pragma GCC visibility pop
 #endif
 
-// Fills *out with the known table for this nplurals and canonical text;
-// false when there is none.
-bool FindKnown(uint32_t nplurals, const char* canonical, std::size_t length, FormTable* out);
-
-inline int TableForm(const FormTable& t, uint64_t n) {
-  // 32-bit arithmetic where the count fits: n % 100 is then a multiply.
-  uint32_t form;
-  if (n <= 0xFFFFFFFFu) {
-    const uint32_t m = static_cast<uint32_t>(n);
-    form = t.form[m < 100 ? m : 100 + m % 100];
-  } else {
-    form = t.form[100 + n % 100];
-  }
-  if (!t.active) return static_cast<int>(form);
-  const uint64_t x = (n - t.residue) * t.inverse;
-  const unsigned r = t.shift & 63u;
-  const uint64_t rotated = (x >> r) | (x << ((64 - r) & 63u));
-  return ((n >= t.from) & (rotated <= t.limit)) != 0 ? t.except_form : static_cast<int>(form);
-}
+// Fills *out with the known table for this nplurals and canonical text,
+// in the engine's one table layout, ready for its one selection
+// (plurals_internal::TableForm); false when there is none.
+bool FindKnown(uint32_t nplurals, const char* canonical, std::size_t length, plurals_internal::Table* out);
 
 }  // namespace plurals_catalog
 

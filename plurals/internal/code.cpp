@@ -5,7 +5,7 @@
 #include "internal/period.h"
 #include "internal/record.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 namespace {
 
 // Compiling the tree into a straight program for a register machine:
@@ -19,7 +19,7 @@ namespace {
 // n % K and each constant are computed once, and x >= a && x <= b is one
 // range test.
 
-using plurals_record::Instruction;
+using plurals_internal::Instruction;
 
 struct Emitter {
   Instruction* code;
@@ -160,7 +160,7 @@ int EmitNode(Emitter& e, int index) {
 // is, and never mispredicts.
 
 // While building: up to 32 tests and terms, compacted into the record's
-// plurals_record::List at the end when they fit there.
+// plurals_internal::List at the end when they fit there.
 constexpr uint32_t kMaxTests = 32;
 constexpr uint32_t kMaxTerms = 32;
 
@@ -258,7 +258,7 @@ Terms Test(ListBuilder& b, int base, uint64_t lo, uint64_t span, bool holds) {
     // A test of n % K with K above 100 is always left for selection: past
     // the record's room for those, no list can be kept (a long CLDR rule,
     // such as az ordinal, stops here rather than at the end).
-    if (base >= 1 && g.base_k[base - 1] > 100 && ++g.large_tests > static_cast<uint32_t>(plurals_record::kListTests))
+    if (base >= 1 && g.base_k[base - 1] > 100 && ++g.large_tests > static_cast<uint32_t>(plurals_internal::kListTests))
       b.failed = true;
   }
   Terms t{};
@@ -359,7 +359,7 @@ void List(ListBuilder& b, int index, const Terms& guard) {
 
 // Builds the list and, when it fits the record's, stores it there in
 // place of the machine's program; returns whether it did.
-bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
+bool BuildList(plurals_internal::RecordState& st, const Node* nodes, int root) {
   ListScratch g{};
   ListBuilder b{&g, nodes, false};
   List(b, root, True());
@@ -367,10 +367,10 @@ bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
   bool last_always = g.terms > 0;
   for (uint32_t j = 0; j < g.tests && last_always; ++j)
     last_always = !((g.test[j].kill_if_held | g.test[j].kill_if_not) >> (g.terms - 1) & 1);
-  if (b.failed || !last_always || g.terms > static_cast<uint32_t>(plurals_record::kListTerms)) return false;
+  if (b.failed || !last_always || g.terms > static_cast<uint32_t>(plurals_internal::kListTerms)) return false;
   for (uint32_t i = 0; i < g.terms; ++i)
     if (g.term_value[i] > 255) return false;
-  plurals_record::List list{};
+  plurals_internal::List list{};
   // Tests of a small base are answered for each of its residues now; only
   // the tests of n itself and of large moduli are left for selection.
   bool small = true;
@@ -381,8 +381,8 @@ bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
   for (uint32_t i = 0; i < g.bases; ++i) {
     list.base_k[i] = g.base_k[i];
     list.base_magic[i] = g.base_magic[i];
-    list.residue_at[i] = plurals_record::kNoResidues;
-    if (g.base_k[i] <= 100 && residues + g.base_k[i] <= static_cast<uint32_t>(plurals_record::kResidues)) {
+    list.residue_at[i] = plurals_internal::kNoResidues;
+    if (g.base_k[i] <= 100 && residues + g.base_k[i] <= static_cast<uint32_t>(plurals_internal::kResidues)) {
       list.residue_at[i] = static_cast<uint8_t>(residues);
       residues += g.base_k[i];
     }
@@ -394,12 +394,12 @@ bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
     const uint16_t held = static_cast<uint16_t>(t.kill_if_held), not_held = static_cast<uint16_t>(t.kill_if_not);
     if (base == 0 && small) {
       for (uint32_t m = 0; m <= 100; ++m) list.small_kill[m] |= m - t.lo <= t.span ? held : not_held;
-    } else if (base >= 1 && list.residue_at[base - 1] != plurals_record::kNoResidues) {
+    } else if (base >= 1 && list.residue_at[base - 1] != plurals_internal::kNoResidues) {
       for (uint32_t r = 0; r < g.base_k[base - 1]; ++r)
         list.residue_kill[list.residue_at[base - 1] + r] |= r - t.lo <= t.span ? held : not_held;
     } else {
-      if (kept == static_cast<uint32_t>(plurals_record::kListTests)) return false;
-      list.test[kept++] = plurals_record::ListTest{t.lo, t.span, held, not_held, static_cast<uint8_t>(base)};
+      if (kept == static_cast<uint32_t>(plurals_internal::kListTests)) return false;
+      list.test[kept++] = plurals_internal::ListTest{t.lo, t.span, held, not_held, static_cast<uint8_t>(base)};
     }
   }
   for (uint32_t i = 0; i < g.terms; ++i) list.term_value[i] = static_cast<uint8_t>(g.term_value[i]);
@@ -412,14 +412,14 @@ bool BuildList(plurals_record::State& st, const Node* nodes, int root) {
 
 }  // namespace
 
-int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_t* error_at) {
-  Parser p;
-  const int root = Parse(p, text, begin);
+static_assert(plurals_internal::Shape::kMaxCuts == PLURALS_GETTEXT_MAX_CUTS, "the proof keeps the cuts it says");
+
+int Compile(PluralsGettext& out, Parser& p, int root, std::size_t begin, std::size_t* error_at) {
   if (p.error) {
     *error_at = p.error_at;
     return p.error;
   }
-  plurals_record::State& st = plurals_record::StateOf(out);
+  plurals_internal::RecordState& st = plurals_internal::StateOf(out);
   Emitter e{};
   e.code = st.code;
   e.nodes = p.nodes;
@@ -438,15 +438,12 @@ int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_
   if (!p.zero_division) BuildList(st, p.nodes, root);
   const Kind kind = static_cast<Kind>(p.nodes[root].kind);
   out.covered = (kind == kConstant || kind == kPeriodic) && !p.shape.overflow;
-  st.cut_count = p.shape.overflow ? PLURALS_GETTEXT_MAX_CUTS + 1 : static_cast<uint32_t>(p.shape.cuts);
-  for (int i = 0; i < p.shape.cuts; ++i) st.cuts[i] = p.shape.cut[i];
-  st.period = p.shape.period;
   if (p.zero_division) {
     *error_at = p.zero_division_at;
     return PLURALS_GETTEXT_DIVISION_BY_ZERO;
   }
   return 0;
 }
-  // namespace plurals_expression
+  // namespace plurals_internal
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal

@@ -6,18 +6,22 @@
 #ifndef PLURALS_INTERNAL_CODE_H
 #define PLURALS_INTERNAL_CODE_H
 
+#include "namespace.h"
+
 #include <cstddef>
 
 #include "plurals_gettext.h"
+#include "parse.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
-// Parses the expression at text + begin and compiles it into `out`'s
-// program, decision list and shape (its cuts, period and whether the proof
-// covers it). Returns 0, or a PLURALS_GETTEXT_... code with the byte of the
-// fault in *error_at.
-int Compile(PluralsGettext& out, const char* text, std::size_t begin, std::size_t* error_at);
+// Compiles the tree `p` holds (parsed from a text that starts at `begin`,
+// or built from a rule record) into `out`'s program, decision list and
+// shape (its cuts, period and whether the proof covers it). Returns 0, or
+// a PLURALS_GETTEXT_... code with the byte of the fault in *error_at (the
+// parser's own failure, if it had one).
+int Compile(PluralsGettext& out, Parser& p, int root, std::size_t begin, std::size_t* error_at);
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_CODE_H

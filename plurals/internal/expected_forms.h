@@ -8,10 +8,12 @@
 #ifndef PLURALS_INTERNAL_EXPECTED_FORMS_H
 #define PLURALS_INTERNAL_EXPECTED_FORMS_H
 
+#include "namespace.h"
+
 #include <cstddef>
 #include <cstdint>
 
-namespace plurals_expected_forms {
+namespace plurals_internal {
 
 // The position of count `n` in a string of length `len` (not 0).
 inline std::size_t Position(uint64_t n, std::size_t len) noexcept {
@@ -23,6 +25,6 @@ inline std::size_t Position(uint64_t n, std::size_t len) noexcept {
   return at < len ? at : len - 1;
 }
 
-}  // namespace plurals_expected_forms
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_EXPECTED_FORMS_H

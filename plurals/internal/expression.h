@@ -2,15 +2,17 @@
 // the machine's instructions, and the proof's budget and sample counts.
 // Internal, not installed; the explain and lint tools use it beside the
 // public API. The stages that use them: parse.h, code.h, run.h, proof.h.
-#ifndef PLURALS_PLURALS_EXPRESSION_H
-#define PLURALS_PLURALS_EXPRESSION_H
+#ifndef PLURALS_INTERNAL_EXPRESSION_H
+#define PLURALS_INTERNAL_EXPRESSION_H
+
+#include "namespace.h"
 
 #include <cstdint>
 
 #include "plurals_gettext.h"
 #include "period.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 // Tree operations, in the order the instruction blocks below follow.
 enum Op : uint8_t {
@@ -42,7 +44,7 @@ enum Opcode : uint8_t {
 // 32-bit and of the 64-bit range. Calls visit(n) in no particular order,
 // with repeats, while it returns true.
 template <typename Visit>
-void ForEachSample(const plurals_period::Shape& s, Visit&& visit) {
+void ForEachSample(const plurals_internal::Shape& s, Visit&& visit) {
   for (uint64_t n = 0; n <= 100000; ++n)
     if (!visit(n)) return;
   auto around = [&](uint64_t x) {
@@ -53,15 +55,15 @@ void ForEachSample(const plurals_period::Shape& s, Visit&& visit) {
   for (int i = 0; i < s.cuts; ++i)
     if (s.cut[i] >= 300 && !around(s.cut[i])) return;
   const uint64_t kPoints[] = {uint64_t{1} << 31, uint64_t{1} << 32, uint64_t{1} << 33, 1000000000000u,
-                              uint64_t{1} << 63, plurals_period::kAll - 301, UINT64_MAX - 300};
+                              uint64_t{1} << 63, plurals_internal::kAll - 301, UINT64_MAX - 300};
   for (uint64_t x : kPoints)
     if (!around(x)) return;
 }
 
 // The proof's budget of candidates (period.h): the one budget, which the
 // library, its tools, tests and fuzz targets all use.
-constexpr uint64_t kWitnessBudget = plurals_period::kBudget;
+constexpr uint64_t kWitnessBudget = plurals_internal::kBudget;
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal
 
-#endif  // PLURALS_PLURALS_EXPRESSION_H
+#endif  // PLURALS_INTERNAL_EXPRESSION_H

@@ -3,12 +3,14 @@
 #ifndef PLURALS_INTERNAL_HEADER_TEXT_H
 #define PLURALS_INTERNAL_HEADER_TEXT_H
 
+#include "namespace.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-namespace plurals_header_text {
+namespace plurals_internal {
 
 // Writes the value into `buf` (NUL-terminated) and returns its length, or
 // returns 0 when it does not fit in `size` bytes (nothing is written then).
@@ -41,6 +43,6 @@ inline std::string Text(uint64_t nplurals, const std::string& plural) {
   return Text(std::to_string(nplurals), plural);
 }
 
-}  // namespace plurals_header_text
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_HEADER_TEXT_H

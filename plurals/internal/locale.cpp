@@ -3,16 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "internal/header_text.h"
+#include <cstring>
 
-namespace plurals_locale {
+#include "internal/ascii.h"
+#include "internal/read.h"
+
+namespace plurals_internal {
 
 namespace {
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A bounded piece of the name: [begin, begin + size).
 struct Piece {
@@ -121,14 +120,14 @@ int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out
     PluralsReadCfg(&rule, cfg);
     return PluralsGettextFromRule(out, &rule);
   }
-  char header[PLURALS_GETTEXT_MAX_TEXT];
-  if (plurals_header_text::Write(header, sizeof header, static_cast<uint64_t>(nplurals), plural) == 0) return 0;
-  // Read aside: on failure `*out` is untouched.
+  // The table's expression, read in place with its nplurals; aside, so
+  // that on failure `*out` is untouched.
   PluralsGettext read;
-  const int forms = PluralsReadGettext(&read, header, nullptr);
-  if (forms <= 0) return 0;
+  const plurals_internal::ExpressionReading r = plurals_internal::ReadExpression(
+      read, plural, 0, plurals_internal::kUnbounded, static_cast<uint64_t>(nplurals), false, false);
+  if (r.error || r.divides_by_zero || nplurals <= 0 || nplurals > PLURALS_GETTEXT_MAX_FORMS) return 0;
   *out = read;
-  return forms;
+  return static_cast<int>(read.nplurals);
 }
 
-}  // namespace plurals_locale
+}  // namespace plurals_internal

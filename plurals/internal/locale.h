@@ -2,14 +2,16 @@
 // reduced to the codes a table is keyed by, tried from the most to the
 // least specific. Shared by the language table and the CLDR tables.
 // Internal, not installed.
-#ifndef PLURALS_PLURALS_LOCALE_H
-#define PLURALS_PLURALS_LOCALE_H
+#ifndef PLURALS_INTERNAL_LOCALE_H
+#define PLURALS_INTERNAL_LOCALE_H
+
+#include "namespace.h"
 
 #include <cstring>
 
 #include "plurals_gettext.h"
 
-namespace plurals_locale {
+namespace plurals_internal {
 
 // Gives the entry keyed by `code` in some table, or null.
 using Lookup = const void* (*)(const char* code, const void* context);
@@ -41,6 +43,6 @@ const Entry* Search(const Entry* table, int count, const char* Entry::*key, cons
 // expression does not read (`*out` is then untouched).
 int Serve(const char* cfg, int nplurals, const char* plural, PluralsGettext* out);
 
-}  // namespace plurals_locale
+}  // namespace plurals_internal
 
-#endif  // PLURALS_PLURALS_LOCALE_H
+#endif  // PLURALS_INTERNAL_LOCALE_H

@@ -6,8 +6,10 @@
 // No function-local static and no mutex: the library is built without
 // exceptions and a C program links it without the C++ runtime, so the
 // guard is a plain atomic int (lock-free, inline).
-#ifndef PLURALS_PLURALS_ONCE_H
-#define PLURALS_PLURALS_ONCE_H
+#ifndef PLURALS_INTERNAL_ONCE_H
+#define PLURALS_INTERNAL_ONCE_H
+
+#include "namespace.h"
 
 #include <atomic>
 
@@ -21,10 +23,11 @@
 #define PLURALS_ONCE_YIELD() ((void)0)
 #endif
 
-namespace plurals_once {
+namespace plurals_internal {
 
 // 0: not built, 1: one caller is building, 2: ready.
-using State = std::atomic<int>;
+using OnceState = std::atomic<int>;
+using State = OnceState;  // the name plurals_cldr.cpp spells (plurals_once::State)
 
 #if defined(__GNUC__)
 #define PLURALS_ONCE_SLOW __attribute__((noinline, cold))
@@ -34,7 +37,7 @@ using State = std::atomic<int>;
 
 // The first call's part, out of line: build, or wait for the build.
 template <typename Build>
-PLURALS_ONCE_SLOW void BuildOrWait(State& state, Build build) {
+PLURALS_ONCE_SLOW void BuildOrWait(OnceState& state, Build build) {
   int expected = 0;
   if (state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_acquire)) {
     build();
@@ -48,13 +51,13 @@ PLURALS_ONCE_SLOW void BuildOrWait(State& state, Build build) {
 // Runs `build` once over the program's life: the first caller builds,
 // the others that come meanwhile wait until it is done; every caller
 // returns with the built storage visible to it. `state` must have static
-// storage duration, zero-initialised (State{0} is a constant initializer).
+// storage duration, zero-initialised (OnceState{0} is a constant initializer).
 // After the first call, one load and one comparison.
 template <typename Build>
-inline void Once(State& state, Build build) {
+inline void Once(OnceState& state, Build build) {
   if (state.load(std::memory_order_acquire) != 2) BuildOrWait(state, build);
 }
 
-}  // namespace plurals_once
+}  // namespace plurals_internal
 
-#endif  // PLURALS_PLURALS_ONCE_H
+#endif  // PLURALS_INTERNAL_ONCE_H

@@ -2,7 +2,7 @@
 
 #include "plurals_gettext.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 namespace {
 
 bool Failed(const Parser& p) { return p.error != 0; }
@@ -15,24 +15,33 @@ void Fail(Parser& p, int error, std::size_t at) {
 
 // glibc's yylex: blanks are space and tab; ";", a newline and the NUL end
 // the expression.
-void Next(Parser& p) {
-  const char* t = p.text;
-  while (t[p.pos] == ' ' || t[p.pos] == '\t') ++p.pos;
+// The byte at `at`, as the NUL where the text's bound is. Unbounded, the
+// text is read as far as its terminator (";", a newline or the NUL), which
+// the caller has made sure stands at or before the bound: no test a byte.
+template <bool kBounded>
+char At(const Parser& p, std::size_t at) {
+  return !kBounded || at < p.end ? p.text[at] : '\0';
+}
+
+template <bool kBounded>
+void NextToken(Parser& p) {
+  const auto At = [&p](std::size_t at) { return ::plurals_internal::At<kBounded>(p, at); };
+  while (At(p.pos) == ' ' || At(p.pos) == '\t') ++p.pos;
   p.tok_at = p.pos;
-  const char c = t[p.pos];
+  const char c = At(p.pos);
   if (c == '\0' || c == ';' || c == '\n') {
     p.tok = kTokEnd;
     return;
   }
   ++p.pos;
-  const char d = t[p.pos];
+  const char d = At(p.pos);
   switch (c) {
     case '0': case '1': case '2': case '3': case '4':
     case '5': case '6': case '7': case '8': case '9': {
       uint64_t v = static_cast<uint64_t>(c - '0');
-      while (t[p.pos] >= '0' && t[p.pos] <= '9') {
-        const uint64_t digit = static_cast<uint64_t>(t[p.pos] - '0');
-        if (v > (UINT64_MAX - digit) / 10) {
+      while (At(p.pos) >= '0' && At(p.pos) <= '9') {
+        const uint64_t digit = static_cast<uint64_t>(At(p.pos) - '0');
+        if (v > (UINT64_MAX - digit) / 10 && !p.wrap_numbers) {
           Fail(p, PLURALS_GETTEXT_NUMBER_TOO_LARGE, p.tok_at);
           p.tok = kTokError;
           return;
@@ -93,6 +102,8 @@ void Next(Parser& p) {
   p.tok = kTokError;
 }
 
+void Next(Parser& p) { p.bounded ? NextToken<true>(p) : NextToken<false>(p); }
+
 uint64_t Apply(Op op, uint64_t a, uint64_t b) {
   switch (op) {
     case kMul: return a * b;
@@ -134,7 +145,8 @@ int Add(Parser& p, const Node& node) {
   return p.count++;
 }
 
-int Constant(Parser& p, uint64_t v, std::size_t at) {
+
+int ConstantNode(Parser& p, uint64_t v, std::size_t at) {
   Node node{};
   node.op = kNum;
   node.kind = kConstant;
@@ -143,13 +155,15 @@ int Constant(Parser& p, uint64_t v, std::size_t at) {
   return Add(p, node);
 }
 
+
 // n used as a truth value: the value changes between 0 and 1.
 void TruthCuts(Parser& p) {
-  plurals_period::AddCut(p.shape, 0);
-  plurals_period::AddCut(p.shape, 1);
+  plurals_internal::AddCut(p.shape, 0);
+  plurals_internal::AddCut(p.shape, 1);
 }
 
-int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
+
+int BinaryNode(Parser& p, Op op, int a, int b, std::size_t at) {
   if (Failed(p)) return 0;
   const Node& l = p.nodes[a];
   const Node& r = p.nodes[b];
@@ -159,8 +173,8 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
     p.zero_division_at = at;
   }
   // Folded, a division by zero would lose that it abandons the evaluation.
-  if (l.op == kNum && r.op == kNum && !by_zero) return Constant(p, Apply(op, l.value, r.value), l.at);
-  if (IsComparison(op) && l.op == kNum) return Binary(p, Mirror(op), b, a, at);
+  if (l.op == kNum && r.op == kNum && !by_zero) return ConstantNode(p, Apply(op, l.value, r.value), l.at);
+  if (IsComparison(op) && l.op == kNum) return BinaryNode(p, Mirror(op), b, a, at);
   Node node{};
   node.op = op;
   node.a = static_cast<uint16_t>(a);
@@ -172,14 +186,14 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
   } else if (op == kMod && ka == kIdentity && kb == kConstant) {
     // n % K: periodic with period K; for K beyond every count it is n.
     node.kind = r.value > 0xFFFFFFFFu ? kIdentity : kPeriodic;
-    plurals_period::AddPeriod(p.shape, r.value);
+    plurals_internal::AddPeriod(p.shape, r.value);
   } else if (IsComparison(op) && ka == kIdentity && kb == kConstant) {
     // n < K and n >= K change at K, n > K and n <= K at K + 1, == and !=
     // at both: only those are cuts (so that n >= 2^32 - 1 asks for none
     // beyond 32 bits).
     node.kind = kPeriodic;
-    if (op != kGt && op != kLe) plurals_period::AddCut(p.shape, r.value);
-    if (op != kLt && op != kGe && r.value < UINT64_MAX) plurals_period::AddCut(p.shape, r.value + 1);
+    if (op != kGt && op != kLe) plurals_internal::AddCut(p.shape, r.value);
+    if (op != kLt && op != kGe && r.value < UINT64_MAX) plurals_internal::AddCut(p.shape, r.value + 1);
   } else if ((op == kAnd || op == kOr) && (ka == kIdentity || kb == kIdentity)) {
     node.kind = kPeriodic;
     TruthCuts(p);
@@ -191,6 +205,31 @@ int Binary(Parser& p, Op op, int a, int b, std::size_t at) {
   return Add(p, node);
 }
 
+int VariableNode(Parser& p) {
+  Node node{};
+  node.op = kVar;
+  node.kind = kIdentity;
+  return Add(p, node);
+}
+
+int ChoiceNode(Parser& p, int c, int a, int b, std::size_t at) {
+  if (Failed(p)) return 0;
+  const Node& cond = p.nodes[c];
+  if (cond.op == kNum) return cond.value ? a : b;
+  Node node{};
+  node.op = kCond;
+  node.a = static_cast<uint16_t>(c);
+  node.b = static_cast<uint16_t>(a);
+  node.c = static_cast<uint16_t>(b);
+  node.at = static_cast<uint32_t>(at);
+  const Kind kc = static_cast<Kind>(cond.kind);
+  const Kind ka = static_cast<Kind>(p.nodes[a].kind), kb = static_cast<Kind>(p.nodes[b].kind);
+  if (kc == kIdentity) TruthCuts(p);
+  node.kind = kc == kOther || ka == kOther || kb == kOther || ka == kIdentity || kb == kIdentity ? kOther : kPeriodic;
+  return Add(p, node);
+}
+
+
 int ParseTernary(Parser& p);
 
 int ParsePrimary(Parser& p) {
@@ -200,15 +239,13 @@ int ParsePrimary(Parser& p) {
     case kTokNumber: {
       const uint64_t v = p.tok_value;
       Next(p);
-      return Constant(p, v, at);
+      return ConstantNode(p, v, at);
     }
     case kTokN: {
       Next(p);
-      Node node{};
-      node.op = kVar;
-      node.kind = kIdentity;
-      node.at = static_cast<uint32_t>(at);
-      return Add(p, node);
+      const int var = VariableNode(p);
+      if (!Failed(p)) p.nodes[var].at = static_cast<uint32_t>(at);
+      return var;
     }
     case kTokOpen: {
       Next(p);
@@ -240,7 +277,7 @@ int ParseUnary(Parser& p) {
   --p.depth;
   if (Failed(p)) return 0;
   const Node& inner = p.nodes[x];
-  if (inner.op == kNum) return Constant(p, !inner.value, at);
+  if (inner.op == kNum) return ConstantNode(p, !inner.value, at);
   Node node{};
   node.op = kNot;
   node.a = static_cast<uint16_t>(x);
@@ -261,7 +298,7 @@ int ParseLevel(Parser& p, int level) {
     const std::size_t at = p.tok_at;
     Next(p);
     const int right = ParseLevel(p, level + 1);
-    left = Binary(p, op, left, right, at);
+    left = BinaryNode(p, op, left, right, at);
   }
   return Failed(p) ? 0 : left;
 }
@@ -281,24 +318,7 @@ int ParseTernary(Parser& p) {
     if (!Failed(p)) Next(p);
     const int b = ParseTernary(p);
     if (Failed(p)) return 0;
-    const Node& cond = p.nodes[c];
-    if (cond.op == kNum) {
-      c = cond.value ? a : b;
-    } else {
-      Node node{};
-      node.op = kCond;
-      node.a = static_cast<uint16_t>(c);
-      node.b = static_cast<uint16_t>(a);
-      node.c = static_cast<uint16_t>(b);
-      node.at = static_cast<uint32_t>(at);
-      const Kind kc = static_cast<Kind>(cond.kind);
-      const Kind ka = static_cast<Kind>(p.nodes[a].kind), kb = static_cast<Kind>(p.nodes[b].kind);
-      if (kc == kIdentity) TruthCuts(p);
-      node.kind = kc == kOther || ka == kOther || kb == kOther || ka == kIdentity || kb == kIdentity
-                      ? kOther
-                      : kPeriodic;
-      c = Add(p, node);
-    }
+    c = ChoiceNode(p, c, a, b, at);
   }
   --p.depth;
   return Failed(p) ? 0 : c;
@@ -306,17 +326,24 @@ int ParseTernary(Parser& p) {
 
 }  // namespace
 
-int Parse(Parser& p, const char* text, std::size_t begin) {
-  p.text = text;
-  p.pos = begin;
+void Start(Parser& p) {
   p.count = 0;
   p.depth = 0;
   p.error = 0;
   p.error_at = 0;
   p.zero_division = false;
   p.zero_division_at = 0;
-  p.shape = plurals_period::Flat();
+  p.shape = plurals_internal::Flat();
   TruthCuts(p);
+}
+
+int Parse(Parser& p, const char* text, std::size_t begin, std::size_t end, bool wrap_numbers) {
+  Start(p);
+  p.text = text;
+  p.pos = begin;
+  p.end = end;
+  p.wrap_numbers = wrap_numbers;
+  p.bounded = end != kUnbounded;
   Next(p);
   if (p.tok == kTokError) Fail(p, PLURALS_GETTEXT_SYNTAX_ERROR, p.tok_at);
   const int root = ParseTernary(p);
@@ -324,4 +351,10 @@ int Parse(Parser& p, const char* text, std::size_t begin) {
   return root;
 }
 
-}  // namespace plurals_expression
+// The builders, for a tree made without a text: the parser's own.
+int Constant(Parser& p, uint64_t v, std::size_t at) { return ConstantNode(p, v, at); }
+int Binary(Parser& p, Op op, int a, int b, std::size_t at) { return BinaryNode(p, op, a, b, at); }
+int Variable(Parser& p) { return VariableNode(p); }
+int Choice(Parser& p, int condition, int a, int b, std::size_t at) { return ChoiceNode(p, condition, a, b, at); }
+
+}  // namespace plurals_internal

@@ -5,13 +5,15 @@
 #ifndef PLURALS_INTERNAL_PARSE_H
 #define PLURALS_INTERNAL_PARSE_H
 
+#include "namespace.h"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "expression.h"
 #include "period.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 constexpr int kMaxNodes = 256;
 
@@ -39,6 +41,10 @@ enum Kind : uint8_t {
 struct Parser {
   const char* text;
   std::size_t pos;
+  std::size_t end;    // the text is read up to here at most (or its NUL)
+  bool bounded;       // the text has no terminator before `end`: each byte is tested
+  bool wrap_numbers;  // a literal beyond 2^64 - 1 wraps, as glibc's lexer reads it
+                      // in a catalog; else it is refused (NUMBER_TOO_LARGE)
   Token tok;
   Op tok_op;
   uint64_t tok_value;
@@ -53,16 +59,30 @@ struct Parser {
   // division is reached).
   bool zero_division;
   std::size_t zero_division_at;
-  plurals_period::Shape shape;
+  plurals_internal::Shape shape;
 };
 
-// Reads the expression at text + begin into p.nodes and returns the root's
-// index. On failure p.error is a PLURALS_GETTEXT_... code, at byte
-// p.error_at; a division by a constant 0 is not a failure here, but noted
-// in p.zero_division. p.shape gathers the cuts and period the proof works
-// with.
-int Parse(Parser& p, const char* text, std::size_t begin);
+// No bound: the text's own terminator (";", a newline or the NUL) ends it.
+constexpr std::size_t kUnbounded = static_cast<std::size_t>(-1);
 
-}  // namespace plurals_expression
+// Reads the expression at text + begin, up to `end` at most (kUnbounded:
+// up to its terminator, no byte tested against a bound), into p.nodes
+// and returns the root's index. On failure p.error is a PLURALS_GETTEXT_...
+// code, at byte p.error_at; a division by a constant 0 is not a failure
+// here, but noted in p.zero_division. p.shape gathers the cuts and period
+// the proof works with.
+int Parse(Parser& p, const char* text, std::size_t begin, std::size_t end, bool wrap_numbers);
+
+// Building a tree without a text (a rule record's expression): Start, then
+// the nodes the parser makes for the same operators, each folding
+// constants and noting the shape as the parser does. Each returns the
+// node's index (0 once p.error is set).
+void Start(Parser& p);
+int Variable(Parser& p);
+int Constant(Parser& p, uint64_t v, std::size_t at = 0);
+int Binary(Parser& p, Op op, int a, int b, std::size_t at = 0);
+int Choice(Parser& p, int condition, int a, int b, std::size_t at = 0);
+
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_PARSE_H

@@ -28,14 +28,16 @@
 // last stretch runs to 2^64 - 1, so the candidates decide every 64-bit
 // count; a walk may stop at 2^32 - 1 instead, for the rule text, which
 // compares in 32 bits.
-#ifndef PLURALS_PLURALS_PERIOD_H
-#define PLURALS_PLURALS_PERIOD_H
+#ifndef PLURALS_INTERNAL_PERIOD_H
+#define PLURALS_INTERNAL_PERIOD_H
+
+#include "namespace.h"
 
 #include <cstdint>
 
 #include "plurals.h"
 
-namespace plurals_period {
+namespace plurals_internal {
 
 // The largest count the proof covers; the largest 32-bit count, and one
 // past it.
@@ -63,8 +65,7 @@ struct Modulus {
 // Cuts sorted and distinct, cut[0] == 0; moduli by decreasing k, distinct.
 // `period` is the lcm of the moduli (UINT64_MAX when beyond 64 bits).
 // `overflow` says more cuts or moduli were asked for than fit: nothing can
-// be decided then. (`beyond` is kept for the parser, which notes a
-// threshold or modulus at 2^32 or more; the walk needs nothing of it.)
+// be decided then.
 struct Shape {
   static constexpr int kMaxCuts = 64;
   static constexpr int kMaxModuli = 8;
@@ -74,7 +75,6 @@ struct Shape {
   int moduli;
   uint64_t period;
   bool overflow;
-  bool beyond;
 };
 
 inline Shape Flat() noexcept {
@@ -84,13 +84,11 @@ inline Shape Flat() noexcept {
   s.moduli = 0;
   s.period = 1;
   s.overflow = false;
-  s.beyond = false;
   return s;
 }
 
 // Adds a threshold: the function may change where n reaches `at`.
 inline void AddCut(Shape& s, uint64_t at) noexcept {
-  if (at > kAll - 1) s.beyond = true;
   int i = 0;
   while (i < s.cuts && s.cut[i] < at) ++i;
   if (i < s.cuts && s.cut[i] == at) return;
@@ -188,7 +186,6 @@ inline void AddPeriod(Shape& s, uint64_t k) noexcept {
 }
 
 inline void Merge(Shape& into, const Shape& other) noexcept {
-  into.beyond = into.beyond || other.beyond;
   for (int i = 0; i < other.cuts; ++i) AddCut(into, other.cut[i]);
   for (int i = 0; i < other.moduli; ++i) {
     const Modulus& m = other.mod[i];
@@ -198,7 +195,7 @@ inline void Merge(Shape& into, const Shape& other) noexcept {
   into.overflow = into.overflow || other.overflow;
 }
 
-// The shape of PluralsGetForm on `p` (plurals_select::FormWide beyond 32
+// The shape of PluralsGetForm on `p` (plurals_internal::RuleFormWide beyond 32
 // bits): cuts at 0 and 1 (the zero rule), at the start and one past the
 // finish of every range without modulo (wrapped or not; a range that
 // reaches 2^32 - 1 goes on beyond it, so there is no cut at 2^32); for a
@@ -348,10 +345,6 @@ inline bool ForEachWideWitness(const Shape& s, uint64_t budget, Visit&& visit) {
   return ForEachWitnessUpTo(s, kLast, budget, visit);
 }
 
-// Whether the candidates of every 64-bit count decide a function of this
-// shape (within the budget, which ForEachWideWitness says).
-inline bool CoversWide(const Shape& s) noexcept { return !s.overflow; }
-
 // Calls visit(lo, hi) for the pieces of 0..last, in increasing order, while
 // it returns true: the function is constant on each. (Whole pieces: for a
 // short range, such as the first 200 counts.) Returns false when the shape
@@ -370,6 +363,6 @@ inline uint64_t WitnessCount(const Shape& s) noexcept {
   return detail::Candidates(s, kBudget, tally, false, kLast) ? count : kBudget + 1;
 }
 
-}  // namespace plurals_period
+}  // namespace plurals_internal
 
-#endif  // PLURALS_PLURALS_PERIOD_H
+#endif  // PLURALS_INTERNAL_PERIOD_H

@@ -11,7 +11,7 @@
 #include "internal/shape.h"
 #include "internal/table.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 namespace {
 
@@ -23,27 +23,27 @@ struct Classes {
   static constexpr int kMaxArcs = 2 * Atoms::kMaxIntervals + 1;
   static constexpr uint64_t kMemo = 4096;
   const PluralsGettext* g;
-  const plurals_period::Shape* shape;
+  const plurals_internal::Shape* shape;
   int moduli;
-  uint64_t k[plurals_period::Shape::kMaxModuli];
-  bool used[plurals_period::Shape::kMaxModuli];
-  int arcs[plurals_period::Shape::kMaxModuli];
-  uint64_t start[plurals_period::Shape::kMaxModuli][kMaxArcs];  // of each arc, increasing
-  uint8_t id[plurals_period::Shape::kMaxModuli][kMaxArcs];      // the arc's tests, numbered
-  uint64_t radix[plurals_period::Shape::kMaxModuli];
+  uint64_t k[plurals_internal::Shape::kMaxModuli];
+  bool used[plurals_internal::Shape::kMaxModuli];
+  int arcs[plurals_internal::Shape::kMaxModuli];
+  uint64_t start[plurals_internal::Shape::kMaxModuli][kMaxArcs];  // of each arc, increasing
+  uint8_t id[plurals_internal::Shape::kMaxModuli][kMaxArcs];      // the arc's tests, numbered
+  uint64_t radix[plurals_internal::Shape::kMaxModuli];
   uint64_t size;  // keys, or 0 when more than the memo holds
   uint8_t memo[kMemo];  // form of a key, 0xFF when not yet known
   // Of each residue below 200, its id times the modulus's place in the key.
-  uint16_t small[plurals_period::Shape::kMaxModuli][plurals_table::kSize];
+  uint16_t small[plurals_internal::Shape::kMaxModuli][plurals_internal::kSize];
   ProofCost* cost;
 
-  void Read(const PluralsGettext& expression, const plurals_period::Shape& s, const Atoms& atoms) {
+  void Read(const PluralsGettext& expression, const plurals_internal::Shape& s, const Atoms& atoms) {
     g = &expression;
     shape = &s;
     moduli = atoms.moduli;
     size = 0;
     // A decision list runs in fewer instructions than a class is found in.
-    if (plurals_record::StateOf(expression).terms != 0) return;
+    if (plurals_internal::StateOf(expression).terms != 0) return;
     size = static_cast<uint64_t>(s.cuts);
     for (int i = 0; i < moduli; ++i) {
       const Atoms::OfModulus& m = atoms.mod[i];
@@ -97,7 +97,7 @@ struct Classes {
     // The keys of the counts below 200 from a table a modulus.
     uint64_t place = 1;
     for (int i = moduli; i-- > 0;) {
-      const uint64_t below = k[i] < plurals_table::kSize ? k[i] : plurals_table::kSize;
+      const uint64_t below = k[i] < plurals_internal::kSize ? k[i] : plurals_internal::kSize;
       if (used[i]) {
         for (uint64_t r = 0; r < below; ++r) small[i][r] = static_cast<uint16_t>(r * place);
       } else {
@@ -114,7 +114,7 @@ struct Classes {
 
   // The last residue looked up for each modulus, and its id: the counts of
   // one residue of 100 share theirs for every modulus dividing 100.
-  uint64_t last_r[plurals_period::Shape::kMaxModuli], last_id[plurals_period::Shape::kMaxModuli];
+  uint64_t last_r[plurals_internal::Shape::kMaxModuli], last_id[plurals_internal::Shape::kMaxModuli];
 
   uint64_t Key(uint64_t n) {
     int stretch = shape->cuts - 1;
@@ -146,16 +146,16 @@ struct Classes {
   // at a time.
   void SmallKeys(uint16_t* keys) const {
     for (int c = 0; c < shape->cuts; ++c) {
-      const uint64_t end = c + 1 < shape->cuts && shape->cut[c + 1] < plurals_table::kSize ? shape->cut[c + 1]
-                                                                                          : plurals_table::kSize;
+      const uint64_t end = c + 1 < shape->cuts && shape->cut[c + 1] < plurals_internal::kSize ? shape->cut[c + 1]
+                                                                                          : plurals_internal::kSize;
       for (uint64_t n = shape->cut[c]; n < end; ++n) keys[n] = static_cast<uint16_t>(c * stretch_place);
-      if (end == plurals_table::kSize) break;
+      if (end == plurals_internal::kSize) break;
     }
     for (int i = 0; i < moduli; ++i) {
       const uint16_t* of = small[i];
-      const uint32_t period = k[i] < plurals_table::kSize ? static_cast<uint32_t>(k[i]) : plurals_table::kSize;
-      for (uint32_t base = 0; base < plurals_table::kSize; base += period) {
-        const uint32_t span = plurals_table::kSize - base < period ? plurals_table::kSize - base : period;
+      const uint32_t period = k[i] < plurals_internal::kSize ? static_cast<uint32_t>(k[i]) : plurals_internal::kSize;
+      for (uint32_t base = 0; base < plurals_internal::kSize; base += period) {
+        const uint32_t span = plurals_internal::kSize - base < period ? plurals_internal::kSize - base : period;
         for (uint32_t r = 0; r < span; ++r) keys[base + r] = static_cast<uint16_t>(keys[base + r] + of[r]);
       }
     }
@@ -165,14 +165,14 @@ struct Classes {
     uint8_t& known = memo[key];
     if (known != 0xFF) return known;
     ++cost->evaluations;
-    const uint32_t f = FormOf(*g, n);
+    const uint32_t f = ExpressionForm(*g, n);
     if (f < 0xFF) known = static_cast<uint8_t>(f);
     return static_cast<int>(f);
   }
 
   int Run(uint64_t n) {
     ++cost->evaluations;
-    return static_cast<int>(FormOf(*g, n));
+    return static_cast<int>(ExpressionForm(*g, n));
   }
   int Form(uint64_t n) { return size == 0 ? Run(n) : Known(Key(n), n); }
 };
@@ -202,7 +202,7 @@ struct VariantTest {
 bool Reaches(const VariantTest& v, uint64_t rho) { return (v.reach[rho >> 6] >> (rho & 63)) & 1; }
 
 // The first residue of 100 from `from` on in the bit set, or 100.
-uint64_t NextResidue(const uint64_t* set, uint64_t from) { return plurals_table::NextBit(set, static_cast<uint32_t>(from), 100); }
+uint64_t NextResidue(const uint64_t* set, uint64_t from) { return plurals_internal::NextBit(set, static_cast<uint32_t>(from), 100); }
 
 // The exception's counts among those of one residue of 100: n = 100q + rho
 // with q >= from and q = from modulo t.
@@ -245,14 +245,14 @@ bool WalkResidue(const VariantTest* tests, int count_of_tests, uint64_t rho, uin
     if (e->from < first) first = e->from;
   }
   if (first > last) return true;
-  plurals_period::Shape qs = plurals_period::Flat();
-  plurals_period::AddCut(qs, 1);
-  if (e != nullptr) plurals_period::AddCut(qs, e->from);
-  for (int i = 0; i < count; ++i) plurals_period::AddPoint(qs, points[i].t, points[i].at);
+  plurals_internal::Shape qs = plurals_internal::Flat();
+  plurals_internal::AddCut(qs, 1);
+  if (e != nullptr) plurals_internal::AddCut(qs, e->from);
+  for (int i = 0; i < count; ++i) plurals_internal::AddPoint(qs, points[i].t, points[i].at);
   if (qs.overflow) return false;
   if (last < 2) return true;
   uint64_t visited = 0;
-  const bool decided = plurals_period::ForEachWitnessUpTo(qs, last, budget, [&](uint64_t q) {
+  const bool decided = plurals_internal::ForEachWitnessUpTo(qs, last, budget, [&](uint64_t q) {
     ++visited;
     return q < 2 || visit(q);
   });
@@ -263,7 +263,7 @@ bool WalkResidue(const VariantTest* tests, int count_of_tests, uint64_t rho, uin
 
 constexpr uint64_t kResidueBudget = 512;
 
-// plurals_table::Build for an expression whose thresholds of n all lie at
+// plurals_internal::Build for an expression whose thresholds of n all lie at
 // 100 or below and whose other moduli are multiples of 100, decided on each
 // residue of 100 apart: from 100 on, n = 100q + rho, and the table is exact
 // where q -> form(100q + rho) is constant for every rho. Only the residues
@@ -271,17 +271,17 @@ constexpr uint64_t kResidueBudget = 512;
 // it (rho = 0 for CLDR's n % 1000000 == 0), and for each of them q
 // depends on a few residues of q alone: a handful of candidates, where the
 // walk over the whole shape visits a thousand. The same answers as
-// plurals_table::Build (with `exception`, which this always has); -1 when
+// plurals_internal::Build (with `exception`, which this always has); -1 when
 // this cannot decide, and Build is to be asked.
 // (Kept out of BuildTable: the common case there stays as lean as it was.)
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8_t* table, uint64_t* breaks_at,
-              PluralsTableException* exception, ProofCost& cost) {
+int FastTable(const PluralsGettext& g, const plurals_internal::Shape& shape, plurals_internal::Table* t, uint64_t* breaks_at,
+              ProofCost& cost) {
   *breaks_at = 0;
-  *exception = PluralsTableException{};
-  exception->last = UINT64_MAX;
+  plurals_internal::ClearException(*t);
+  uint8_t* table = t->table;
   if (shape.overflow || shape.cut[shape.cuts - 1] > 100) return -1;
   Atoms atoms;
   ReadAtoms(g, &atoms);
@@ -302,15 +302,15 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
     return fits;
   };
   if (classes.size != 0) {  // each count's class is cheaper than the pieces
-    uint16_t keys[plurals_table::kSize];
+    uint16_t keys[plurals_internal::kSize];
     classes.SmallKeys(keys);
     // (A form is below nplurals, so at most 254: it fits.)
-    for (uint32_t n = 0; n < plurals_table::kSize; ++n) {
+    for (uint32_t n = 0; n < plurals_internal::kSize; ++n) {
       const uint8_t known = classes.memo[keys[n]];
       table[n] = known != 0xFF ? known : static_cast<uint8_t>(classes.Known(keys[n], n));
     }
-  } else if (!plurals_period::ForEachPiece(shape, plurals_table::kSize - 1, plurals_table::kSize, fill) && fits) {
-    for (uint32_t n = 0; n < plurals_table::kSize && fits; ++n) fits = fill(n, n);
+  } else if (!plurals_internal::ForEachPiece(shape, plurals_internal::kSize - 1, plurals_internal::kSize, fill) && fits) {
+    for (uint32_t n = 0; n < plurals_internal::kSize && fits; ++n) fits = fill(n, n);
   }
   if (!fits) return 0;
   // The residues of 100 whose counts some test of a larger modulus tells
@@ -371,9 +371,9 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
   }
   if (first_wrong == UINT64_MAX) return 1;
   *breaks_at = first_wrong;
-  const bool narrow = first_wrong > plurals_period::kLast32;
+  const bool narrow = first_wrong > plurals_internal::kLast32;
   auto fallback = [&] {
-    if (narrow) exception->last = plurals_period::kLast32;
+    if (narrow) t->last = plurals_internal::kLast32;
     return narrow ? 1 : 0;
   };
   uint64_t modulus = 0;
@@ -398,7 +398,7 @@ int FastTable(const PluralsGettext& g, const plurals_period::Shape& shape, uint8
     if (!decided) return -1;
     if (!exact) return fallback();
   }
-  *exception = plurals_table::MakeException(first_wrong, modulus, first_wrong, static_cast<uint32_t>(f));
+  plurals_internal::MakeException(*t, first_wrong, modulus, static_cast<uint32_t>(f));
   *breaks_at = 0;
   return 1;
 }
@@ -420,7 +420,7 @@ uint32_t CountForms(const PluralsGettext& g, ProofCost* cost) {
     if (v > largest) largest = v;
     return largest < PLURALS_GETTEXT_MAX_FORMS;
   };
-  const bool decided = plurals_period::ForEachWideWitness(ShapeOf(g), kWitnessBudget, look);
+  const bool decided = plurals_internal::ForEachWideWitness(ShapeOf(g), kWitnessBudget, look);
   spent.over = over;
   if (!decided || over || largest >= PLURALS_GETTEXT_MAX_FORMS) return 0;
   return static_cast<uint32_t>(largest + 1);
@@ -433,7 +433,7 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
   if (!g.covered) return;
   ProofCost unused;
   ProofCost& spent = cost != nullptr ? *cost : unused;
-  plurals_record::State& st = plurals_record::StateOf(g);
+  plurals_internal::RecordState& st = plurals_internal::StateOf(g);
   // The walk over the whole shape may run the expression this many times
   // (the longer its program, the fewer), so that no header within the
   // reader's bounds keeps reading busy: real ones need a few hundred runs
@@ -445,7 +445,7 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
   bool over = false;
   int toggle = 0;
   // Every 64-bit count, as PluralsGettextForm would serve it without the
-  // table (a rule record beyond 32 bits as plurals_select::FormWide reads it).
+  // table (a rule record beyond 32 bits as plurals_internal::RuleFormWide reads it).
   auto form = [&g, &spent, &runs, &over, &toggle, allowed](uint64_t n) {
     if (runs == allowed) {
       over = true;
@@ -453,40 +453,42 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
     }
     ++runs;
     ++spent.evaluations;
-    return g.served_by == PLURALS_BY_RULE ? plurals_select::FormWide(g.rule, n) : static_cast<int>(FormOf(g, n));
+    return g.served_by == PLURALS_BY_RULE ? plurals_internal::RuleFormWide(g.rule, n) : static_cast<int>(ExpressionForm(g, n));
   };
-  plurals_period::Shape shape = ShapeOf(g);
-  // The table serves where it is built and the record can keep its
-  // exception beside it (with the exception's form after the table, and
-  // the mini table where the forms stop changing early).
-  auto keep = [&g, &st](bool built, const PluralsTableException& exception) {
-    st.table_exception = plurals_table::Exception{};
-    if (!built || !plurals_table::Keep(&st.table_exception, exception, st.table)) return;
+  plurals_internal::Shape shape = ShapeOf(g);
+  // The table serves where it is built and sealed (its words, the
+  // exception's form after it, the mini table where the forms stop
+  // changing early).
+  auto keep = [&g, &st](bool built) {
+    if (!built || !plurals_internal::Seal(st.table)) {
+      // Not served: the words send every count past the table (its forms
+      // stay, for the tests that compare proofs).
+      plurals_internal::Table none{};
+      for (int i = 0; i < plurals_internal::kSize; ++i) none.table[i] = st.table.table[i];
+      st.table = none;
+      return;
+    }
     g.served_by = PLURALS_BY_TABLE;
-    st.table[plurals_table::kSize] = st.table_exception.form;
-    if (st.table_exception.tail != plurals_table::kNoTail)
-      plurals_table::FillMini(st.mini, st.table, st.table_exception.tail, st.table_exception.form);
   };
-  PluralsTableException exception{};
   // The shape alone decides the common case at once (inside Build); the
   // rest is decided residue by residue of 100 where it can be.
-  if (by_residues && g.served_by != PLURALS_BY_RULE && !plurals_table::PeriodicFrom100(shape)) {
-    const int decided = FastTable(g, shape, st.table, &g.table_breaks_at, &exception, spent);
+  if (by_residues && g.served_by != PLURALS_BY_RULE && !plurals_internal::PeriodicFrom100(shape)) {
+    const int decided = FastTable(g, shape, &st.table, &g.table_breaks_at, spent);
     if (decided >= 0) {
       spent.by_residues = true;
-      keep(decided != 0, exception);
+      keep(decided != 0);
       return;
     }
   }
-  if (g.served_by == PLURALS_BY_RULE) plurals_period::Merge(shape, plurals_period::OfRecord(g.rule));
-  const bool built = plurals_table::Build(shape, kWitnessBudget, form, st.table, &g.table_breaks_at, &exception);
+  if (g.served_by == PLURALS_BY_RULE) plurals_internal::Merge(shape, plurals_internal::OfRecord(g.rule));
+  const bool built = plurals_internal::Build(shape, kWitnessBudget, form, &st.table, &g.table_breaks_at);
   if (over) {
     spent.over = true;
     g.table_breaks_at = 0;  // not decided
-    keep(false, exception);
+    keep(false);
     return;
   }
-  keep(built, exception);
+  keep(built);
 }
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal

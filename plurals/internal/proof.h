@@ -6,12 +6,14 @@
 #ifndef PLURALS_INTERNAL_PROOF_H
 #define PLURALS_INTERNAL_PROOF_H
 
+#include "namespace.h"
+
 #include "plurals_gettext.h"
 #include "period.h"
 #include "record.h"
 #include "shape.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 // What a table proof cost: the expression's evaluations and the
 // candidates walked. (For the tests that hold every CLDR rule to a small
@@ -34,7 +36,7 @@ constexpr uint64_t kWalkWork = uint64_t{1} << 15;
 // What one run of the expression costs: its program's length, and as much
 // as 8 instructions again for the run itself (measured: a short program
 // costs several times its length).
-inline uint64_t RunWork(const PluralsGettext& g) noexcept { return plurals_record::StateOf(g).code_size + 8u; }
+inline uint64_t RunWork(const PluralsGettext& g) noexcept { return plurals_internal::StateOf(g).code_size + 8u; }
 
 // The forms of a bare expression: 1 + the largest value it gives over
 // every 64-bit count, decided on the candidates of its shape, running it
@@ -53,6 +55,6 @@ uint32_t CountForms(const PluralsGettext& g, ProofCost* cost = nullptr);
 // (when not null) receives what the proof cost.
 void BuildTable(PluralsGettext& g, ProofCost* cost = nullptr, bool by_residues = true);
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_PROOF_H

@@ -6,13 +6,15 @@
 #ifndef PLURALS_INTERNAL_RECORD_H
 #define PLURALS_INTERNAL_RECORD_H
 
+#include "namespace.h"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "plurals_gettext.h"
-#include "table.h"
+#include "table_form.h"
 
-namespace plurals_record {
+namespace plurals_internal {
 
 // One instruction of the register machine (see code.cpp, run.cpp).
 struct Instruction {
@@ -56,21 +58,11 @@ struct List {
   uint8_t term_value[kListTerms];
 };
 
-struct State {
-  // When served by table: the counts it corrects (CLDR's n % 1000000 == 0
-  // for n >= 1000000, where the table says n % 100 == 0), led by the word
-  // PluralsGettextForm reads first for a count below 2^32 (see
-  // plurals_table::Exception); beside it the form of each n below 100,
-  // then (at 100 + r) of every n >= 100 with n % 100 = r, then (at 200)
-  // the exception's.
-  plurals_table::Exception table_exception;
-  uint8_t table[plurals_table::kSize + 1];  // + the exception's form, for ExceptedForm
-  uint8_t mini[plurals_table::kMini];       // for MiniForm, where table_exception.tail says
-  // The cuts and period the parser noted (kept for the tests that hold the
-  // structural proof to the enumeration of one period from each cut).
-  uint64_t period;
-  uint32_t cuts[PLURALS_GETTEXT_MAX_CUTS];
-  uint32_t cut_count;                       // PLURALS_GETTEXT_MAX_CUTS + 1: overflowed
+struct RecordState {
+  // When served by table: the table and its exception, led by the words
+  // PluralsGettextForm reads first (all 0 otherwise: every count goes past
+  // them to the record's other paths).
+  plurals_internal::Table table;
   uint8_t code_size;                        // the machine's instructions
   uint8_t tests, terms, bases;              // the list's, when `terms` is not 0
   // The expression as the machine's program, always: the proof reads its
@@ -80,14 +72,22 @@ struct State {
   List list;
 };
 
-static_assert(sizeof(State) <= PLURALS_GETTEXT_PRIVATE_SIZE, "the private part outgrew PLURALS_GETTEXT_PRIVATE_SIZE");
-static_assert(alignof(State) <= alignof(uint64_t), "the private part is aligned as a uint64_t");
+static_assert(sizeof(RecordState) <= PLURALS_GETTEXT_PRIVATE_SIZE, "the private part outgrew PLURALS_GETTEXT_PRIVATE_SIZE");
+static_assert(alignof(RecordState) <= alignof(uint64_t), "the private part is aligned as a uint64_t");
 
-inline State& StateOf(PluralsGettext& g) noexcept { return *reinterpret_cast<State*>(g.opaque.bytes); }
-inline const State& StateOf(const PluralsGettext& g) noexcept {
-  return *reinterpret_cast<const State*>(g.opaque.bytes);
+inline RecordState& StateOf(PluralsGettext& g) noexcept { return *reinterpret_cast<RecordState*>(g.opaque.bytes); }
+inline const RecordState& StateOf(const PluralsGettext& g) noexcept {
+  return *reinterpret_cast<const RecordState*>(g.opaque.bytes);
 }
 
-}  // namespace plurals_record
+// Serves `g` by its compiled expression alone, for the tests and the
+// benchmark that hold the expression to the table and the rule.
+inline void ServeByExpression(PluralsGettext& g) noexcept {
+  g.served_by = PLURALS_BY_EXPRESSION;
+  RecordState& st = StateOf(g);
+  st.table.plain_below = st.table.mini_below = st.table.excepted_below = 0;
+}
+
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_RECORD_H

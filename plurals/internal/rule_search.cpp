@@ -13,7 +13,7 @@
 #include "internal/select.h"
 #include "internal/shape.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 namespace {
 
@@ -23,12 +23,12 @@ inline bool RangeTakesCount(const PluralsForm& f, uint32_t n) {
   one.count = 1;
   one.zero_form = -1;
   one.form[0] = f;
-  return plurals_select::Form(one, n) == 0;
+  return plurals_internal::RuleForm(one, n) == 0;
 }
 
 struct RangeSearch {
   const PluralsGettext* g;
-  plurals_period::Shape shape;  // the expression's
+  plurals_internal::Shape shape;  // the expression's
   bool zero;                    // n = 0 is the zero clause's
   uint32_t form;                // the form whose range is sought
   uint32_t bad_count;           // where the simplest candidate failed
@@ -42,7 +42,7 @@ enum Need : uint8_t { kAny, kTake, kLeave };
 
 Need NeedAt(const RangeSearch& s, uint32_t n) {
   if (s.zero && n == 0) return kAny;
-  const uint32_t f = FormOf(*s.g, n);
+  const uint32_t f = ExpressionForm(*s.g, n);
   return f == s.form ? kTake : f > s.form ? kLeave : kAny;
 }
 
@@ -59,7 +59,7 @@ void ForEachLikelyCount(const RangeSearch& s, const PluralsForm& f, Visit&& visi
   for (uint64_t x : around)
     for (int d = -64; d <= 64; ++d) {
       const uint64_t n = x + static_cast<uint64_t>(static_cast<int64_t>(d));
-      if (n < plurals_period::kAll && !visit(static_cast<uint32_t>(n))) return;
+      if (n < plurals_internal::kAll && !visit(static_cast<uint32_t>(n))) return;
     }
 }
 
@@ -79,12 +79,12 @@ bool RangeWorks(RangeSearch& s, const PluralsForm& f, bool note) {
   };
   ForEachLikelyCount(s, f, check);
   if (!ok) return false;
-  plurals_period::Shape shape = s.shape;
+  plurals_internal::Shape shape = s.shape;
   Plurals one{};
   one.count = 1;
   one.form[0] = f;
-  plurals_period::Merge(shape, plurals_period::OfRecord(one));
-  const bool decided = plurals_period::ForEachWitness(shape, kWitnessBudget, check);
+  plurals_internal::Merge(shape, plurals_internal::OfRecord(one));
+  const bool decided = plurals_internal::ForEachWitness(shape, kWitnessBudget, check);
   return decided && ok;
 }
 
@@ -97,8 +97,8 @@ struct Extent {
 // modulo m when m is not 0.
 Extent ExtentOf(const RangeSearch& s, Need need, uint32_t m = 0) {
   Extent e{false, 0, 0};
-  plurals_period::Shape shape = s.shape;
-  plurals_period::AddPeriod(shape, m);
+  plurals_internal::Shape shape = s.shape;
+  plurals_internal::AddPeriod(shape, m);
   auto note = [&](uint64_t n) {
     if (NeedAt(s, static_cast<uint32_t>(n)) != need) return true;
     const uint32_t b = static_cast<uint32_t>(m ? n % m : n);
@@ -107,9 +107,9 @@ Extent ExtentOf(const RangeSearch& s, Need need, uint32_t m = 0) {
     e.any = true;
     return true;
   };
-  plurals_period::ForEachWitness(shape, kWitnessBudget, note);
+  plurals_internal::ForEachWitness(shape, kWitnessBudget, note);
   // The largest count of each class, for the largest count with the need.
-  if (m == 0) plurals_period::ForEachLastWitnessUpTo(shape, plurals_period::kLast32, kWitnessBudget, note);
+  if (m == 0) plurals_internal::ForEachLastWitnessUpTo(shape, plurals_internal::kLast32, kWitnessBudget, note);
   return e;
 }
 
@@ -119,9 +119,9 @@ constexpr uint32_t kMaxModulo = 1000;
 // with or without the teen flag, from what the counts need of each residue.
 bool ModuloRange(RangeSearch& s, uint32_t m, bool flag, PluralsForm& out) {
   bool take[kMaxModulo] = {}, leave[kMaxModulo] = {};
-  plurals_period::Shape shape = s.shape;
-  plurals_period::AddPeriod(shape, m);
-  plurals_period::AddPeriod(shape, 100);
+  plurals_internal::Shape shape = s.shape;
+  plurals_internal::AddPeriod(shape, m);
+  plurals_internal::AddPeriod(shape, 100);
   bool possible = true;
   auto record = [&](uint32_t n) {
     const Need need = NeedAt(s, n);
@@ -135,7 +135,7 @@ bool ModuloRange(RangeSearch& s, uint32_t m, bool flag, PluralsForm& out) {
   // Most candidates fail on the likely counts already.
   ForEachLikelyCount(s, PluralsForm{0, 0, static_cast<int32_t>(m), 0}, record);
   if (!possible) return false;
-  const bool decided = plurals_period::ForEachWitness(shape, kWitnessBudget, record);
+  const bool decided = plurals_internal::ForEachWitness(shape, kWitnessBudget, record);
   if (!decided || !possible) return false;
   int first_leave = -1;
   bool any_take = false;
@@ -209,7 +209,7 @@ bool FindRange(RangeSearch& s, PluralsForm& out) {
     for (int i = 0; i < count; ++i)
       if (ModuloRange(s, moduli[i], flag != 0, out)) return true;
   // A period too long for a table of residues: the residues' extent.
-  if (period > kMaxModulo && period < plurals_period::kAll) {
+  if (period > kMaxModulo && period < plurals_internal::kAll) {
     const uint32_t m = static_cast<uint32_t>(period);
     const Extent residues = ExtentOf(s, kTake, m);
     out = PluralsForm{static_cast<int32_t>(residues.lo), static_cast<int32_t>(residues.hi), static_cast<int32_t>(m), 0};
@@ -231,12 +231,12 @@ void FindRule(PluralsGettext& g) {
   g.rule_reason = PLURALS_RULE_FOUND;
   g.reason_form = 0;
   g.reason_count = 0;
-  const plurals_period::Shape shape = ShapeOf(g);
+  const plurals_internal::Shape shape = ShapeOf(g);
   if (!g.covered) {
     g.rule_reason = PLURALS_RULE_NOT_PROVEN;
     return;
   }
-  if (shape.overflow || plurals_period::WitnessCount(shape) > kWitnessBudget) {
+  if (shape.overflow || plurals_internal::WitnessCount(shape) > kWitnessBudget) {
     g.rule_reason = PLURALS_RULE_TOO_MANY_COUNTS;
     return;
   }
@@ -245,7 +245,7 @@ void FindRule(PluralsGettext& g) {
     return;
   }
   bool beyond = false;
-  plurals_period::ForEachWitness(shape, kWitnessBudget, [&](uint32_t n) {
+  plurals_internal::ForEachWitness(shape, kWitnessBudget, [&](uint32_t n) {
     if (Run(g, n, nullptr) < g.nplurals) return true;
     beyond = true;
     g.reason_count = n;
@@ -259,7 +259,7 @@ void FindRule(PluralsGettext& g) {
   for (int zero = 0; zero < 2; ++zero) {
     Plurals rule{};
     rule.count = g.nplurals - 1;
-    rule.zero_form = zero ? static_cast<int32_t>(FormOf(g, 0)) : -1;
+    rule.zero_form = zero ? static_cast<int32_t>(ExpressionForm(g, 0)) : -1;
     bool all = true;
     for (uint32_t i = 0; i + 1 < g.nplurals && all; ++i) {
       RangeSearch s{&g, shape, zero != 0, i, 0, 0};
@@ -278,4 +278,4 @@ void FindRule(PluralsGettext& g) {
   g.reason_count = failed_count;
 }
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal

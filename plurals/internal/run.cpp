@@ -3,7 +3,7 @@
 #include "internal/expression.h"
 #include "internal/record.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 namespace {
 
 // High 64 bits of a * b for a 64-bit a and a 32-bit b.
@@ -40,8 +40,8 @@ inline int FirstSet(uint32_t x) {
 
 // Every test rules out the terms that need it the other way; the first
 // term left standing gives the value.
-inline uint64_t Decide(const plurals_record::State& st, uint64_t n) {
-  const plurals_record::List& l = st.list;
+inline uint64_t Decide(const plurals_internal::RecordState& st, uint64_t n) {
+  const plurals_internal::List& l = st.list;
   uint64_t base[4];
   base[0] = n;
   const uint32_t bases = st.bases <= 3 ? st.bases : 3;
@@ -50,12 +50,12 @@ inline uint64_t Decide(const plurals_record::State& st, uint64_t n) {
   for (uint32_t i = 0; i < bases; ++i) {
     const uint64_t r = ModK(n, l.base_magic[i], l.base_k[i]);
     base[i + 1] = r;
-    if (l.residue_at[i] != plurals_record::kNoResidues)
-      out |= l.residue_kill[(l.residue_at[i] + r) & (plurals_record::kResidues - 1)];  // r < K <= 100
+    if (l.residue_at[i] != plurals_internal::kNoResidues)
+      out |= l.residue_kill[(l.residue_at[i] + r) & (plurals_internal::kResidues - 1)];  // r < K <= 100
   }
-  const uint32_t tests = st.tests <= plurals_record::kListTests ? st.tests : plurals_record::kListTests;
+  const uint32_t tests = st.tests <= plurals_internal::kListTests ? st.tests : plurals_internal::kListTests;
   for (uint32_t i = 0; i < tests; ++i) {
-    const plurals_record::ListTest& t = l.test[i];
+    const plurals_internal::ListTest& t = l.test[i];
     // Without a branch: whether the test holds depends on n.
     const uint32_t held = 0 - static_cast<uint32_t>(base[t.base & 3] - t.lo <= t.span);
     out |= t.kill_if_not ^ ((static_cast<uint32_t>(t.kill_if_held) ^ t.kill_if_not) & held);
@@ -66,13 +66,13 @@ inline uint64_t Decide(const plurals_record::State& st, uint64_t n) {
 
 // Sets `divided` when a division or modulo by zero happened on the way
 // (evaluated eagerly: whether it counts is Run's to decide).
-inline uint64_t Execute(const plurals_record::State& st, uint64_t n, uint64_t* r, bool& divided) {
+inline uint64_t Execute(const plurals_internal::RecordState& st, uint64_t n, uint64_t* r, bool& divided) {
   if (st.terms) return Decide(st, n);
-  const plurals_record::Instruction* code = st.code;
+  const plurals_internal::Instruction* code = st.code;
   const uint32_t size = st.code_size <= PLURALS_GETTEXT_MAX_CODE ? st.code_size : 0;
   constexpr unsigned kMask = PLURALS_GETTEXT_MAX_CODE - 1;  // registers stay in the array
   for (uint32_t i = 0; i < size; ++i) {
-    const plurals_record::Instruction& o = code[i];
+    const plurals_internal::Instruction& o = code[i];
     const uint64_t a = r[o.a & kMask], b = r[o.b & kMask];
     uint64_t v;
     switch (o.op) {
@@ -126,7 +126,7 @@ inline uint64_t Execute(const plurals_record::State& st, uint64_t n, uint64_t* r
 uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept {
   uint64_t r[PLURALS_GETTEXT_MAX_CODE];
   bool divided = false;
-  const plurals_record::State& st = plurals_record::StateOf(g);
+  const plurals_internal::RecordState& st = plurals_internal::StateOf(g);
   const uint64_t value = Execute(st, n, r, divided);
   if (!divided) return value;  // every real header (a decision list divides nothing)
   // Which instructions gettext's lazy evaluation reaches, from the value
@@ -138,7 +138,7 @@ uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept
   bool abandoned = false;
   for (uint32_t i = size; i-- > 0;) {
     if (!reached[i]) continue;
-    const plurals_record::Instruction& o = st.code[i];
+    const plurals_internal::Instruction& o = st.code[i];
     const unsigned a = o.a % PLURALS_GETTEXT_MAX_CODE, b = o.b % PLURALS_GETTEXT_MAX_CODE,
                    c = o.c % PLURALS_GETTEXT_MAX_CODE;
     switch (o.op) {
@@ -168,4 +168,4 @@ uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept
   return 0;
 }
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal

@@ -5,11 +5,13 @@
 #ifndef PLURALS_INTERNAL_RUN_H
 #define PLURALS_INTERNAL_RUN_H
 
+#include "namespace.h"
+
 #include <cstdint>
 
 #include "plurals_gettext.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 // The expression's value for n, or 0 when the evaluation reaches a
 // division or modulo by zero (gettext evaluates lazily: an operand it
@@ -18,11 +20,11 @@ namespace plurals_expression {
 uint64_t Run(const PluralsGettext& g, uint64_t n, int* divided_by_zero) noexcept;
 
 // The form glibc's lookup gives: the value, or 0 at nplurals and beyond.
-inline uint32_t FormOf(const PluralsGettext& g, uint64_t n) {
+inline uint32_t ExpressionForm(const PluralsGettext& g, uint64_t n) {
   const uint64_t v = Run(g, n, nullptr);
   return v < g.nplurals ? static_cast<uint32_t>(v) : 0;
 }
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_RUN_H

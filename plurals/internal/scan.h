@@ -9,23 +9,19 @@
 // letter, with two differences that make it safe on any text: whitespace is
 // exactly the six bytes 9..13 and 32 in every locale, and a number outside
 // the int32_t range is clamped instead of being undefined.
-#ifndef PLURALS_PLURALS_SCAN_H
-#define PLURALS_PLURALS_SCAN_H
+#ifndef PLURALS_INTERNAL_SCAN_H
+#define PLURALS_INTERNAL_SCAN_H
+
+#include "ascii.h"
+#include "namespace.h"
 
 #include <cstddef>
 #include <cstdint>
 
 #include "plurals.h"
 
-namespace plurals_scan {
+namespace plurals_internal {
 
-inline bool IsSpace(unsigned char c) noexcept {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-inline bool IsDigit(unsigned char c) noexcept {
-  return c >= '0' && c <= '9';
-}
 
 inline std::size_t SkipSpace(const char* text, std::size_t at) noexcept {
   while (IsSpace(static_cast<unsigned char>(text[at]))) ++at;
@@ -225,6 +221,6 @@ inline void Scan(const char* text, Reading& r) noexcept {
   Scan(text, r.rules, r);
 }
 
-}  // namespace plurals_scan
+}  // namespace plurals_internal
 
-#endif  // PLURALS_PLURALS_SCAN_H
+#endif  // PLURALS_INTERNAL_SCAN_H

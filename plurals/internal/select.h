@@ -1,13 +1,15 @@
 // Selection on a rule record, inline, for PluralsGetForm and for the
 // records that serve a gettext expression by its rule. Internal.
-#ifndef PLURALS_PLURALS_SELECT_H
-#define PLURALS_PLURALS_SELECT_H
+#ifndef PLURALS_INTERNAL_SELECT_H
+#define PLURALS_INTERNAL_SELECT_H
+
+#include "namespace.h"
 
 #include <cstdint>
 
 #include "plurals.h"
 
-namespace plurals_select {
+namespace plurals_internal {
 
 // b for entry `f`: n itself, or n mod `modulo`. The remainders by 10 and
 // 100, which real rules use, come precomputed (the compiler turns both into
@@ -30,7 +32,7 @@ inline uint32_t EntryTakes(const PluralsForm& f, uint32_t b, uint32_t teen) noex
   return in_range & ~skipped;
 }
 
-inline int Form(const Plurals& rules, uint32_t n) noexcept {
+inline int RuleForm(const Plurals& rules, uint32_t n) noexcept {
   const uint32_t count = rules.count;
   const uint32_t r10 = n % 10;
   const uint32_t r100 = n % 100;
@@ -71,11 +73,11 @@ inline int FormBeyond32(const Plurals& rules, uint64_t n) noexcept {
 
 // A record on any 64-bit count: PluralsGetForm's answer below 2^32, and
 // FormBeyond32 above.
-inline int FormWide(const Plurals& rules, uint64_t n) noexcept {
-  if (n <= 0xFFFFFFFFu) return Form(rules, static_cast<uint32_t>(n));
+inline int RuleFormWide(const Plurals& rules, uint64_t n) noexcept {
+  if (n <= 0xFFFFFFFFu) return RuleForm(rules, static_cast<uint32_t>(n));
   return FormBeyond32(rules, n);
 }
 
-}  // namespace plurals_select
+}  // namespace plurals_internal
 
-#endif  // PLURALS_PLURALS_SELECT_H
+#endif  // PLURALS_INTERNAL_SELECT_H

@@ -7,7 +7,7 @@
 #include "internal/record.h"
 #include "internal/run.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 namespace {
 
@@ -25,7 +25,7 @@ enum RegisterKind : uint8_t {
 // that has the shape, leaves it alone).
 template <bool kNote, bool kShape = !kNote>
 struct ShapeReader {
-  plurals_period::Shape shape = plurals_period::Flat();
+  plurals_internal::Shape shape = plurals_internal::Flat();
   RegisterKind kind[PLURALS_GETTEXT_MAX_CODE] = {};
   uint64_t k[PLURALS_GETTEXT_MAX_CODE] = {};  // the modulus of a residue
   Atoms* atoms = nullptr;                     // noted too when kNote
@@ -129,13 +129,13 @@ struct ShapeReader {
   // The register's value may change where it reaches `at`.
   // (The reader that notes atoms leaves the shape alone: its caller has it.)
   RegisterKind Threshold(unsigned r, uint64_t at) {
-    if (kShape && kind[r] == kRegN) plurals_period::AddCut(shape, at);
-    if (kShape && kind[r] == kRegResidue) plurals_period::AddPoint(shape, k[r], at);
+    if (kShape && kind[r] == kRegN) plurals_internal::AddCut(shape, at);
+    if (kShape && kind[r] == kRegResidue) plurals_internal::AddPoint(shape, k[r], at);
     return kind[r] == kRegOther ? kRegOther : kRegValue;
   }
   RegisterKind Compared(unsigned r, uint64_t with) {
     if (kShape && kind[r] == kRegResidue) {  // one look-up of the modulus for both sides
-      plurals_period::AddPoints(shape, k[r], with, with < UINT64_MAX ? with + 1 : with);
+      plurals_internal::AddPoints(shape, k[r], with, with < UINT64_MAX ? with + 1 : with);
       return kRegValue;
     }
     Threshold(r, with);
@@ -146,7 +146,7 @@ struct ShapeReader {
   RegisterKind Used(unsigned r) {
     if (kNote && set_of[r] >= 0) Commit(&sets[set_of[r]]);
     if (kind[r] == kRegResidue) {
-      if (kShape) plurals_period::AddPeriod(shape, k[r]);
+      if (kShape) plurals_internal::AddPeriod(shape, k[r]);
       if (kNote) {
         Atoms::OfModulus* m = atoms->Of(k[r]);
         if (m != nullptr) m->used = true;
@@ -159,15 +159,15 @@ struct ShapeReader {
 RegisterKind Worst(RegisterKind a, RegisterKind b) { return a == kRegOther || b == kRegOther ? kRegOther : kRegValue; }
 
 template <bool kNote, bool kShape = !kNote>
-plurals_period::Shape ReadShape(const PluralsGettext& g, Atoms* atoms) noexcept {
-  const plurals_record::State& st = plurals_record::StateOf(g);
+plurals_internal::Shape ReadShape(const PluralsGettext& g, Atoms* atoms) noexcept {
+  const plurals_internal::RecordState& st = plurals_internal::StateOf(g);
   ShapeReader<kNote, kShape> s;
   s.atoms = atoms;
-  plurals_period::AddCut(s.shape, 1);
+  plurals_internal::AddCut(s.shape, 1);
   const uint32_t size = st.code_size <= PLURALS_GETTEXT_MAX_CODE ? st.code_size : 0;
   constexpr unsigned kMask = PLURALS_GETTEXT_MAX_CODE - 1;
   for (uint32_t i = 0; i < size; ++i) {
-    const plurals_record::Instruction& o = st.code[i];
+    const plurals_internal::Instruction& o = st.code[i];
     const unsigned a = o.a & kMask, b = o.b & kMask, c = o.c & kMask;
     RegisterKind result = kRegValue;
     switch (o.op) {
@@ -195,8 +195,8 @@ plurals_period::Shape ReadShape(const PluralsGettext& g, Atoms* atoms) noexcept 
         break;
       case kOpLtN: case kOpGtN: case kOpLeN: case kOpGeN: case kOpEqN: case kOpNeN:
         if (!kShape) break;
-        plurals_period::AddCut(s.shape, o.k);
-        if (o.k < UINT64_MAX) plurals_period::AddCut(s.shape, o.k + 1);
+        plurals_internal::AddCut(s.shape, o.k);
+        if (o.k < UINT64_MAX) plurals_internal::AddCut(s.shape, o.k + 1);
         break;
       case kOpLtK: case kOpGtK: case kOpLeK: case kOpGeK: case kOpEqK: case kOpNeK:
         s.NoteComparison(i, o.op, a, o.k);
@@ -225,8 +225,8 @@ plurals_period::Shape ReadShape(const PluralsGettext& g, Atoms* atoms) noexcept 
 
 }  // namespace
 
-plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept { return ReadShape<false>(g, nullptr); }
+plurals_internal::Shape ShapeOf(const PluralsGettext& g) noexcept { return ReadShape<false>(g, nullptr); }
 
 void ReadAtoms(const PluralsGettext& g, Atoms* atoms) noexcept { ReadShape<true>(g, atoms); }
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal

@@ -6,12 +6,14 @@
 #ifndef PLURALS_INTERNAL_SHAPE_H
 #define PLURALS_INTERNAL_SHAPE_H
 
+#include "namespace.h"
+
 #include <cstdint>
 
 #include "plurals_gettext.h"
 #include "period.h"
 
-namespace plurals_expression {
+namespace plurals_internal {
 
 // A set of residues of n % k: sorted, disjoint, non-adjacent intervals.
 struct ResidueSet {
@@ -84,14 +86,14 @@ struct Atoms {
     uint64_t lo[kMaxIntervals], hi[kMaxIntervals];
     uint8_t owner[kMaxIntervals];  // the set of each interval
   };
-  OfModulus mod[plurals_period::Shape::kMaxModuli];
+  OfModulus mod[plurals_internal::Shape::kMaxModuli];
   int moduli = 0;
   bool over = false;  // a set or modulus did not fit (or n % 0)
 
   OfModulus* Of(uint64_t k) {
     for (int i = 0; i < moduli; ++i)
       if (mod[i].k == k) return &mod[i];
-    if (moduli == plurals_period::Shape::kMaxModuli || k == 0) {
+    if (moduli == plurals_internal::Shape::kMaxModuli || k == 0) {
       over = true;
       return nullptr;
     }
@@ -125,12 +127,12 @@ struct Atoms {
 // arithmetic. `overflow` is set when the proof does not cover the program
 // (n itself in arithmetic, as in n * 2 or n / 10), so that nothing is
 // decided on it.
-plurals_period::Shape ShapeOf(const PluralsGettext& g) noexcept;
+plurals_internal::Shape ShapeOf(const PluralsGettext& g) noexcept;
 
 // The sets of residues of each modulus that the expression's tests tell
 // apart, into `*atoms` (its `over` set where they do not fit).
 void ReadAtoms(const PluralsGettext& g, Atoms* atoms) noexcept;
 
-}  // namespace plurals_expression
+}  // namespace plurals_internal
 
 #endif  // PLURALS_INTERNAL_SHAPE_H

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace plurals_write {
+namespace plurals_internal {
 namespace {
 
 struct Writer {
@@ -172,4 +172,4 @@ int GettextExpression(const Plurals& plurals, char* buf, std::size_t size) noexc
   return w.Finish();
 }
 
-}  // namespace plurals_write
+}  // namespace plurals_internal

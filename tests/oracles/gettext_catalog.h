@@ -54,7 +54,7 @@ inline bool MakeCatalogWithHeader(const std::string& root, const std::string& do
 // The same with the header "nplurals=N; plural=EXPRESSION;".
 inline bool MakeCatalog(const std::string& root, const std::string& domain, int nplurals,
                         const std::string& plural) {
-  return MakeCatalogWithHeader(root, domain, plurals_header_text::Text(nplurals, plural),
+  return MakeCatalogWithHeader(root, domain, plurals_internal::Text(nplurals, plural),
                                nplurals);
 }
 

@@ -28,11 +28,11 @@ namespace {
 
 struct Selector {
   std::vector<unsigned> form;  // 200
-  unsigned active = 0, shift = 0, except_form = 0;
-  unsigned long long from = 0, residue = 0, inverse = 0, limit = 0;
+  unsigned active = 0, except_form = 0;
+  unsigned long long from = 0, modulus = 0;
   bool operator<(const Selector& o) const {
-    return std::tie(form, active, shift, except_form, from, residue, inverse, limit) <
-           std::tie(o.form, o.active, o.shift, o.except_form, o.from, o.residue, o.inverse, o.limit);
+    return std::tie(form, active, except_form, from, modulus) <
+           std::tie(o.form, o.active, o.except_form, o.from, o.modulus);
   }
 };
 
@@ -69,20 +69,23 @@ int main(int argc, char** argv) {
     const size_t length = plurals_catalog::Canonical(f[2].data(), f[2].size(), canonical);
     const unsigned long nplurals = std::stoul(f[1]);
     if (how.status != PLURALS_HEADER_READ || nplurals < 1 || nplurals > 255 || length == 0 || length > 255 ||
-        PluralsCompileGettext(&c, &rule) != 1 || c.exception.last != UINT64_MAX) {
+        PluralsCompileGettext(&c, &rule) != 1) {
+      ++left_out;
+      continue;
+    }
+    PluralsCompiledInfo info;
+    PluralsCompiledGetInfo(&c, &info);
+    if (!info.exact) {
       ++left_out;
       continue;
     }
     Selector s;
-    s.form.assign(c.form, c.form + 200);
-    if (c.exception.active) {
+    s.form.assign(info.form, info.form + 200);
+    if (info.excepted) {
       s.active = 1;
-      s.shift = c.exception.shift;
-      s.except_form = c.exception.form;
-      s.from = c.exception.from;
-      s.residue = c.exception.residue;
-      s.inverse = c.exception.inverse;
-      s.limit = c.exception.limit;
+      s.except_form = static_cast<unsigned>(info.except_form);
+      s.from = info.except_from;
+      s.modulus = info.except_modulus;
     }
     const auto key = std::make_pair(static_cast<unsigned>(nplurals), std::string(canonical, length));
     auto it = known.find(key);
@@ -116,8 +119,8 @@ int main(int argc, char** argv) {
       runs.push_back(static_cast<unsigned>(j - i));
       i = j;
     }
-    std::printf("    {%lluu, %lluu, %lluu, %lluu, %zu, %zu, %u, %u, %u},  // %u\n", s.from, s.residue, s.inverse,
-                s.limit, at, (runs.size() - at) / 2, s.active, s.shift, s.except_form, index);
+    std::printf("    {%lluu, %lluu, %zu, %zu, %u, %u},  // %u\n", s.from, s.modulus, at, (runs.size() - at) / 2,
+                s.active, s.except_form, index);
   }
   std::printf("};\n\n");
   if (runs.size() > 65535) {

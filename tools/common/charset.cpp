@@ -4,9 +4,9 @@
 
 namespace tool {
 
-bool Recoder::Open(const char* to, const char* from) {
+bool Recoder::Open(const char* to, const char* from, bool transliterate) {
   Close();
-  cd_ = iconv_open(to, from);
+  cd_ = iconv_open(transliterate ? (std::string(to) + "//TRANSLIT").c_str() : to, from);
   return Converts();
 }
 

@@ -12,19 +12,21 @@ namespace tool {
 
 // One conversion, `from` to `to` (iconv's names). Closed, or when iconv
 // does not know the pair, it converts nothing: text comes back as given.
-// Never transliterates, never drops a byte: text that does not convert
-// whole comes back as given too.
+// Transliterates only when opened so (a character `to` lacks becomes its
+// nearest spelling or "?", as libintl writes a translation for an ASCII
+// terminal); never drops a byte: text that does not convert whole comes
+// back as given.
 class Recoder {
  public:
   Recoder() = default;
-  Recoder(const char* to, const char* from) { Open(to, from); }
+  Recoder(const char* to, const char* from, bool transliterate = false) { Open(to, from, transliterate); }
   Recoder(const Recoder&) = delete;
   Recoder& operator=(const Recoder&) = delete;
   ~Recoder() { Close(); }
 
   // Replaces the conversion; false (and converts nothing) when iconv
   // cannot open it.
-  bool Open(const char* to, const char* from);
+  bool Open(const char* to, const char* from, bool transliterate = false);
   void Close();
   bool Converts() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 

@@ -31,6 +31,11 @@ struct EscapeRules {
   bool c_stops_line;   // "\c" drops itself and the trailing newline (gettext's -e)
 };
 
+// The -e escapes of GNU's programs: gettext's read "\c" (it stops the
+// line), ngettext's know no "\c" and keep it as written.
+constexpr EscapeRules kGettextEscapes{true, true};
+constexpr EscapeRules kNgettextEscapes{true, false};
+
 // `s` with the backslash escapes of a C string read: \a \b \f \n \r \t \v,
 // \\, and \NNN octal (one to three digits); a backslash at the end stays.
 // `*no_newline` is set where rules.c_stops_line and a \c was read (it may

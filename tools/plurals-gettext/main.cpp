@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,11 @@ namespace {
 
 const char* program = "plurals-gettext";
 
-// gettext's -e: \a \b \c \f \n \r \t \v \\ and \NNN octal; \c drops the
-// trailing newline (and itself); anything else stays as written.
-std::string Expand(const char* s, bool& no_newline) {
-  return tool::ExpandEscapes(s, tool::EscapeRules{true, true}, &no_newline);
+// -e: \a \b \f \n \r \t \v \\ and \NNN octal, and in gettext's mode \c,
+// which drops the trailing newline (and itself); anything else stays as
+// written (ngettext's "\c" too, as GNU's ngettext keeps it).
+std::string Expand(const char* s, bool ngettext, bool& no_newline) {
+  return tool::ExpandEscapes(s, ngettext ? tool::kNgettextEscapes : tool::kGettextEscapes, &no_newline);
 }
 
 void Usage(FILE* to, bool ngettext) {
@@ -56,24 +58,49 @@ void Usage(FILE* to, bool ngettext) {
                "LOCALE from LANGUAGE, LC_ALL, LC_MESSAGES, LANG as gettext takes them.\n");
 }
 
-// Converts what a catalog stores to the locale's charset, as libintl does.
+// The charset a catalog's text is converted from to the locale's, as
+// libintl converts it: none (empty) where no conversion is needed.
+std::string ConversionFrom(const PluralsCatalog* c) {
+  PluralsCatalogInfo info;
+  PluralsCatalogGetInfo(c, &info);
+  if (info.charset == nullptr) return "";
+  std::string from(info.charset, info.charset_length);
+  const char* to = nl_langinfo(CODESET);
+  if (to == nullptr || from == "CHARSET" || strcasecmp(from.c_str(), to) == 0) return "";
+  return from;
+}
+
+// Converts what a catalog stores to the locale's charset, as libintl does:
+// transliterated where the locale's charset lacks a character (an ASCII
+// terminal is shown "Cze??", never bytes it cannot show).
 class Converter {
  public:
   void Set(const PluralsCatalog* c) {
     recode_.Close();  // a catalog in the locale's charset after one that was not
-    PluralsCatalogInfo info;
-    PluralsCatalogGetInfo(c, &info);
-    if (info.charset == nullptr) return;
-    const std::string from(info.charset, info.charset_length);
-    const char* to = nl_langinfo(CODESET);
-    if (to == nullptr || from.empty() || from == "CHARSET" || strcasecmp(from.c_str(), to) == 0) return;
-    recode_.Open(to, from.c_str());
+    const std::string from = ConversionFrom(c);
+    if (!from.empty()) recode_.Open(nl_langinfo(CODESET), from.c_str(), true);
   }
   std::string operator()(const char* s) const { return recode_(s); }
 
  private:
   tool::Recoder recode_;
 };
+
+// Whether libintl would serve from the catalog at all: one whose charset
+// iconv cannot convert to the locale's is passed over (its msgids are not
+// found there: the next catalog, or the msgid untranslated).
+bool Convertible(const PluralsCatalog* c) {
+  const std::string from = ConversionFrom(c);
+  return from.empty() || tool::Recoder(nl_langinfo(CODESET), from.c_str(), true).Converts();
+}
+
+// Why a named catalog does not open: the system's reason for a file that
+// cannot be opened or read, else where the file is at fault.
+std::string OpenFailure(const PluralsCatalogStatus& st) {
+  if (st.error == PLURALS_CATALOG_IO && st.system_errno != 0)
+    return std::string(PluralsCatalogErrorText(st.error)) + ": " + std::strerror(st.system_errno);
+  return std::string(PluralsCatalogErrorText(st.error)) + " at byte " + std::to_string(st.offset);
+}
 
 }  // namespace
 
@@ -135,23 +162,39 @@ int main(int argc, char** argv) {
   // The catalogs: named, or the domain's for the messages locale (C:
   // none). setlocale above has turned an unknown locale into C.
   std::vector<PluralsCatalog*> opened;
+  auto keep = [&opened](PluralsCatalog* c) {
+    if (Convertible(c)) opened.push_back(c);
+    else PluralsCatalogClose(c);
+  };
   for (const std::string& f : files) {
     PluralsCatalog* c = nullptr;
     PluralsCatalogStatus st;
     if (PluralsCatalogOpenFile(&c, f.c_str(), &st) != 0) {
-      std::fprintf(stderr, "%s: %s: %s at byte %llu\n", program, f.c_str(), PluralsCatalogErrorText(st.error),
-                   static_cast<unsigned long long>(st.offset));
+      std::fprintf(stderr, "%s: %s: %s\n", program, f.c_str(), OpenFailure(st).c_str());
+      for (PluralsCatalog* o : opened) PluralsCatalogClose(o);
       return 1;
     }
-    opened.push_back(c);
+    keep(c);
   }
   if (files.empty() && domain != nullptr && domain[0] != '\0') {
+    // Every candidate, as many as LANGUAGE names, each file once however
+    // often its name is repeated; a file that does not open is passed over.
     const char* messages = std::setlocale(LC_MESSAGES, nullptr);
     const char* locales = PluralsMessagesLocaleOf(std::getenv("LANGUAGE"), messages ? messages : "C", nullptr, nullptr);
-    PluralsCatalog* found[64];
-    const size_t n = PluralsCatalogOpenDomain(found, 64, dir && dir[0] ? dir : "/usr/share/locale", locales, domain,
-                                              nullptr);
-    opened.assign(found, found + n);
+    const char* root = dir && dir[0] ? dir : "/usr/share/locale";
+    std::set<std::string> tried;
+    std::string path(256, '\0');
+    for (size_t i = 0;; ++i) {
+      size_t length = PluralsCatalogPath(root, locales, domain, i, &path[0], path.size());
+      if (length == 0) break;
+      if (length >= path.size()) {
+        path.assign(length + 1, '\0');
+        length = PluralsCatalogPath(root, locales, domain, i, &path[0], path.size());
+      }
+      if (!tried.insert(path.substr(0, length)).second) continue;
+      PluralsCatalog* c = nullptr;
+      if (PluralsCatalogOpenFile(&c, path.c_str(), nullptr) == 0) keep(c);
+    }
   }
   const PluralsCatalog* const* list = opened.data();
   Converter convert;
@@ -177,8 +220,8 @@ int main(int argc, char** argv) {
     const char* count = argv[optind + 2];
     bool ignored = false;
     if (expand) {
-      msgid = Expand(msgid.c_str(), ignored);
-      plural = Expand(plural.c_str(), ignored);
+      msgid = Expand(msgid.c_str(), true, ignored);
+      plural = Expand(plural.c_str(), true, ignored);
     }
     // strtoul's reading; anything else counts as 99, as ngettext does.
     errno = 0;
@@ -189,12 +232,12 @@ int main(int argc, char** argv) {
   } else if (!shell) {
     std::string msgid = argv[optind];
     bool ignored = false;
-    if (expand) msgid = Expand(msgid.c_str(), ignored);
+    if (expand) msgid = Expand(msgid.c_str(), false, ignored);
     out = translate(msgid.c_str(), nullptr, 0);
   } else {
     for (int i = optind; i < argc; ++i) {
       std::string msgid = argv[i];
-      if (expand) msgid = Expand(msgid.c_str(), no_newline);
+      if (expand) msgid = Expand(msgid.c_str(), false, no_newline);
       out += translate(msgid.c_str(), nullptr, 0);
       if (i + 1 < argc) out += ' ';
     }

@@ -366,15 +366,9 @@ void MessageFindings(const Message& m, const RuleVerdict& r, const std::string& 
 }  // namespace
 
 std::string HeaderField(const std::string& header, const std::string& name) {
-  std::stringstream in(header);
-  for (std::string line; std::getline(in, line);)
-    if (line.compare(0, name.size() + 1, name + ":") == 0) {
-      std::string value = line.substr(name.size() + 1);
-      value.erase(0, value.find_first_not_of(" \t"));
-      value.erase(value.find_last_not_of(" \t\r") + 1);
-      return value;
-    }
-  return "";
+  std::size_t length = 0;  // the library's field finder: the name in any case, as gettext's tools read it
+  const char* value = PluralsHeaderField(header.data(), header.size(), name.c_str(), &length);
+  return value ? std::string(value, length) : std::string();
 }
 
 HeaderRule ReadHeaderRule(const Catalog& c) {
