@@ -395,26 +395,10 @@ int CheckStrings(const PluralsCatalog* c, PluralsCatalogStatus* status) {
 extern "C" {
 
 const char* PluralsCatalogErrorText(int error) PLURALS_NOEXCEPT {
-  switch (error) {
-    case PLURALS_CATALOG_OK: return "ok";
-    case PLURALS_CATALOG_TRUNCATED: return "the file ends inside its header";
-    case PLURALS_CATALOG_BAD_MAGIC: return "not a compiled gettext catalog (no .mo magic number)";
-    case PLURALS_CATALOG_BAD_REVISION: return "unknown format revision";
-    case PLURALS_CATALOG_TABLE_OUTSIDE: return "a table lies outside the file";
-    case PLURALS_CATALOG_STRING_OUTSIDE: return "a string lies outside the file";
-    case PLURALS_CATALOG_NOT_TERMINATED: return "a string does not end with a NUL";
-    case PLURALS_CATALOG_BAD_HASH_ENTRY: return "a hash table slot names no string";
-    case PLURALS_CATALOG_HASH_FULL: return "the hash table has no free slot";
-    case PLURALS_CATALOG_BAD_SYSDEP: return "a system-dependent string is malformed";
-    case PLURALS_CATALOG_SYSDEP_WITHOUT_HASH: return "system-dependent strings without a hash table";
-    case PLURALS_CATALOG_TOO_LARGE: return "the file is larger than a catalog may be";
-    case PLURALS_CATALOG_NOT_REGULAR: return "not a regular file";
-    case PLURALS_CATALOG_IO: return "cannot read the file";
-    case PLURALS_CATALOG_NO_MEMORY: return "out of memory";
-    case PLURALS_CATALOG_BAD_ARGUMENT: return "a required argument is NULL";
-    case PLURALS_CATALOG_OVERLAPPING: return "the strings overlap far beyond the file's size";
-    default: return "unknown error";
-  }
+  // The library's one text function holds the catalog's codes too.
+  if (error == PLURALS_CATALOG_OK) return "ok";
+  return error <= PLURALS_CATALOG_TRUNCATED && error >= PLURALS_CATALOG_OVERLAPPING ? PluralsErrorText(error)
+                                                                                    : "unknown error";
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // short texts are read inline by internal/decimal.h (which the generated
 // selection functions share); every other text, and every fault, here.
 #include "plurals_cldr.h"
+#include "plurals_gettext.h"
 
 #include <cstdint>
 
@@ -142,12 +143,9 @@ int plurals_decimal::SelectSlow(Rule select, const char* text, size_t length, si
 }
 
 const char* PluralsDecimalError(int code) noexcept {
-  switch (code) {
-    case PLURALS_DECIMAL_DIGIT_EXPECTED: return "a digit expected";
-    case PLURALS_DECIMAL_UNEXPECTED: return "not part of a decimal number";
-    case PLURALS_DECIMAL_EXPONENT_TOO_LARGE: return "compact exponent too large";
-    default: return "unknown error";
-  }
+  // The library's one text function holds the decimal reader's codes too.
+  return code <= PLURALS_DECIMAL_DIGIT_EXPECTED && code >= PLURALS_DECIMAL_EXPONENT_TOO_LARGE ? PluralsErrorText(code)
+                                                                                              : "unknown error";
 }
 
 int PluralsReadDecimal(PluralsDecimal* out, const char* text, size_t length, size_t* error_at) noexcept {
