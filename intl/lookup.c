@@ -92,6 +92,69 @@ static void ReadAliases(void) {
   close(fd);
 }
 
+/* The lines of locale.alias that name one list of locale names, one
+ * "name value" line for each name with an alias (the first the file
+ * gives, as PluralsLocaleAlias finds it): the path search then reads
+ * these instead of the whole file at every candidate. A name with an
+ * alias holds no blank and does not start with '#', and a value holds no
+ * blank, so each line reads back as the same alias. */
+typedef struct AliasView {
+  struct AliasView* next;
+  const char* locales; /* interned */
+  char* text;
+  size_t length;
+} AliasView;
+static AliasView* alias_views;
+
+/* intl_writer held, the aliases read. Falls back to the whole file when
+ * out of memory. */
+static void AliasesFor(const char* locales, const char** text, size_t* length) {
+  AliasView* v;
+  const char* p;
+  size_t room = 0, used = 0;
+  *text = aliases;
+  *length = aliases_length;
+  if (aliases == NULL || locales == NULL) return;
+  for (v = alias_views; v != NULL; v = v->next)
+    if (v->locales == locales) {
+      *text = v->text;
+      *length = v->length;
+      return;
+    }
+  if ((v = (AliasView*)calloc(1, sizeof *v)) == NULL) return;
+  for (p = locales;;) {
+    const char* end = strchr(p, ':');
+    const size_t n = end ? (size_t)(end - p) : strlen(p);
+    size_t value_length = 0;
+    const char* value = n ? PluralsLocaleAlias(aliases, aliases_length, p, n, &value_length) : NULL;
+    if (value != NULL) {
+      if (used + n + value_length + 2 > room) {
+        char* bigger;
+        room = 2 * (used + n + value_length + 2);
+        if ((bigger = (char*)realloc(v->text, room)) == NULL) {
+          free(v->text);
+          free(v);
+          return;
+        }
+        v->text = bigger;
+      }
+      memcpy(v->text + used, p, n);
+      v->text[used + n] = ' ';
+      memcpy(v->text + used + n + 1, value, value_length);
+      v->text[used + n + 1 + value_length] = '\n';
+      used += n + value_length + 2;
+    }
+    if (end == NULL) break;
+    p = end + 1;
+  }
+  v->locales = locales;
+  v->length = used;
+  v->next = alias_views;
+  alias_views = v;
+  *text = v->text;
+  *length = v->length;
+}
+
 /* ---- catalogs, opened once and shared ---- */
 
 typedef struct Opened {
@@ -99,9 +162,12 @@ typedef struct Opened {
   PluralsCatalog* catalog;
   const char* charset; /* the header's charset, NUL-terminated, or NULL */
   uint32_t messages;
+  size_t length;
   char path[];
 } Opened;
-static Opened* opened_files;
+/* Chained by the path's hash: a program may open hundreds of catalogs. */
+#define INTL_FILE_BUCKETS 256
+static Opened* opened_files[INTL_FILE_BUCKETS];
 
 /* The catalog at `path`, or NULL when there is none or it does not open
  * (a damaged file translates nothing). intl_writer held. */
@@ -110,9 +176,12 @@ static Opened* OpenFile(const char* path) {
   PluralsCatalog* c;
   const char* charset;
   size_t charset_length;
-  size_t n = strlen(path);
-  for (o = opened_files; o != NULL; o = o->next)
-    if (strcmp(o->path, path) == 0) return o;
+  size_t n;
+  size_t h = 5381;
+  for (n = 0; path[n] != '\0'; ++n) h = h * 33 + (unsigned char)path[n];
+  h %= INTL_FILE_BUCKETS;
+  for (o = opened_files[h]; o != NULL; o = o->next)
+    if (o->length == n && memcmp(o->path, path, n) == 0) return o;
   if (PluralsCatalogOpenFile(&c, path, NULL) != 0) return NULL;
   o = (Opened*)malloc(sizeof *o + n + 1);
   if (o == NULL) {
@@ -120,6 +189,7 @@ static Opened* OpenFile(const char* path) {
     return NULL;
   }
   memcpy(o->path, path, n + 1);
+  o->length = n;
   o->catalog = c;
   /* Not PluralsCatalogGetInfo: it reads the header with the full reader,
    * whose proof a program that only translates need not link. */
@@ -134,8 +204,8 @@ static Opened* OpenFile(const char* path) {
       o->charset = cs;
     }
   }
-  o->next = opened_files;
-  opened_files = o;
+  o->next = opened_files[h];
+  opened_files[h] = o;
   return o;
 }
 
@@ -316,10 +386,13 @@ typedef struct Resolution {
   const char* dir;      /* absolute */
   const char* target;   /* output codeset */
   const char* ctype;    /* LC_CTYPE's name */
-  /* the answer */
+  /* the answer: the catalogs to search, in order, each with its
+   * conversion (sized to fit: most resolutions name one or two) */
   size_t count;
-  const PluralsCatalog* catalogs[INTL_MAX_CATALOGS];
-  Converter* converters[INTL_MAX_CATALOGS];
+  struct {
+    const PluralsCatalog* catalog;
+    Converter* converter;
+  } found[];
 } Resolution;
 
 #define INTL_BUCKETS 256
@@ -345,6 +418,8 @@ static const Resolution* Resolve(const char* domain, int category, const char* l
                         INTL_BUCKETS;
   Resolution* r;
   const char* locales;
+  const char* alias_text;
+  size_t alias_length;
   size_t i;
   char path[4096];
   for (r = __atomic_load_n(&resolutions[bucket], __ATOMIC_ACQUIRE); r != NULL; r = r->next)
@@ -356,31 +431,52 @@ static const Resolution* Resolve(const char* domain, int category, const char* l
     if (r->category == category && Same(r->domain, domain) && Same(r->locale, locale) &&
         Same(r->language, language) && Same(r->dir, dir) && Same(r->target, target) && Same(r->ctype, ctype))
       break;
-  if (r == NULL && (r = (Resolution*)calloc(1, sizeof *r)) != NULL) {
-    r->domain = IntlIntern(domain);
-    r->category = category;
-    r->locale = IntlIntern(locale);
-    r->language = language ? IntlIntern(language) : NULL;
-    r->dir = IntlIntern(dir);
-    r->target = IntlIntern(target);
-    r->ctype = IntlIntern(ctype);
+  if (r == NULL) {
+    const char* const key_language = language ? IntlIntern(language) : NULL;
+    const char* const key_locale = IntlIntern(locale);
+    const char* const key_target = IntlIntern(target);
+    const char* const key_ctype = IntlIntern(ctype);
+    const PluralsCatalog* found_catalogs[INTL_MAX_CATALOGS];
+    Converter* found_converters[INTL_MAX_CATALOGS];
+    size_t count = 0;
     ReadAliases();
     /* LANGUAGE replaces the locale's name, which is not "C" here. */
-    locales = language != NULL && language[0] != '\0' ? language : locale;
-    for (i = 0; r->count < INTL_MAX_CATALOGS; ++i) {
-      const size_t n = PluralsCatalogCategoryPath(dir, locales, folders[category], domain, aliases, aliases_length,
+    locales = language != NULL && language[0] != '\0' ? key_language : key_locale;
+    if (locales != NULL) {
+      AliasesFor(locales, &alias_text, &alias_length);
+    } else { /* not interned: out of memory */
+      locales = language != NULL && language[0] != '\0' ? language : locale;
+      alias_text = aliases;
+      alias_length = aliases_length;
+    }
+    for (i = 0; count < INTL_MAX_CATALOGS; ++i) {
+      const size_t n = PluralsCatalogCategoryPath(dir, locales, folders[category], domain, alias_text, alias_length,
                                                   i, path, sizeof path);
       Opened* o;
       Converter* v;
       if (n == 0) break;
       if (n >= sizeof path || (o = OpenFile(path)) == NULL) continue;
-      if ((v = GetConverter(o, r->target, r->ctype)) == NULL) continue;
-      r->catalogs[r->count] = o->catalog;
-      r->converters[r->count] = v;
-      ++r->count;
+      if ((v = GetConverter(o, key_target, key_ctype)) == NULL) continue;
+      found_catalogs[count] = o->catalog;
+      found_converters[count] = v;
+      ++count;
     }
-    r->next = resolutions[bucket];
-    __atomic_store_n(&resolutions[bucket], r, __ATOMIC_RELEASE);
+    if ((r = (Resolution*)malloc(sizeof *r + count * sizeof r->found[0])) != NULL) {
+      r->domain = IntlIntern(domain);
+      r->category = category;
+      r->locale = key_locale;
+      r->language = key_language;
+      r->dir = IntlIntern(dir);
+      r->target = key_target;
+      r->ctype = key_ctype;
+      r->count = count;
+      for (i = 0; i < count; ++i) {
+        r->found[i].catalog = found_catalogs[i];
+        r->found[i].converter = found_converters[i];
+      }
+      r->next = resolutions[bucket];
+      __atomic_store_n(&resolutions[bucket], r, __ATOMIC_RELEASE);
+    }
   }
   pthread_mutex_unlock(&intl_writer);
   return r;
@@ -521,20 +617,20 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
       PluralsCatalogMessage m;
       const char* text;
       size_t text_length;
-      Converter* v = r->converters[i];
+      Converter* v = r->found[i].converter;
       if (v->identity) {
         /* The runtime's own lookups: a miss is the caller's pointer. */
         if (msgid2 == NULL) {
-          text = PluralsCatalogGettext(r->catalogs[i], msgid1);
+          text = PluralsCatalogGettext(r->found[i].catalog, msgid1);
           if (text != msgid1) return (char*)text;
         } else {
-          text = PluralsCatalogNgettext(r->catalogs[i], msgid1, msgid2, n);
+          text = PluralsCatalogNgettext(r->found[i].catalog, msgid1, msgid2, n);
           if (text != msgid1 && text != msgid2) return (char*)text;
         }
         continue;
       }
       if (length == (size_t)-1) length = strlen(msgid1);
-      if (v->broken || !PluralsCatalogFind(r->catalogs[i], msgid1, length, &m)) continue;
+      if (v->broken || !PluralsCatalogFind(r->found[i].catalog, msgid1, length, &m)) continue;
       {
         const Converted* c = Converted_(v, m.translation, m.translation_length);
         if (c == NULL) continue;
@@ -542,7 +638,7 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
         text_length = c->length;
       }
       if (msgid2 == NULL) return (char*)text;
-      return (char*)Form(text, text_length, (unsigned long)PluralsCatalogForm(r->catalogs[i], n));
+      return (char*)Form(text, text_length, (unsigned long)PluralsCatalogForm(r->found[i].catalog, n));
     }
   }
   return miss;
