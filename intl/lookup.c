@@ -34,15 +34,22 @@ typedef struct EnvSeen {
 } EnvSeen;
 static __thread EnvSeen env_seen __attribute__((tls_model("initial-exec")));
 
-static const char* Language(void) {
+static __attribute__((noinline)) const char* LanguageRead(EnvSeen* s, char** env);
+
+static inline const char* Language(void) {
   EnvSeen* s = &env_seen;
   char** env = environ;
-  size_t i;
   if (env != NULL && env == s->env) {
     if (s->index >= 0 ? env[s->index] == s->entry
                       : (s->count == 0 || env[s->count - 1] == s->entry) && env[s->count] == NULL)
       return s->value;
   }
+  return LanguageRead(s, env);
+}
+
+/* The environment scanned again: out of line, as it is rare. */
+static const char* LanguageRead(EnvSeen* s, char** env) {
+  size_t i;
   s->env = env;
   s->index = -1;
   s->value = NULL;
@@ -580,6 +587,41 @@ static int SameThreadLocale(const Resolution* r, locale_t own, int category) {
   return locale != NULL && ctype != NULL && SameText(r->locale, locale) && SameText(r->ctype, ctype);
 }
 
+/* The lookup in the resolution's catalogs from `from` on, converting
+ * where a catalog's codeset is not the output's. */
+static __attribute__((noinline)) char* SearchFrom(const Resolution* r, size_t from, const char* msgid1,
+                                                  const char* msgid2, unsigned long n, char* miss) {
+  size_t length = (size_t)-1;
+  size_t i;
+  for (i = from; i < r->count; ++i) {
+    PluralsCatalogMessage m;
+    const char* text;
+    size_t text_length;
+    Converter* v = r->found[i].converter;
+    if (v->identity) {
+      if (msgid2 == NULL) {
+        text = PluralsCatalogGettext(r->found[i].catalog, msgid1);
+        if (text != msgid1) return (char*)text;
+      } else {
+        text = PluralsCatalogNgettext(r->found[i].catalog, msgid1, msgid2, n);
+        if (text != msgid1 && text != msgid2) return (char*)text;
+      }
+      continue;
+    }
+    if (length == (size_t)-1) length = strlen(msgid1);
+    if (v->broken || !PluralsCatalogFind(r->found[i].catalog, msgid1, length, &m)) continue;
+    {
+      const Converted* c = Converted_(v, m.translation, m.translation_length);
+      if (c == NULL) continue;
+      text = c->text;
+      text_length = c->length;
+    }
+    if (msgid2 == NULL) return (char*)text;
+    return (char*)Form(text, text_length, (unsigned long)PluralsCatalogForm(r->found[i].catalog, n));
+  }
+  return miss;
+}
+
 char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2, unsigned long n, int category) {
   const IntlState* state;
   const char* domain;
@@ -603,7 +645,7 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
     const Cached* c = &cache[i];
     if (c->state == state && c->counter == counter && c->thread_locale == own && c->category == category &&
         c->language == language && c->resolution != NULL &&
-        (domainname == NULL ? c->domain == state->domain : SameText(c->domain, domainname)) &&
+        (domainname == NULL ? c->domain == state->domain : strcmp(c->domain, domainname) == 0) &&
         (own == LC_GLOBAL_LOCALE || SameThreadLocale(c->resolution, own, category))) {
       r = c->resolution;
       break;
@@ -611,34 +653,18 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
   }
   if (r == NULL && (r = SlowResolve(state, domainname, domain, category, own, language, counter)) == NULL)
     return miss;
-  {
-    size_t length = (size_t)-1;
-    for (i = 0; i < r->count; ++i) {
-      PluralsCatalogMessage m;
-      const char* text;
-      size_t text_length;
-      Converter* v = r->found[i].converter;
-      if (v->identity) {
-        /* The runtime's own lookups: a miss is the caller's pointer. */
-        if (msgid2 == NULL) {
-          text = PluralsCatalogGettext(r->found[i].catalog, msgid1);
-          if (text != msgid1) return (char*)text;
-        } else {
-          text = PluralsCatalogNgettext(r->found[i].catalog, msgid1, msgid2, n);
-          if (text != msgid1 && text != msgid2) return (char*)text;
-        }
-        continue;
-      }
-      if (length == (size_t)-1) length = strlen(msgid1);
-      if (v->broken || !PluralsCatalogFind(r->found[i].catalog, msgid1, length, &m)) continue;
-      {
-        const Converted* c = Converted_(v, m.translation, m.translation_length);
-        if (c == NULL) continue;
-        text = c->text;
-        text_length = c->length;
-      }
-      if (msgid2 == NULL) return (char*)text;
-      return (char*)Form(text, text_length, (unsigned long)PluralsCatalogForm(r->found[i].catalog, n));
+  /* The catalogs stored in the output's codeset, inline; the first that
+   * converts, and all after it, out of line. */
+  for (i = 0; i < r->count; ++i) {
+    const char* text;
+    if (!r->found[i].converter->identity) return SearchFrom(r, i, msgid1, msgid2, n, miss);
+    /* The runtime's own lookups: a miss is the caller's pointer. */
+    if (msgid2 == NULL) {
+      text = PluralsCatalogGettext(r->found[i].catalog, msgid1);
+      if (text != msgid1) return (char*)text;
+    } else {
+      text = PluralsCatalogNgettext(r->found[i].catalog, msgid1, msgid2, n);
+      if (text != msgid1 && text != msgid2) return (char*)text;
     }
   }
   return miss;
