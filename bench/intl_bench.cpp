@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,7 +134,7 @@ bool Prepare() {
   // Fresh domains: a file of their own each (glibc shares a file opened
   // under another domain's name).
   for (int i = 0; i < kFresh; ++i)
-    for (const char* who : {"g", "p"})
+    for (const char* who : {"g", "p", "gu", "pu"})
       fs::create_symlink(fs::absolute(path), root + "/xx/LC_MESSAGES/" + who + std::to_string(i) + ".mo");
   if (!std::setlocale(LC_ALL, "C.UTF-8") || setenv("LANGUAGE", "xx", 1) != 0) return false;
   for (const Library* l : {&glibc, &ours}) {
@@ -202,8 +203,11 @@ void DomainPluralHit(benchmark::State& state, const Library* l) {
   state.SetItemsProcessed(state.iterations());
 }
 // The first lookup in a domain never used: finding and opening its
-// catalog, then the lookup. Each iteration a new domain (and file).
-void FirstLookup(benchmark::State& state, const Library* l, const char* who) {
+// catalog, then the lookup. Each iteration a new domain (and file). The
+// FirstUse rows also read the answer, as a program does: glibc leaves the
+// first touch of the translation's page to its caller, where plurals'
+// libintl has touched it already checking that it ends inside the file.
+void FirstLookup(benchmark::State& state, const Library* l, const char* who, bool use) {
   static int next[2];
   int& i = next[l == &ours];
   for (auto _ : state) {
@@ -214,7 +218,8 @@ void FirstLookup(benchmark::State& state, const Library* l, const char* who) {
     const std::string domain = who + std::to_string(i++);
     l->bindtextdomain(domain.c_str(), root.c_str());
     const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(l->dcgettext(domain.c_str(), hits[0].c_str(), LC_MESSAGES));
+    const char* answer = l->dcgettext(domain.c_str(), hits[0].c_str(), LC_MESSAGES);
+    benchmark::DoNotOptimize(use ? std::strlen(answer) : reinterpret_cast<uintptr_t>(answer));
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
 }
@@ -238,8 +243,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("IntlPluralHit", PluralHit, &ours);
   benchmark::RegisterBenchmark("GlibcDomainPluralHit", DomainPluralHit, &glibc);
   benchmark::RegisterBenchmark("IntlDomainPluralHit", DomainPluralHit, &ours);
-  benchmark::RegisterBenchmark("GlibcFirstLookup", FirstLookup, &glibc, "g")->UseManualTime()->Iterations(kFresh / 2);
-  benchmark::RegisterBenchmark("IntlFirstLookup", FirstLookup, &ours, "p")->UseManualTime()->Iterations(kFresh / 2);
+  benchmark::RegisterBenchmark("GlibcFirstLookup", FirstLookup, &glibc, "g", false)->UseManualTime()->Iterations(kFresh / 2);
+  benchmark::RegisterBenchmark("IntlFirstLookup", FirstLookup, &ours, "p", false)->UseManualTime()->Iterations(kFresh / 2);
+  benchmark::RegisterBenchmark("GlibcFirstUse", FirstLookup, &glibc, "gu", true)->UseManualTime()->Iterations(kFresh / 2);
+  benchmark::RegisterBenchmark("IntlFirstUse", FirstLookup, &ours, "pu", true)->UseManualTime()->Iterations(kFresh / 2);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(root);

@@ -374,7 +374,7 @@ int Validate(PluralsCatalog* c, Checks checks, PluralsCatalogStatus* status) {
     c->header = nullptr;
     c->header_length = 0;
   }
-  ReadPlural(c);
+  if (ReadPlural(c) != 0) return Fail(status, PLURALS_CATALOG_NO_MEMORY, 0);
   if (status) *status = PluralsCatalogStatus{PLURALS_CATALOG_OK, 0, 0};
   return 0;
 }

@@ -140,7 +140,10 @@ inline uint64_t Load64(const char* p) {
 // zero-padded words. Hashing every byte of every original would be most
 // of what opening costs. Keys alike in all of these share a chain;
 // Build notices a file made of such keys and takes FullHash instead.
-uint64_t SampleHash(const Key& k) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline uint64_t SampleHash(const Key& k) {
   const size_t length = k.Length();
   uint64_t w[6] = {};
   if (length < 16) {

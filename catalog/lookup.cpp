@@ -9,11 +9,13 @@ using namespace plurals_catalog;
 namespace {
 
 // Form `form` of a translation; past its last form, the first (glibc).
+// The translation ends in a NUL at t[length] (StrFound checked it), so
+// strlen stops at or before it: cheaper than memchr on forms this short.
 const char* Plural(const char* t, size_t length, int form) {
   const char* p = t;
   const char* end = t + length + 1;  // with the NUL
   for (int i = 0; i < form; ++i) {
-    p = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(end - p))) + 1;
+    p += std::strlen(p) + 1;
     if (p >= end) return t;
   }
   return p;

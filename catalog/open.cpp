@@ -2,10 +2,11 @@
 // into memory up to PLURALS_CATALOG_READ_LIMIT bytes and mapped beyond,
 // its strings checked as lookups reach them; closing.
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <type_traits>
 
 #include "internal/catalog.h"
 
@@ -23,9 +24,20 @@ namespace {
 // Stands for the bytes of an empty file, so that `data` is never NULL.
 const unsigned char kNothing = 0;
 
+// A plain record (no constructor, no destructor), zeroed but for its cold
+// tail, the header reader's details (2 KB of its 3), which GetInfo writes
+// before it reads them: a catalog that never reports them never touches
+// their pages (calloc would clear them all).
+static_assert(std::is_trivially_default_constructible<PluralsCatalog>::value &&
+                  std::is_trivially_destructible<PluralsCatalog>::value,
+              "PluralsCatalog must stay a plain record");
+static_assert(std::is_standard_layout<PluralsCatalog>::value && offsetof(Details, state) == 0 &&
+                  offsetof(PluralsCatalog, details) + sizeof(Details) == sizeof(PluralsCatalog),
+              "the cold tail is details, its state first");
 PluralsCatalog* Allocate() {
-  void* p = std::calloc(1, sizeof(PluralsCatalog));
-  return p ? new (p) PluralsCatalog() : nullptr;
+  void* p = std::malloc(sizeof(PluralsCatalog));
+  if (p != nullptr) std::memset(p, 0, offsetof(PluralsCatalog, details) + sizeof(Details::state));
+  return static_cast<PluralsCatalog*>(p);
 }
 
 void Release(PluralsCatalog* c) {
@@ -34,6 +46,7 @@ void Release(PluralsCatalog* c) {
 #endif
   std::free(c->copy);
   std::free(c->hash_copy);
+  std::free(c->expression);
   for (uint32_t i = 0; i < c->nsysdep; ++i) {
     std::free(c->sysdep[i].original);
     std::free(c->sysdep[i].translation);

@@ -6,6 +6,7 @@
 // PluralsReadHeader's record gives for every header and count; what the
 // proof adds (whether a table or a rule serves, the reading's details) is
 // PluralsCatalogGetInfo's, which a program that only looks up never links.
+#include <cstdlib>
 #include <cstring>
 
 #include "internal/canonical.h"
@@ -29,8 +30,13 @@ constexpr size_t kNone = static_cast<size_t>(-1);
 // strstr within `size` bytes: the offset of the first `word`, or kNone.
 size_t Search(const char* text, size_t size, const char* word) {
   const size_t w = std::strlen(word);
-  for (size_t at = 0; at + w <= size; ++at)
-    if (text[at] == word[0] && std::memcmp(text + at, word, w) == 0) return at;
+  if (w > size) return kNone;
+  // memchr to each candidate first byte: a header is hundreds of bytes.
+  for (const char* p = text; p + w <= text + size; ++p) {
+    p = static_cast<const char*>(std::memchr(p, word[0], static_cast<size_t>(text + size - w + 1 - p)));
+    if (p == nullptr) return kNone;
+    if (std::memcmp(p, word, w) == 0) return static_cast<size_t>(p - text);
+  }
   return kNone;
 }
 
@@ -72,18 +78,18 @@ bool FindKnown(uint32_t nplurals, const char* canonical, size_t length, plurals_
   return false;
 }
 
-void ReadPlural(PluralsCatalog* c) {
+int ReadPlural(PluralsCatalog* c) {
   // glibc's fallback, unless the header says otherwise.
   c->plural_kind = kPluralNotOne;
   c->nplurals = 2;
   // No table: every count goes to FormOther.
   c->table.plain_below = c->table.mini_below = c->table.excepted_below = 0;
-  if (c->header == nullptr) return;
+  if (c->header == nullptr) return 0;
   const char* header = c->header;
   const size_t size = Extent(header, c->header_length);
   const size_t nplurals_at = Search(header, size, "nplurals=");
   const size_t plural = Search(header, size, "plural=");
-  if (nplurals_at == kNone || plural == kNone) return;
+  if (nplurals_at == kNone || plural == kNone) return 0;
   const size_t plural_at = plural + 7;
   size_t end = plural_at;
   while (end < size && header[end] != ';' && header[end] != '\n') ++end;
@@ -91,13 +97,13 @@ void ReadPlural(PluralsCatalog* c) {
   // The number, as glibc's strtoul reads it.
   size_t at = nplurals_at + 9;
   while (at < size && IsSpace(header[at])) ++at;
-  if (!(at < size && header[at] >= '0' && header[at] <= '9')) return;
+  if (!(at < size && header[at] >= '0' && header[at] <= '9')) return 0;
   uint64_t nplurals = 0;
   for (; at < size && header[at] >= '0' && header[at] <= '9'; ++at) {
     const uint64_t digit = static_cast<uint64_t>(header[at] - '0');
     nplurals = nplurals > (UINT64_MAX - digit) / 10 ? UINT64_MAX : nplurals * 10 + digit;
   }
-  if (plural_length > PLURALS_HEADER_MAX_EXPRESSION) return;
+  if (plural_length > PLURALS_HEADER_MAX_EXPRESSION) return 0;
   // The forms selection keeps: nplurals within the bound, the bound above it
   // (each count its value below it, else form 0), 1 for nplurals=0.
   const uint32_t forms = nplurals == 0                           ? 1
@@ -110,29 +116,36 @@ void ReadPlural(PluralsCatalog* c) {
       if (FindKnown(forms, canonical, length, &c->table)) {
         c->plural_kind = kPluralKnown;
         c->nplurals = forms;
-        return;
+        return 0;
       }
     }
   }
   // Read in place, a number beyond 64 bits wrapped as glibc's lexer reads it.
-  std::memset(&c->expression, 0, sizeof c->expression);
+  PluralsGettext* e = static_cast<PluralsGettext*>(std::calloc(1, sizeof(PluralsGettext)));
+  if (e == nullptr) return PLURALS_CATALOG_NO_MEMORY;
   plurals_internal::Parser p;
   const int root = plurals_internal::Parse(p, header, plural_at, plural_at + plural_length, true);
   size_t error_at = 0;
-  const int error = plurals_internal::Compile(c->expression, p, root, plural_at, &error_at);
+  const int error = plurals_internal::Compile(*e, p, root, plural_at, &error_at);
   // A division by a constant zero is served: form 0 wherever the
   // evaluation reaches it (GNU libintl's answer; glibc traps).
-  if (error != 0 && error != PLURALS_GETTEXT_DIVISION_BY_ZERO) return;
+  if (error != 0 && error != PLURALS_GETTEXT_DIVISION_BY_ZERO) {
+    std::free(e);
+    return 0;
+  }
   c->nplurals = forms;
-  c->expression.nplurals = forms;
+  e->nplurals = forms;
   c->plural_kind = nplurals == 0 ? kPluralZero : kPluralExpression;
+  if (c->plural_kind == kPluralExpression) c->expression = e;
+  else std::free(e);
+  return 0;
 }
 
 int FormOther(const PluralsCatalog* c, uint64_t n) {
   if (c->plural_kind == kPluralKnown) return plurals_internal::WideForm(c->table, n);
   if (c->plural_kind == kPluralNotOne) return n != 1;
   if (c->plural_kind == kPluralZero) return 0;
-  const uint64_t v = plurals_expression::Run(c->expression, n, nullptr);
+  const uint64_t v = plurals_internal::Run(*c->expression, n, nullptr);
   return v < c->nplurals ? static_cast<int>(v) : 0;
 }
 

@@ -34,15 +34,22 @@ typedef struct EnvSeen {
 } EnvSeen;
 static __thread EnvSeen env_seen __attribute__((tls_model("initial-exec")));
 
-static const char* Language(void) {
+static __attribute__((noinline)) const char* LanguageRead(EnvSeen* s, char** env);
+
+static inline const char* Language(void) {
   EnvSeen* s = &env_seen;
   char** env = environ;
-  size_t i;
   if (env != NULL && env == s->env) {
     if (s->index >= 0 ? env[s->index] == s->entry
                       : (s->count == 0 || env[s->count - 1] == s->entry) && env[s->count] == NULL)
       return s->value;
   }
+  return LanguageRead(s, env);
+}
+
+/* The environment scanned again: out of line, as it is rare. */
+static const char* LanguageRead(EnvSeen* s, char** env) {
+  size_t i;
   s->env = env;
   s->index = -1;
   s->value = NULL;
@@ -92,6 +99,69 @@ static void ReadAliases(void) {
   close(fd);
 }
 
+/* The lines of locale.alias that name one list of locale names, one
+ * "name value" line for each name with an alias (the first the file
+ * gives, as PluralsLocaleAlias finds it): the path search then reads
+ * these instead of the whole file at every candidate. A name with an
+ * alias holds no blank and does not start with '#', and a value holds no
+ * blank, so each line reads back as the same alias. */
+typedef struct AliasView {
+  struct AliasView* next;
+  const char* locales; /* interned */
+  char* text;
+  size_t length;
+} AliasView;
+static AliasView* alias_views;
+
+/* intl_writer held, the aliases read. Falls back to the whole file when
+ * out of memory. */
+static void AliasesFor(const char* locales, const char** text, size_t* length) {
+  AliasView* v;
+  const char* p;
+  size_t room = 0, used = 0;
+  *text = aliases;
+  *length = aliases_length;
+  if (aliases == NULL || locales == NULL) return;
+  for (v = alias_views; v != NULL; v = v->next)
+    if (v->locales == locales) {
+      *text = v->text;
+      *length = v->length;
+      return;
+    }
+  if ((v = (AliasView*)calloc(1, sizeof *v)) == NULL) return;
+  for (p = locales;;) {
+    const char* end = strchr(p, ':');
+    const size_t n = end ? (size_t)(end - p) : strlen(p);
+    size_t value_length = 0;
+    const char* value = n ? PluralsLocaleAlias(aliases, aliases_length, p, n, &value_length) : NULL;
+    if (value != NULL) {
+      if (used + n + value_length + 2 > room) {
+        char* bigger;
+        room = 2 * (used + n + value_length + 2);
+        if ((bigger = (char*)realloc(v->text, room)) == NULL) {
+          free(v->text);
+          free(v);
+          return;
+        }
+        v->text = bigger;
+      }
+      memcpy(v->text + used, p, n);
+      v->text[used + n] = ' ';
+      memcpy(v->text + used + n + 1, value, value_length);
+      v->text[used + n + 1 + value_length] = '\n';
+      used += n + value_length + 2;
+    }
+    if (end == NULL) break;
+    p = end + 1;
+  }
+  v->locales = locales;
+  v->length = used;
+  v->next = alias_views;
+  alias_views = v;
+  *text = v->text;
+  *length = v->length;
+}
+
 /* ---- catalogs, opened once and shared ---- */
 
 typedef struct Opened {
@@ -99,9 +169,12 @@ typedef struct Opened {
   PluralsCatalog* catalog;
   const char* charset; /* the header's charset, NUL-terminated, or NULL */
   uint32_t messages;
+  size_t length;
   char path[];
 } Opened;
-static Opened* opened_files;
+/* Chained by the path's hash: a program may open hundreds of catalogs. */
+#define INTL_FILE_BUCKETS 256
+static Opened* opened_files[INTL_FILE_BUCKETS];
 
 /* The catalog at `path`, or NULL when there is none or it does not open
  * (a damaged file translates nothing). intl_writer held. */
@@ -110,9 +183,12 @@ static Opened* OpenFile(const char* path) {
   PluralsCatalog* c;
   const char* charset;
   size_t charset_length;
-  size_t n = strlen(path);
-  for (o = opened_files; o != NULL; o = o->next)
-    if (strcmp(o->path, path) == 0) return o;
+  size_t n;
+  size_t h = 5381;
+  for (n = 0; path[n] != '\0'; ++n) h = h * 33 + (unsigned char)path[n];
+  h %= INTL_FILE_BUCKETS;
+  for (o = opened_files[h]; o != NULL; o = o->next)
+    if (o->length == n && memcmp(o->path, path, n) == 0) return o;
   if (PluralsCatalogOpenFile(&c, path, NULL) != 0) return NULL;
   o = (Opened*)malloc(sizeof *o + n + 1);
   if (o == NULL) {
@@ -120,6 +196,7 @@ static Opened* OpenFile(const char* path) {
     return NULL;
   }
   memcpy(o->path, path, n + 1);
+  o->length = n;
   o->catalog = c;
   /* Not PluralsCatalogGetInfo: it reads the header with the full reader,
    * whose proof a program that only translates need not link. */
@@ -134,8 +211,8 @@ static Opened* OpenFile(const char* path) {
       o->charset = cs;
     }
   }
-  o->next = opened_files;
-  opened_files = o;
+  o->next = opened_files[h];
+  opened_files[h] = o;
   return o;
 }
 
@@ -316,10 +393,13 @@ typedef struct Resolution {
   const char* dir;      /* absolute */
   const char* target;   /* output codeset */
   const char* ctype;    /* LC_CTYPE's name */
-  /* the answer */
+  /* the answer: the catalogs to search, in order, each with its
+   * conversion (sized to fit: most resolutions name one or two) */
   size_t count;
-  const PluralsCatalog* catalogs[INTL_MAX_CATALOGS];
-  Converter* converters[INTL_MAX_CATALOGS];
+  struct {
+    const PluralsCatalog* catalog;
+    Converter* converter;
+  } found[];
 } Resolution;
 
 #define INTL_BUCKETS 256
@@ -345,6 +425,8 @@ static const Resolution* Resolve(const char* domain, int category, const char* l
                         INTL_BUCKETS;
   Resolution* r;
   const char* locales;
+  const char* alias_text;
+  size_t alias_length;
   size_t i;
   char path[4096];
   for (r = __atomic_load_n(&resolutions[bucket], __ATOMIC_ACQUIRE); r != NULL; r = r->next)
@@ -356,31 +438,52 @@ static const Resolution* Resolve(const char* domain, int category, const char* l
     if (r->category == category && Same(r->domain, domain) && Same(r->locale, locale) &&
         Same(r->language, language) && Same(r->dir, dir) && Same(r->target, target) && Same(r->ctype, ctype))
       break;
-  if (r == NULL && (r = (Resolution*)calloc(1, sizeof *r)) != NULL) {
-    r->domain = IntlIntern(domain);
-    r->category = category;
-    r->locale = IntlIntern(locale);
-    r->language = language ? IntlIntern(language) : NULL;
-    r->dir = IntlIntern(dir);
-    r->target = IntlIntern(target);
-    r->ctype = IntlIntern(ctype);
+  if (r == NULL) {
+    const char* const key_language = language ? IntlIntern(language) : NULL;
+    const char* const key_locale = IntlIntern(locale);
+    const char* const key_target = IntlIntern(target);
+    const char* const key_ctype = IntlIntern(ctype);
+    const PluralsCatalog* found_catalogs[INTL_MAX_CATALOGS];
+    Converter* found_converters[INTL_MAX_CATALOGS];
+    size_t count = 0;
     ReadAliases();
     /* LANGUAGE replaces the locale's name, which is not "C" here. */
-    locales = language != NULL && language[0] != '\0' ? language : locale;
-    for (i = 0; r->count < INTL_MAX_CATALOGS; ++i) {
-      const size_t n = PluralsCatalogCategoryPath(dir, locales, folders[category], domain, aliases, aliases_length,
+    locales = language != NULL && language[0] != '\0' ? key_language : key_locale;
+    if (locales != NULL) {
+      AliasesFor(locales, &alias_text, &alias_length);
+    } else { /* not interned: out of memory */
+      locales = language != NULL && language[0] != '\0' ? language : locale;
+      alias_text = aliases;
+      alias_length = aliases_length;
+    }
+    for (i = 0; count < INTL_MAX_CATALOGS; ++i) {
+      const size_t n = PluralsCatalogCategoryPath(dir, locales, folders[category], domain, alias_text, alias_length,
                                                   i, path, sizeof path);
       Opened* o;
       Converter* v;
       if (n == 0) break;
       if (n >= sizeof path || (o = OpenFile(path)) == NULL) continue;
-      if ((v = GetConverter(o, r->target, r->ctype)) == NULL) continue;
-      r->catalogs[r->count] = o->catalog;
-      r->converters[r->count] = v;
-      ++r->count;
+      if ((v = GetConverter(o, key_target, key_ctype)) == NULL) continue;
+      found_catalogs[count] = o->catalog;
+      found_converters[count] = v;
+      ++count;
     }
-    r->next = resolutions[bucket];
-    __atomic_store_n(&resolutions[bucket], r, __ATOMIC_RELEASE);
+    if ((r = (Resolution*)malloc(sizeof *r + count * sizeof r->found[0])) != NULL) {
+      r->domain = IntlIntern(domain);
+      r->category = category;
+      r->locale = key_locale;
+      r->language = key_language;
+      r->dir = IntlIntern(dir);
+      r->target = key_target;
+      r->ctype = key_ctype;
+      r->count = count;
+      for (i = 0; i < count; ++i) {
+        r->found[i].catalog = found_catalogs[i];
+        r->found[i].converter = found_converters[i];
+      }
+      r->next = resolutions[bucket];
+      __atomic_store_n(&resolutions[bucket], r, __ATOMIC_RELEASE);
+    }
   }
   pthread_mutex_unlock(&intl_writer);
   return r;
@@ -484,6 +587,41 @@ static int SameThreadLocale(const Resolution* r, locale_t own, int category) {
   return locale != NULL && ctype != NULL && SameText(r->locale, locale) && SameText(r->ctype, ctype);
 }
 
+/* The lookup in the resolution's catalogs from `from` on, converting
+ * where a catalog's codeset is not the output's. */
+static __attribute__((noinline)) char* SearchFrom(const Resolution* r, size_t from, const char* msgid1,
+                                                  const char* msgid2, unsigned long n, char* miss) {
+  size_t length = (size_t)-1;
+  size_t i;
+  for (i = from; i < r->count; ++i) {
+    PluralsCatalogMessage m;
+    const char* text;
+    size_t text_length;
+    Converter* v = r->found[i].converter;
+    if (v->identity) {
+      if (msgid2 == NULL) {
+        text = PluralsCatalogGettext(r->found[i].catalog, msgid1);
+        if (text != msgid1) return (char*)text;
+      } else {
+        text = PluralsCatalogNgettext(r->found[i].catalog, msgid1, msgid2, n);
+        if (text != msgid1 && text != msgid2) return (char*)text;
+      }
+      continue;
+    }
+    if (length == (size_t)-1) length = strlen(msgid1);
+    if (v->broken || !PluralsCatalogFind(r->found[i].catalog, msgid1, length, &m)) continue;
+    {
+      const Converted* c = Converted_(v, m.translation, m.translation_length);
+      if (c == NULL) continue;
+      text = c->text;
+      text_length = c->length;
+    }
+    if (msgid2 == NULL) return (char*)text;
+    return (char*)Form(text, text_length, (unsigned long)PluralsCatalogForm(r->found[i].catalog, n));
+  }
+  return miss;
+}
+
 char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2, unsigned long n, int category) {
   const IntlState* state;
   const char* domain;
@@ -507,7 +645,7 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
     const Cached* c = &cache[i];
     if (c->state == state && c->counter == counter && c->thread_locale == own && c->category == category &&
         c->language == language && c->resolution != NULL &&
-        (domainname == NULL ? c->domain == state->domain : SameText(c->domain, domainname)) &&
+        (domainname == NULL ? c->domain == state->domain : strcmp(c->domain, domainname) == 0) &&
         (own == LC_GLOBAL_LOCALE || SameThreadLocale(c->resolution, own, category))) {
       r = c->resolution;
       break;
@@ -515,34 +653,18 @@ char* IntlLookup(const char* domainname, const char* msgid1, const char* msgid2,
   }
   if (r == NULL && (r = SlowResolve(state, domainname, domain, category, own, language, counter)) == NULL)
     return miss;
-  {
-    size_t length = (size_t)-1;
-    for (i = 0; i < r->count; ++i) {
-      PluralsCatalogMessage m;
-      const char* text;
-      size_t text_length;
-      Converter* v = r->converters[i];
-      if (v->identity) {
-        /* The runtime's own lookups: a miss is the caller's pointer. */
-        if (msgid2 == NULL) {
-          text = PluralsCatalogGettext(r->catalogs[i], msgid1);
-          if (text != msgid1) return (char*)text;
-        } else {
-          text = PluralsCatalogNgettext(r->catalogs[i], msgid1, msgid2, n);
-          if (text != msgid1 && text != msgid2) return (char*)text;
-        }
-        continue;
-      }
-      if (length == (size_t)-1) length = strlen(msgid1);
-      if (v->broken || !PluralsCatalogFind(r->catalogs[i], msgid1, length, &m)) continue;
-      {
-        const Converted* c = Converted_(v, m.translation, m.translation_length);
-        if (c == NULL) continue;
-        text = c->text;
-        text_length = c->length;
-      }
-      if (msgid2 == NULL) return (char*)text;
-      return (char*)Form(text, text_length, (unsigned long)PluralsCatalogForm(r->catalogs[i], n));
+  /* The catalogs stored in the output's codeset, inline; the first that
+   * converts, and all after it, out of line. */
+  for (i = 0; i < r->count; ++i) {
+    const char* text;
+    if (!r->found[i].converter->identity) return SearchFrom(r, i, msgid1, msgid2, n, miss);
+    /* The runtime's own lookups: a miss is the caller's pointer. */
+    if (msgid2 == NULL) {
+      text = PluralsCatalogGettext(r->found[i].catalog, msgid1);
+      if (text != msgid1) return (char*)text;
+    } else {
+      text = PluralsCatalogNgettext(r->found[i].catalog, msgid1, msgid2, n);
+      if (text != msgid1 && text != msgid2) return (char*)text;
     }
   }
   return miss;

@@ -18,21 +18,28 @@ const IntlState* intl_current;
 
 typedef struct Interned {
   struct Interned* next;
+  size_t length;
   char text[];
 } Interned;
-static Interned* interned;
+/* Chained by hash: every binding and every first lookup interns, and a
+ * program may name hundreds of domains. */
+#define INTL_INTERN_BUCKETS 512
+static Interned* interned[INTL_INTERN_BUCKETS];
 
 const char* IntlIntern(const char* s) {
   Interned* i;
   size_t n;
-  for (i = interned; i != NULL; i = i->next)
-    if (strcmp(i->text, s) == 0) return i->text;
-  n = strlen(s);
+  size_t h = 5381;
+  for (n = 0; s[n] != '\0'; ++n) h = h * 33 + (unsigned char)s[n];
+  h %= INTL_INTERN_BUCKETS;
+  for (i = interned[h]; i != NULL; i = i->next)
+    if (i->length == n && memcmp(i->text, s, n) == 0) return i->text;
   i = (Interned*)malloc(sizeof *i + n + 1);
   if (i == NULL) return NULL;
+  i->length = n;
   memcpy(i->text, s, n + 1);
-  i->next = interned;
-  interned = i;
+  i->next = interned[h];
+  interned[h] = i;
   return i->text;
 }
 

@@ -59,6 +59,7 @@ std::vector<Row> Rows() {
       {"language_list", {"LANG=pl_PL.UTF-8", "LANGUAGE=ru:xx:pl"}, with(common), "Открыть"},
       {"language_list_with_c", {"LANG=pl_PL.UTF-8", "LANGUAGE=de:C:pl"}, with(common), "Öffnen"},
       {"language_aliases", {"LANG=pl_PL.UTF-8", "LANGUAGE=POLISH:czech"}, with(common), "Usuń"},
+      {"language_aliases_repeated", {"LANG=pl_PL.UTF-8", "LANGUAGE=xx:czech:polish:POLISH:czech"}, with(common), "Otevřít"},
       {"locale_not_installed", {"LANG=xx_YY.UTF-8", "LANGUAGE=pl"}, with(common), "Open"},
       {"iso_8859_2_catalog_to_utf8", {"LANG=pl_PL.UTF-8", "LANGUAGE=cs"}, with(common), "Otevřít"},
       {"utf8_catalogs_to_iso_8859_2", {"LANG=cs_CZ.ISO-8859-2", "LANGUAGE=ru:pl"}, with(common), "???"},

@@ -111,7 +111,11 @@ struct PluralsCatalog {
   // A known header's table, selected as the engine selects a table; for
   // any other rule its words send every count to FormOther.
   plurals_internal::Table table;
-  PluralsGettext expression;  // kPluralExpression: compiled, never proven
+  // kPluralExpression: compiled, never proven; allocated only then (the
+  // rules of real catalogs are known: most catalogs never need its 2 KB).
+  PluralsGettext* expression;
+  // Cold, last, and left unwritten at open (all but details.state): filled
+  // by PluralsCatalogGetInfo before it reads them.
   mutable plurals_catalog::Details details;
 
   uint32_t Word(uint64_t at) const {
@@ -201,8 +205,9 @@ void FreeIndex(PluralsCatalog* c);
 bool IndexBuilt(const PluralsCatalog* c);
 uint64_t IndexSteps(const PluralsCatalog* c);
 
-// plural.cpp: reads the header's plural rule into the record.
-void ReadPlural(PluralsCatalog* c);
+// plural.cpp: reads the header's plural rule into the record. 0, or
+// PLURALS_CATALOG_NO_MEMORY.
+int ReadPlural(PluralsCatalog* c);
 // The form of count n: a known header's table here, the others there.
 int FormOther(const PluralsCatalog* c, uint64_t n);
 inline int FormOf(const PluralsCatalog* c, uint64_t n) {
