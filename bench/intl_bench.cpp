@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <libintl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,7 +135,7 @@ bool Prepare() {
   // Fresh domains: a file of their own each (glibc shares a file opened
   // under another domain's name).
   for (int i = 0; i < kFresh; ++i)
-    for (const char* who : {"g", "p", "gu", "pu"})
+    for (const char* who : {"g", "p", "gu", "pu", "gf", "pf"})
       fs::create_symlink(fs::absolute(path), root + "/xx/LC_MESSAGES/" + who + std::to_string(i) + ".mo");
   if (!std::setlocale(LC_ALL, "C.UTF-8") || setenv("LANGUAGE", "xx", 1) != 0) return false;
   for (const Library* l : {&glibc, &ours}) {
@@ -224,6 +225,47 @@ void FirstLookup(benchmark::State& state, const Library* l, const char* who, boo
   }
 }
 
+// The same first lookup, the answer read, in a fresh process: a child
+// forked for each iteration, which has never looked the domain up (the
+// binding is made before the clock starts; fork and exit are not
+// counted). A process's first gettext pays for its first touch of every
+// page, as a program just started does.
+void FirstInFreshProcess(benchmark::State& state, const Library* l, const char* who) {
+  static int next[2];
+  int& i = next[l == &ours];
+  for (auto _ : state) {
+    if (i >= kFresh) {
+      state.SkipWithError("out of fresh domains");
+      break;
+    }
+    const std::string domain = who + std::to_string(i++);
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    const pid_t pid = fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+      l->bindtextdomain(domain.c_str(), root.c_str());
+      const auto t0 = std::chrono::steady_clock::now();
+      const char* answer = l->dcgettext(domain.c_str(), hits[0].c_str(), LC_MESSAGES);
+      const size_t length = std::strlen(answer);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (write(fds[1], &seconds, sizeof seconds) != sizeof seconds) _exit(2);
+      _exit(answer != hits[0].c_str() && length > 0 ? 0 : 1);
+    }
+    double seconds = 0;
+    const bool got = read(fds[0], &seconds, sizeof seconds) == sizeof seconds;
+    close(fds[0]);
+    close(fds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the fresh process found no translation");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +289,12 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("IntlFirstLookup", FirstLookup, &ours, "p", false)->UseManualTime()->Iterations(kFresh / 2);
   benchmark::RegisterBenchmark("GlibcFirstUse", FirstLookup, &glibc, "gu", true)->UseManualTime()->Iterations(kFresh / 2);
   benchmark::RegisterBenchmark("IntlFirstUse", FirstLookup, &ours, "pu", true)->UseManualTime()->Iterations(kFresh / 2);
+  benchmark::RegisterBenchmark("GlibcFirstInFreshProcess", FirstInFreshProcess, &glibc, "gf")
+      ->UseManualTime()
+      ->Iterations(kFresh / 2);
+  benchmark::RegisterBenchmark("IntlFirstInFreshProcess", FirstInFreshProcess, &ours, "pf")
+      ->UseManualTime()
+      ->Iterations(kFresh / 2);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   fs::remove_all(root);
