@@ -57,6 +57,11 @@ static inline const IntlState* IntlNow(void) {
  * (call with intl_writer held). NULL when out of memory. */
 const char* IntlIntern(const char* s) INTL_HIDDEN;
 
+/* Reads locale.alias once a process (call with intl_writer held): by
+ * setlocale, as glibc's setlocale reads it, so that a program's first
+ * lookup finds it read; else by the first lookup that needs it. */
+void IntlReadAliases(void) INTL_HIDDEN;
+
 /* The binding of `domain` in `state`, or NULL. */
 const IntlBinding* IntlFindBinding(const IntlState* state, const char* domain) INTL_HIDDEN;
 

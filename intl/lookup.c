@@ -77,7 +77,7 @@ static int aliases_read;
 
 /* glibc's alias file; a file that is not regular or is over 1 MB is not
  * read. intl_writer held. */
-static void ReadAliases(void) {
+void IntlReadAliases(void) {
   int fd;
   struct stat st;
   if (aliases_read) return;
@@ -446,7 +446,7 @@ static const Resolution* Resolve(const char* domain, int category, const char* l
     const PluralsCatalog* found_catalogs[INTL_MAX_CATALOGS];
     Converter* found_converters[INTL_MAX_CATALOGS];
     size_t count = 0;
-    ReadAliases();
+    IntlReadAliases();
     /* LANGUAGE replaces the locale's name, which is not "C" here. */
     locales = language != NULL && language[0] != '\0' ? key_language : key_locale;
     if (locales != NULL) {

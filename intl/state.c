@@ -231,7 +231,9 @@ INTL_EXPORT char* setlocale(int category, const char* locale) {
   pthread_mutex_lock(&intl_writer);
   result = real(category, locale);
   if (result != NULL) {
-    IntlState* s = Copy(0);
+    IntlState* s;
+    IntlReadAliases();
+    s = Copy(0);
     if (s != NULL) {
       ReadLocale(s);
       Publish(s);
