@@ -6,6 +6,7 @@
 #include "internal/expression.h"
 #include "internal/locale.h"
 #include "internal/period.h"
+#include "internal/record.h"
 #include "internal/shape.h"
 
 namespace {
@@ -55,7 +56,7 @@ int LanguageCategories(const PluralsLanguage& language, PluralsFormCategory* out
   };
   // Over every 64-bit count where the proof reaches that far (no threshold
   // or modulus at 2^32 or above), else over 0..2^32-1.
-  const bool proven = lang.covered && theirs.covered &&
+  const bool proven = plurals_internal::FactsOf(lang).covered && plurals_internal::FactsOf(theirs).covered &&
                       (plurals_period::ForEachWideWitness(shape, kCompareBudget, visit) ||
                        plurals_period::ForEachWitness(shape, kCompareBudget, [&](uint32_t n) { return visit(n); }));
   if (!proven) {

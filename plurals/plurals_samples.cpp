@@ -10,6 +10,7 @@
 #include "internal/expression.h"
 #include "internal/locale.h"
 #include "internal/period.h"
+#include "internal/record.h"
 #include "internal/shape.h"
 
 namespace {
@@ -26,7 +27,7 @@ int Samples(const PluralsGettext& g, int form, int max, PluralsSamples* out) {
   if (max < 1) max = 1;
   if (max > PLURALS_SAMPLES_MAX) max = PLURALS_SAMPLES_MAX;
   const plurals_period::Shape shape = plurals_expression::ShapeOf(g);
-  const bool decidable = g.covered && !shape.overflow &&
+  const bool decidable = plurals_internal::FactsOf(g).covered && !shape.overflow &&
                          plurals_period::WitnessCount(shape) <= plurals_expression::kWitnessBudget;
   if (!decidable) {
     for (uint64_t n = 0; n <= 100000 && s.count < max; ++n)

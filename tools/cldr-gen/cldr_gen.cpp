@@ -59,8 +59,7 @@ Entry Make(const std::string& locale, const std::string& text) {
   PluralsGettext g;
   const std::string header = plurals_header_text::Text(e.nplurals, e.plural);
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != e.nplurals) Die("the expression does not read: " + header);
-  PluralsGettextFindRule(&g);
-  if (g.rule_reason == PLURALS_RULE_FOUND) {
+  if (PluralsGettextFindRule(&g) == 1) {
     char cfg[PLURALS_WRITE_CFG_SIZE];
     if (PluralsWriteCfg(&g.rule, cfg, sizeof cfg) < 0) Die("no rule text for " + header);
     e.cfg = cfg;
