@@ -132,7 +132,7 @@ int FormOther(const PluralsCatalog* c, uint64_t n) {
   if (c->plural_kind == kPluralKnown) return plurals_internal::WideForm(c->table, n);
   if (c->plural_kind == kPluralNotOne) return n != 1;
   if (c->plural_kind == kPluralZero) return 0;
-  const uint64_t v = plurals_expression::Run(c->expression, n, nullptr);
+  const uint64_t v = plurals_internal::Run(c->expression, n, nullptr);
   return v < c->nplurals ? static_cast<int>(v) : 0;
 }
 

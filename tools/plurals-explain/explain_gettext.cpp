@@ -24,7 +24,7 @@
 namespace explain {
 namespace {
 
-using plurals_expression::kWitnessBudget;
+using plurals_internal::kWitnessBudget;
 
 std::string RuleReason(const PluralsGettext& g) {
   PluralsGettextInfo info;
