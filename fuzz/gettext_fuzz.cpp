@@ -97,9 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Fail("value differs from the plain evaluator", text.get(), n);
   }
   PluralsGettextFindRule(&g);
-  if (g.rule_reason == PLURALS_RULE_FOUND || g.served_by == PLURALS_BY_TABLE) {
+  PluralsGettextInfo info;
+  PluralsGettextGetInfo(&g, &info);
+  if (info.rule_reason == PLURALS_RULE_FOUND || g.served_by == PLURALS_BY_TABLE) {
     // The rule found and the table built, against the expression's value.
-    const bool rule = g.rule_reason == PLURALS_RULE_FOUND;
+    const bool rule = info.rule_reason == PLURALS_RULE_FOUND;
     auto same = [&](uint32_t n) {
       const uint64_t value = PluralsGettextValue(&g, n, nullptr);
       const int want = value < g.nplurals ? static_cast<int>(value) : 0;

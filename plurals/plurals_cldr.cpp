@@ -25,7 +25,7 @@ PluralsCldr entries[kEntries];
 data::SelectFunction select[data::kRuleSetCount];
 data::SelectTextFunction select_text[data::kRuleSetCount];
 data::SelectTextFunction entry_select_text[kEntries];
-plurals_once::State built_state{0};
+plurals_internal::OnceState built_state{0};
 
 PluralsCldr Built(const data::Row& row) {
   PluralsCldr e;
@@ -46,7 +46,7 @@ int RuleSetAt(int k) {
 }
 
 void Build() {
-  plurals_once::Once(built_state, [] {
+  plurals_internal::Once(built_state, [] {
     data::FillSelect(select, select_text);
     for (int i = 0; i < data::kCount; ++i) {
       entries[i] = Built(data::kCardinalRows[i]);
@@ -64,7 +64,7 @@ const PluralsCldr* Table(int type) {
 }
 
 const void* Lookup(const char* code, const void* context) {
-  return plurals_locale::Search(static_cast<const PluralsCldr*>(context), data::kCount, &PluralsCldr::locale, code);
+  return plurals_internal::Search(static_cast<const PluralsCldr*>(context), data::kCount, &PluralsCldr::locale, code);
 }
 
 // The entry's index in the storage (built or not: only addresses are
@@ -99,7 +99,7 @@ PluralsCategory SelectOther(const PluralsDecimal&) noexcept { return PLURALS_OTH
 }  // namespace
 
 const PluralsCldr* plurals_cldr_entries::Find(const char* locale, int type) noexcept {
-  return static_cast<const PluralsCldr*>(plurals_locale::Find(locale, Lookup, Table(type)));
+  return static_cast<const PluralsCldr*>(plurals_internal::Find(locale, Lookup, Table(type)));
 }
 
 int plurals_cldr_entries::RuleSet(const PluralsCldr* entry) noexcept {
@@ -143,7 +143,7 @@ const PluralsCldr* PluralsListCldr(int type, int* count) noexcept {
 
 int PluralsCldrRule(const char* locale, int type, PluralsGettext* out) noexcept {
   const PluralsCldr* found = plurals_cldr_entries::Find(locale, type);
-  return found ? plurals_locale::Serve(found->cfg, found->nplurals, found->plural, out) : 0;
+  return found ? plurals_internal::Serve(found->cfg, found->nplurals, found->plural, out) : 0;
 }
 
 const char* PluralsCldrVersion(void) noexcept { return data::kVersion; }

@@ -6,6 +6,7 @@
 #include "internal/expression.h"
 #include "internal/locale.h"
 #include "internal/period.h"
+#include "internal/record.h"
 #include "internal/shape.h"
 
 namespace {
@@ -20,17 +21,17 @@ int LanguageCategories(const PluralsLanguage& language, PluralsFormCategory* out
   if (!cldr) return 0;
   const int rule_set = plurals_cldr_entries::RuleSet(cldr);
   PluralsGettext lang, theirs;
-  const int forms = plurals_locale::Serve(language.cfg, language.nplurals, language.plural, &lang);
+  const int forms = plurals_internal::Serve(language.cfg, language.nplurals, language.plural, &lang);
   if (forms != language.nplurals || forms > PLURALS_GETTEXT_MAX_FORMS ||
-      plurals_locale::Serve(cldr->cfg, cldr->nplurals, cldr->plural, &theirs) != cldr->nplurals)
+      plurals_internal::Serve(cldr->cfg, cldr->nplurals, cldr->plural, &theirs) != cldr->nplurals)
     return 0;
   // The counts of the merged shape decide both rules (the language's form
   // and CLDR's category) for every count, as PluralsGettextCompare decides
   // two rules: a count where a form and a category part ways shows it at
   // its witness, which is no larger. Visited in increasing order, the
   // first such witness is the first such count.
-  plurals_period::Shape shape = plurals_expression::ShapeOf(lang);
-  plurals_period::Merge(shape, plurals_expression::ShapeOf(theirs));
+  plurals_internal::Shape shape = plurals_internal::ShapeOf(lang);
+  plurals_internal::Merge(shape, plurals_internal::ShapeOf(theirs));
   uint64_t first_form[PLURALS_GETTEXT_MAX_FORMS], differs[PLURALS_GETTEXT_MAX_FORMS];
   int nearest[PLURALS_GETTEXT_MAX_FORMS];
   uint64_t first_category[PLURALS_CATEGORY_COUNT];
@@ -55,9 +56,9 @@ int LanguageCategories(const PluralsLanguage& language, PluralsFormCategory* out
   };
   // Over every 64-bit count where the proof reaches that far (no threshold
   // or modulus at 2^32 or above), else over 0..2^32-1.
-  const bool proven = lang.covered && theirs.covered &&
-                      (plurals_period::ForEachWideWitness(shape, kCompareBudget, visit) ||
-                       plurals_period::ForEachWitness(shape, kCompareBudget, [&](uint32_t n) { return visit(n); }));
+  const bool proven = plurals_internal::FactsOf(lang).covered && plurals_internal::FactsOf(theirs).covered &&
+                      (plurals_internal::ForEachWideWitness(shape, kCompareBudget, visit) ||
+                       plurals_internal::ForEachWitness(shape, kCompareBudget, [&](uint32_t n) { return visit(n); }));
   if (!proven) {
     for (int f = 0; f < forms; ++f) {
       first_form[f] = differs[f] = kNone;

@@ -70,10 +70,11 @@ int PluralsCompileGettext(PluralsCompiled* out, const PluralsGettext* g) noexcep
     c.rule = g->rule;
     return 1;
   }
-  c.breaks_at = g->table_breaks_at;
+  const plurals_internal::Facts& facts = plurals_internal::FactsOf(*g);
+  c.breaks_at = facts.table_breaks_at;
   // The rule, where one is equal below 2^32 and also, as FormWide reads it,
   // above: decided on the candidates of both shapes.
-  if (g->rule_reason != PLURALS_RULE_FOUND || g->served_by == PLURALS_BY_EXPRESSION || !g->covered) return -1;
+  if (facts.rule_reason != PLURALS_RULE_FOUND || g->served_by == PLURALS_BY_EXPRESSION || !facts.covered) return -1;
   plurals_internal::Shape both = plurals_internal::ShapeOf(*g);
   plurals_internal::Merge(both, plurals_internal::OfRecord(g->rule));
   bool same = true;

@@ -85,8 +85,9 @@ int FormBeyondTable(const PluralsGettext* g, uint64_t n) noexcept {
 }  // namespace
 
 int PluralsGettextFindRule(PluralsGettext* g) noexcept {
-  if (g->rule_reason == PLURALS_RULE_NOT_SEARCHED) FindRule(*g);
-  return g->rule_reason == PLURALS_RULE_FOUND;
+  const plurals_internal::Facts& facts = plurals_internal::FactsOf(*g);
+  if (facts.rule_reason == PLURALS_RULE_NOT_SEARCHED) FindRule(*g);
+  return facts.rule_reason == PLURALS_RULE_FOUND;
 }
 
 // Flattened: the rule's path is a leaf too, with no call (the paths beyond
@@ -108,11 +109,12 @@ int PluralsGettextForm(const PluralsGettext* g, uint64_t n) noexcept {
 
 void PluralsGettextGetInfo(const PluralsGettext* g, PluralsGettextInfo* info) noexcept {
   *info = PluralsGettextInfo{};
-  info->covered = static_cast<int>(g->covered);
-  info->table_breaks_at = g->table_breaks_at;
-  info->rule_reason = g->rule_reason;
-  info->reason_form = g->reason_form;
-  info->reason_count = g->reason_count;
+  const plurals_internal::Facts& facts = plurals_internal::FactsOf(*g);
+  info->covered = static_cast<int>(facts.covered);
+  info->table_breaks_at = facts.table_breaks_at;
+  info->rule_reason = facts.rule_reason;
+  info->reason_form = facts.reason_form;
+  info->reason_count = facts.reason_count;
 }
 
 uint64_t PluralsGettextValue(const PluralsGettext* g, uint64_t n, int* divided_by_zero) noexcept {
@@ -141,7 +143,8 @@ void PluralsGettextAnalyze(const PluralsGettext* g, PluralsGettextFacts* facts) 
     }
     return true;
   };
-  facts->proven = g->covered && plurals_internal::ForEachWideWitness(shape, kWitnessBudget, look);
+  facts->proven =
+      plurals_internal::FactsOf(*g).covered && plurals_internal::ForEachWideWitness(shape, kWitnessBudget, look);
   if (!facts->proven) ForEachSample(shape, look);
   facts->beyond = any_beyond;
   facts->divides_by_zero = any_zero;
@@ -176,7 +179,7 @@ int PluralsGettextCompare(const PluralsGettext* a, const PluralsGettext* b, cons
     }
     return true;
   };
-  const bool covered = a->covered && (!b || b->covered);
+  const bool covered = plurals_internal::FactsOf(*a).covered && (!b || plurals_internal::FactsOf(*b).covered);
   const bool proven = covered && plurals_internal::ForEachWideWitness(shape, kWitnessBudget, look);
   if (!proven) ForEachSample(shape, look);
   if (!differs) c.verdict = proven ? PLURALS_SAME : PLURALS_NOT_PROVEN;

@@ -97,7 +97,8 @@ enum {
                                 PluralsGettextFindRule has searched */
 };
 
-/* Why no rule record is equal to an expression (`rule_reason`). */
+/* Why no rule record is equal to an expression (PluralsGettextInfo's
+ * `rule_reason`, with its `reason_form` and `reason_count`). */
 enum {
   PLURALS_RULE_FOUND = 0,
   PLURALS_RULE_NOT_PROVEN = 1,      /* the proof does not cover the expression */
@@ -114,29 +115,24 @@ enum {
 /* The size of a record's private part, in bytes. It holds the compiled
  * expression as a program of up to PLURALS_GETTEXT_MAX_CODE instructions
  * of 16 bytes (1 KB, the largest part, for the largest expression within
- * the bounds) and, when it is one, as a decision list (616 bytes), and
- * the 200-byte form table with its exception test and the words selection
- * reads first (about 300 bytes). Its layout is the library's own and
- * may change from one version to the next; the size is held by the
- * library's build. */
-#define PLURALS_GETTEXT_PRIVATE_SIZE 2176
+ * the bounds) and, when it is one, as a decision list (616 bytes), the
+ * 200-byte form table with its exception test and the words selection
+ * reads first (about 300 bytes), and what the proof found
+ * (PluralsGettextGetInfo). Its layout is the library's own and may change
+ * from one version to the next; the size is held by the library's build. */
+#define PLURALS_GETTEXT_PRIVATE_SIZE 2208
 
 /* A compiled Plural-Forms header: 2,272 bytes of plain data, owned by the
  * caller; any number of threads may select with one record at once. Read
- * the documented fields; `opaque` is private: a record comes from
+ * the documented fields, and what the proof found through
+ * PluralsGettextGetInfo; `opaque` is private: a record comes from
  * PluralsReadGettext or PluralsGettextFromRule (or is a copy of one). */
 typedef struct PluralsGettext {
   uint32_t nplurals;    /* the header's nplurals (or, for a bare expression, 1 + the largest form) */
   uint32_t served_by;   /* PLURALS_BY_TABLE, PLURALS_BY_RULE or PLURALS_BY_EXPRESSION */
-  Plurals rule;         /* when served by rule, or by table with rule_reason PLURALS_RULE_FOUND:
-                           equal to the expression for every count below 2^32 */
-  int32_t rule_reason;  /* PLURALS_RULE_FOUND, or why no rule serves it */
-  uint32_t reason_form; /* details of rule_reason, as described there */
-  uint64_t reason_count;
-  uint64_t table_breaks_at; /* not served by table: the first count a 200-byte table
-                               would get wrong (0 when that is not decided) */
-  uint32_t covered;     /* 1 when the proof covers the expression */
-  uint32_t reserved;    /* 0 */
+  Plurals rule;         /* when served by rule, or by table with rule_reason PLURALS_RULE_FOUND
+                           (PluralsGettextGetInfo): equal to the expression for every count
+                           below 2^32 */
   union {
     uint64_t align;
     unsigned char bytes[PLURALS_GETTEXT_PRIVATE_SIZE];
@@ -178,12 +174,13 @@ PLURALS_API const char* PluralsGettextError(int code) PLURALS_NOEXCEPT;
 PLURALS_API const char* PluralsGettextRuleReason(int reason) PLURALS_NOEXCEPT;
 
 /* Searches for a rule text equal to the expression for every count.
- * `g`: a record from PluralsReadGettext, which does not search (rule_reason
- * PLURALS_RULE_NOT_SEARCHED: the search costs more than the rest of
- * reading, and the table serves every real header).
+ * `g`: a record from PluralsReadGettext, which does not search (its
+ * rule_reason, from PluralsGettextGetInfo, is PLURALS_RULE_NOT_SEARCHED:
+ * the search costs more than the rest of reading, and the table serves
+ * every real header).
  * Returns: 1 when `g->rule` then holds an equal rule (rule_reason
  * PLURALS_RULE_FOUND; where the expression served, the rule serves from
- * then on), else 0 with the reason in rule_reason.
+ * then on), else 0 with the reason in rule_reason (PluralsGettextGetInfo).
  * Never changes a form; a second call does nothing; takes time in
  * proportion to the counts it checks, within the proof's budget. */
 PLURALS_API int PluralsGettextFindRule(PluralsGettext* g) PLURALS_NOEXCEPT;
@@ -219,9 +216,9 @@ typedef struct PluralsGettextFacts {
   uint64_t first_division_by_zero;
 } PluralsGettextFacts;
 
-/* What the proof found for a record, when it was read (the record's
- * `covered`, `table_breaks_at` and rule_reason fields, which leave the
- * record once every caller reads them here). */
+/* What the proof found for a record when it was read, and what
+ * PluralsGettextFindRule found since (the record keeps them in its
+ * private part). */
 typedef struct PluralsGettextInfo {
   int covered;              /* 1 when the proof covers the expression */
   uint64_t table_breaks_at; /* not served by table: the first count a 200-byte table

@@ -5,6 +5,7 @@
 #include "internal/expression.h"
 #include "internal/period.h"
 #include "internal/proof.h"
+#include "internal/record.h"
 #include "internal/run.h"
 #include "plurals_gettext.h"
 
@@ -43,7 +44,8 @@ int PluralsGettextOverlap(const PluralsGettext* a, const PluralsGettext* b, uint
     }
     return add(lo, size * (q + 1) + more);
   };
-  const bool proven = a->covered && b->covered && !shape.overflow &&
+  const bool covered = plurals_internal::FactsOf(*a).covered && plurals_internal::FactsOf(*b).covered;
+  const bool proven = covered && !shape.overflow &&
                       plurals_internal::ForEachPiece(shape, upto, plurals_internal::kBudget, piece);
   if (proven) return 1;
   for (size_t i = 0; i < fa * fb; ++i) overlap[i] = 0;

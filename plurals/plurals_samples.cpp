@@ -10,6 +10,7 @@
 #include "internal/expression.h"
 #include "internal/locale.h"
 #include "internal/period.h"
+#include "internal/record.h"
 #include "internal/shape.h"
 
 namespace {
@@ -25,9 +26,9 @@ int Samples(const PluralsGettext& g, int form, int max, PluralsSamples* out) {
   PluralsSamples s{};
   if (max < 1) max = 1;
   if (max > PLURALS_SAMPLES_MAX) max = PLURALS_SAMPLES_MAX;
-  const plurals_period::Shape shape = plurals_expression::ShapeOf(g);
-  const bool decidable = g.covered && !shape.overflow &&
-                         plurals_period::WitnessCount(shape) <= plurals_expression::kWitnessBudget;
+  const plurals_internal::Shape shape = plurals_internal::ShapeOf(g);
+  const bool decidable = plurals_internal::FactsOf(g).covered && !shape.overflow &&
+                         plurals_internal::WitnessCount(shape) <= plurals_internal::kWitnessBudget;
   if (!decidable) {
     for (uint64_t n = 0; n <= 100000 && s.count < max; ++n)
       if (FormOf(g, n) == form) Push(s, max, n);
@@ -43,7 +44,7 @@ int Samples(const PluralsGettext& g, int form, int max, PluralsSamples* out) {
     const bool last = i + 1 == shape.cuts;
     if (s.count >= max && !last) continue;  // only the last stretch gives the large count
     const uint64_t begin = shape.cut[i];
-    const uint64_t end = last ? plurals_period::kAll : shape.cut[i + 1];
+    const uint64_t end = last ? plurals_internal::kAll : shape.cut[i + 1];
     const uint64_t period = end - begin < shape.period ? end - begin : shape.period;
     // The last stretch runs to the largest count: a form it takes has no
     // end, and each witness w gives w + k * period from 1,000,000 on.
@@ -120,7 +121,7 @@ int PluralsCldrSamples(const PluralsCldr* entry, int category, int max, PluralsS
       if (PluralsCldrCategory(entry, f) == category) form = f;
     if (form >= 0) {
       PluralsGettext g;
-      if (plurals_locale::Serve(entry->cfg, entry->nplurals, entry->plural, &g) == entry->nplurals)
+      if (plurals_internal::Serve(entry->cfg, entry->nplurals, entry->plural, &g) == entry->nplurals)
         Samples(g, form, max, &s);
     } else {
       s.proven = 1;  // no whole number has the category: the entry says so

@@ -31,7 +31,7 @@ int main(void) {
   Check(offsetof(Plurals, count) == 48, "offsetof(Plurals, count) == 48");
   Check(offsetof(Plurals, zero_form) == 52, "offsetof(Plurals, zero_form) == 52");
   Check(sizeof(PluralsGettext) == 2272, "sizeof(PluralsGettext) == 2272, as its header says");
-  Check(sizeof(PluralsGettext) == 96 + PLURALS_GETTEXT_PRIVATE_SIZE, "the private part is the last, of its size");
+  Check(sizeof(PluralsGettext) == 64 + PLURALS_GETTEXT_PRIVATE_SIZE, "the private part is the last, of its size");
   Check(offsetof(PluralsGettext, opaque) % 8 == 0, "the private part is aligned");
   Check(sizeof(PluralsCompiled) == PLURALS_COMPILED_SIZE, "sizeof(PluralsCompiled) == PLURALS_COMPILED_SIZE");
   Check(offsetof(PluralsCompiled, opaque) == 0, "the selector is its opaque part");

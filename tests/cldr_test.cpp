@@ -20,6 +20,7 @@
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "gettext_info.h"
 #include "counts.h"
 #include "run_program.h"
 #include "test_data.h"
@@ -66,7 +67,7 @@ TEST(Cldr, EveryEntryReadsAndAgreesWithItself) {
         EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &p, &c), PLURALS_SAME) << e.locale << " differs at " << c.count;
       } else {
         PluralsGettextFindRule(&g);
-        EXPECT_NE(g.rule_reason, PLURALS_RULE_FOUND) << e.locale << ": a rule text exists";
+        EXPECT_NE(GettextInfo(g).rule_reason, PLURALS_RULE_FOUND) << e.locale << ": a rule text exists";
       }
     }
   }

@@ -14,6 +14,7 @@
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "gettext_info.h"
 #include "counts.h"
 #include "internal/header_text.h"
 #include "internal/record.h"
@@ -135,7 +136,6 @@ TEST(Compiled, SelectorsNameWhereATableBreaks) {
   for (const BreakCase& b : kBreakCases) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, b.header, nullptr), 0) << b.header;
-    EXPECT_EQ(g.table_breaks_at, b.breaks_at) << b.header;
     PluralsGettextInfo info;
     PluralsGettextGetInfo(&g, &info);
     EXPECT_EQ(info.table_breaks_at, b.breaks_at) << b.header;
@@ -368,8 +368,8 @@ int RealHeaders(int shard) {
           break;
         }
     } else {
-      EXPECT_NE(g.table_breaks_at, 0u) << header << ": no table, and no count where one breaks";
-      const uint32_t n = g.table_breaks_at;
+      EXPECT_NE(GettextInfo(g).table_breaks_at, 0u) << header << ": no table, and no count where one breaks";
+      const uint32_t n = GettextInfo(g).table_breaks_at;
       EXPECT_NE(PluralsGettextForm(&expression, n), PluralsGettextForm(&expression, 100 + n % 100)) << header;
     }
     PluralsCompiled c;
@@ -378,7 +378,7 @@ int RealHeaders(int shard) {
     // Where no table serves, the selector says where one breaks, as the
     // record does (checked non-zero above).
     if (built != 1) {
-      EXPECT_EQ(Info(c).breaks_at, g.table_breaks_at) << header;
+      EXPECT_EQ(Info(c).breaks_at, GettextInfo(g).table_breaks_at) << header;
     }
     if (built >= 0) {
       for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{11}, uint64_t{21}, uint64_t{101},

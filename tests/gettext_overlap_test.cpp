@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <plurals/plurals_gettext.h>
 
+#include "gettext_info.h"
+
 namespace {
 
 constexpr uint64_t kAll = uint64_t{1} << 32;
@@ -66,7 +68,7 @@ TEST(GettextOverlap, UnprovenSaysSo) {
   PluralsGettext a, b;
   ASSERT_GT(PluralsReadGettext(&a, "nplurals=2; plural=n*n%7 != 1;", nullptr), 0);
   ASSERT_GT(PluralsReadGettext(&b, "nplurals=2; plural=n != 1;", nullptr), 0);
-  if (a.covered) GTEST_SKIP() << "the proof covers n*n";
+  if (GettextInfo(a).covered) GTEST_SKIP() << "the proof covers n*n";
   uint64_t got[4];
   EXPECT_EQ(PluralsGettextOverlap(&a, &b, got, 4), 0);
   EXPECT_GT(got[1 * 2 + 1], 0u);

@@ -20,6 +20,7 @@
 #include <plurals/plurals_header.h>
 #include <plurals/plurals_languages.h>
 
+#include "gettext_info.h"
 #include "counts.h"
 #include "expression_generator.h"
 #include "internal/header_text.h"
@@ -476,7 +477,8 @@ TEST(GettextRules, KnownHeaders) {
     PluralsGettext g;
     ASSERT_GT(PluralsReadGettext(&g, c.header.c_str(), nullptr), 0) << c.header;
     PluralsGettextFindRule(&g);
-    EXPECT_EQ(g.rule_reason, c.reason) << c.header << ": " << PluralsGettextRuleReason(g.rule_reason);
+    const int reason = GettextInfo(g).rule_reason;
+    EXPECT_EQ(reason, c.reason) << c.header << ": " << PluralsGettextRuleReason(reason);
     if (!c.cfg) continue;
     EXPECT_NE(g.served_by, static_cast<uint32_t>(PLURALS_BY_EXPRESSION)) << c.header;
     char text[PLURALS_WRITE_CFG_SIZE];
@@ -489,13 +491,14 @@ TEST(GettextRules, ReasonsNameTheFormAndACount) {
   PluralsGettext g;
   ASSERT_EQ(PluralsReadGettext(&g, "nplurals=2; plural=n%3;", nullptr), 2);
   EXPECT_EQ(PluralsGettextFindRule(&g), 0);
-  EXPECT_EQ(g.reason_count, 2u);
+  EXPECT_EQ(GettextInfo(g).reason_count, 2u);
   ASSERT_EQ(PluralsReadGettext(&g, "nplurals=4; plural=(n==1 ? 0 : n==2 ? 1 : n>10 && n%10==0 ? 2 : 3);", nullptr), 4);
-  EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_SEARCHED);  // the table serves
+  EXPECT_EQ(GettextInfo(g).rule_reason, PLURALS_RULE_NOT_SEARCHED);  // the table serves
   EXPECT_EQ(PluralsGettextFindRule(&g), 0);
-  EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_ONE_RANGE);
-  EXPECT_EQ(g.reason_form, 2u);
-  EXPECT_EQ(PluralsGettextForm(&g, g.reason_count), 3) << g.reason_count;  // a later form's count
+  EXPECT_EQ(GettextInfo(g).rule_reason, PLURALS_RULE_NOT_ONE_RANGE);
+  EXPECT_EQ(GettextInfo(g).reason_form, 2u);
+  const uint64_t later = GettextInfo(g).reason_count;
+  EXPECT_EQ(PluralsGettextForm(&g, later), 3) << later;  // a later form's count
 }
 
 // Every rule the library knows, written as a rule text and as an
@@ -554,7 +557,7 @@ TEST(GettextRules, RecordsWriteAndReadBack) {
                                  nullptr),
               static_cast<int>(p.count) + 1)
         << expression;
-    EXPECT_TRUE(g.covered) << expression;
+    EXPECT_TRUE(GettextInfo(g).covered) << expression;
     EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &p, &same), verdict)
         << cfg << " as " << expression << " differs at " << same.count;
     // The rule found for the expression selects as the record does.
@@ -584,7 +587,7 @@ TEST(GettextRules, FromRuleBuildsWhatItsTextReads) {
     ASSERT_EQ(PluralsReadGettext(&by_text, plurals_internal::Text(p.count + 1, expression).c_str(), nullptr),
               static_cast<int>(p.count) + 1)
         << expression;
-    EXPECT_EQ(by_rule.covered, by_text.covered) << expression;
+    EXPECT_EQ(GettextInfo(by_rule).covered, GettextInfo(by_text).covered) << expression;
     EXPECT_EQ(by_rule.nplurals, by_text.nplurals) << expression;
     // The tree's products (the table may differ: a rule-served record is
     // tabled for the rule's own reading above 2^32).
@@ -813,15 +816,15 @@ TEST(GettextRules, EveryRealHeader) {
     ++with_header;
     ASSERT_GT(forms, 0) << row.lang << ": " << PluralsGettextError(forms) << " at " << at << ": " << header;
     // Reading leaves the search for a rule to whoever asks for it.
-    EXPECT_EQ(g.rule_reason, PLURALS_RULE_NOT_SEARCHED) << row.lang << ": " << header;
+    EXPECT_EQ(GettextInfo(g).rule_reason, PLURALS_RULE_NOT_SEARCHED) << row.lang << ": " << header;
     PluralsGettextFindRule(&g);
-    if (g.rule_reason == PLURALS_RULE_FOUND) ++converted;
+    if (GettextInfo(g).rule_reason == PLURALS_RULE_FOUND) ++converted;
     if (g.served_by == PLURALS_BY_TABLE) ++tabled;
     const long size = plurals_internal::StateOf(g).code_size;
     if (size > longest_code) longest_code = size;
     // A rule found serves the header when no table does.
     if (g.served_by == PLURALS_BY_EXPRESSION) {
-      EXPECT_NE(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
+      EXPECT_NE(GettextInfo(g).rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
     }
     if (row.family == "none") continue;
     const int family = std::stoi(row.family);
@@ -830,7 +833,7 @@ TEST(GettextRules, EveryRealHeader) {
     PluralsComparison c;
     EXPECT_EQ(PluralsGettextCompare(&g, nullptr, &want, &c), PLURALS_SAME)
         << row.lang << ": " << header << " differs from \"" << cfgs[family] << "\" at " << c.count;
-    EXPECT_EQ(g.rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
+    EXPECT_EQ(GettextInfo(g).rule_reason, PLURALS_RULE_FOUND) << row.lang << ": " << header;
   }
   EXPECT_EQ(without_header, ReadmeFigure("catalogs\\), ([0-9]+) have no Plural-Forms field"));
   EXPECT_EQ(with_header, ReadmeFigure("The other ([0-9]+) headers all read"));

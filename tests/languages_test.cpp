@@ -13,6 +13,8 @@
 #include <plurals/plurals_gettext.h>
 #include <plurals/plurals_languages.h>
 
+#include "gettext_info.h"
+
 namespace {
 
 TEST(Languages, TableIsSortedAndEveryRuleReadsAsDeclared) {
@@ -139,7 +141,15 @@ TEST(Languages, AFailedLookupLeavesTheRecordUntouched) {
   EXPECT_EQ(std::memcmp(&g, &before, sizeof g), 0);
   std::memset(&g, 0x5A, sizeof g);
   ASSERT_EQ(PluralsLanguageRule("pl_PL", &g), 3);
-  EXPECT_EQ(g.reserved, 0u);
+  // What the proof found is all written, none of it the bytes before.
+  PluralsGettext clean{};
+  ASSERT_EQ(PluralsLanguageRule("pl_PL", &clean), 3);
+  const PluralsGettextInfo got = GettextInfo(g), want = GettextInfo(clean);
+  EXPECT_EQ(got.covered, want.covered);
+  EXPECT_EQ(got.table_breaks_at, want.table_breaks_at);
+  EXPECT_EQ(got.rule_reason, want.rule_reason);
+  EXPECT_EQ(got.reason_form, want.reason_form);
+  EXPECT_EQ(got.reason_count, want.reason_count);
   EXPECT_EQ(PluralsGettextForm(&g, 22), 1);
 }
 

@@ -17,6 +17,7 @@
 #include <plurals/plurals_cldr.h>
 #include <plurals/plurals_gettext.h>
 
+#include "gettext_info.h"
 #include "crafted_headers.h"
 #include "expression_generator.h"
 #include "test_data.h"
@@ -149,7 +150,7 @@ template <typename Visit>
 bool OldEnumeration(const std::string& a_text, const std::string& b_text, const PluralsGettext& ga,
                     const PluralsGettext& gb, uint64_t limit, Visit&& visit) {
   const Noted a = NotedShape(a_text), b = NotedShape(b_text);
-  if (!ga.covered || !gb.covered || a.overflow || b.overflow) return false;
+  if (!GettextInfo(ga).covered || !GettextInfo(gb).covered || a.overflow || b.overflow) return false;
   std::set<uint64_t> cuts(a.cuts.begin(), a.cuts.end());
   cuts.insert(b.cuts.begin(), b.cuts.end());
   cuts.insert(0);
@@ -298,10 +299,10 @@ void ExpectSameTable(const std::string& what, const PluralsGettext& read, const 
   if (fast.cost.by_residues && plurals_internal::StateOf(fast.g).table.active) ++tally.excepted;
   const plurals_internal::RecordState& f = plurals_internal::StateOf(fast.g);
   const plurals_internal::RecordState& w = plurals_internal::StateOf(walk.g);
-  const bool walk_decided = walk.g.served_by == PLURALS_BY_TABLE || walk.g.table_breaks_at != 0;
+  const bool walk_decided = walk.g.served_by == PLURALS_BY_TABLE || GettextInfo(walk.g).table_breaks_at != 0;
   if (walk_decided) {
     EXPECT_EQ(fast.g.served_by, walk.g.served_by) << what;
-    EXPECT_EQ(fast.g.table_breaks_at, walk.g.table_breaks_at) << what;
+    EXPECT_EQ(GettextInfo(fast.g).table_breaks_at, GettextInfo(walk.g).table_breaks_at) << what;
     if (walk.g.served_by != PLURALS_BY_TABLE) return;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.table.table), 200),
               std::string(reinterpret_cast<const char*>(w.table.table), 200)) << what;
@@ -336,7 +337,7 @@ void ForEachCldrExpressionRule(Hold hold) {
     for (int i = 0; i < count; ++i) {
       PluralsGettext g;
       ASSERT_GT(PluralsCldrRule(cldr[i].locale, type, &g), 0) << cldr[i].locale;
-      if (g.rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;
+      if (GettextInfo(g).rule_reason != PLURALS_RULE_NOT_SEARCHED) continue;
       hold(std::string(cldr[i].locale) + (type ? " ordinal" : " cardinal"), g);
     }
   }
@@ -425,7 +426,7 @@ TEST(StructuralProof, CraftedHeadersStayWithinTheBudget) {
     for (uint64_t n : {uint64_t{0}, uint64_t{11}, uint64_t{1048573}, uint64_t{999979 + 11}, uint64_t{5000000000}})
       EXPECT_EQ(PluralsGettextForm(&g, n), ExpressionForm(g, n)) << h << " at " << n;
     PluralsGettextFindRule(&g);  // the search stays within the budget too
-    EXPECT_NE(g.rule_reason, PLURALS_RULE_NOT_SEARCHED) << h;
+    EXPECT_NE(GettextInfo(g).rule_reason, PLURALS_RULE_NOT_SEARCHED) << h;
   }
 }
 
@@ -484,7 +485,7 @@ TEST(TableProof, CraftedHeadersWithinTheBudgets) {
     if (v.cost.over) {  // stopped undecided: the expression serves
       ++stopped;
       EXPECT_NE(g.served_by, PLURALS_BY_TABLE) << c.name;
-      EXPECT_EQ(g.table_breaks_at, 0u) << c.name;
+      EXPECT_EQ(GettextInfo(g).table_breaks_at, 0u) << c.name;
     }
     if (g.served_by != PLURALS_BY_TABLE) continue;
     ++tabled;

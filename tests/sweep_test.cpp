@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <plurals/plurals_compiled.h>
 
+#include "gettext_info.h"
 #include "internal/record.h"
 #include <plurals/plurals_gettext.h>
 
@@ -61,7 +62,7 @@ TEST_P(EveryCount, RuleAndExpressionAgreeWithTheFormula) {
   plurals_internal::ServeByExpression(expression);
   // The rule proven equal, where there is one; else the expression again.
   plurals_internal::ServeByExpression(rule);
-  if (served.rule_reason == PLURALS_RULE_FOUND) rule.served_by = PLURALS_BY_RULE;
+  if (GettextInfo(served).rule_reason == PLURALS_RULE_FOUND) rule.served_by = PLURALS_BY_RULE;
   PluralsCompiled compiled;
   ASSERT_GE(PluralsCompileGettext(&compiled, &served), 0) << s.header;
   const unsigned threads = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 2;

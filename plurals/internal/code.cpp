@@ -437,7 +437,7 @@ int Compile(PluralsGettext& out, Parser& p, int root, std::size_t begin, std::si
   // The program stays beside the list: the proof reads its shape from it.
   if (!p.zero_division) BuildList(st, p.nodes, root);
   const Kind kind = static_cast<Kind>(p.nodes[root].kind);
-  out.covered = (kind == kConstant || kind == kPeriodic) && !p.shape.overflow;
+  plurals_internal::FactsOf(out).covered = (kind == kConstant || kind == kPeriodic) && !p.shape.overflow;
   if (p.zero_division) {
     *error_at = p.zero_division_at;
     return PLURALS_GETTEXT_DIVISION_BY_ZERO;

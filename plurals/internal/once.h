@@ -27,7 +27,6 @@ namespace plurals_internal {
 
 // 0: not built, 1: one caller is building, 2: ready.
 using OnceState = std::atomic<int>;
-using State = OnceState;  // the name plurals_cldr.cpp spells (plurals_once::State)
 
 #if defined(__GNUC__)
 #define PLURALS_ONCE_SLOW __attribute__((noinline, cold))

@@ -406,7 +406,7 @@ int FastTable(const PluralsGettext& g, const plurals_internal::Shape& shape, plu
 }  // namespace
 
 uint32_t CountForms(const PluralsGettext& g, ProofCost* cost) {
-  if (!g.covered) return 0;
+  if (!plurals_internal::FactsOf(g).covered) return 0;
   ProofCost unused;
   ProofCost& spent = cost != nullptr ? *cost : unused;
   const uint64_t allowed = kWalkWork / RunWork(g);
@@ -429,8 +429,9 @@ uint32_t CountForms(const PluralsGettext& g, ProofCost* cost) {
 // The fastest exact path: the form table, when the proof covers the
 // expression and finds its forms repeating every 100 counts from 100 on.
 void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
-  g.table_breaks_at = 0;
-  if (!g.covered) return;
+  uint64_t& breaks_at = plurals_internal::FactsOf(g).table_breaks_at;
+  breaks_at = 0;
+  if (!plurals_internal::FactsOf(g).covered) return;
   ProofCost unused;
   ProofCost& spent = cost != nullptr ? *cost : unused;
   plurals_internal::RecordState& st = plurals_internal::StateOf(g);
@@ -473,7 +474,7 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
   // The shape alone decides the common case at once (inside Build); the
   // rest is decided residue by residue of 100 where it can be.
   if (by_residues && g.served_by != PLURALS_BY_RULE && !plurals_internal::PeriodicFrom100(shape)) {
-    const int decided = FastTable(g, shape, &st.table, &g.table_breaks_at, spent);
+    const int decided = FastTable(g, shape, &st.table, &breaks_at, spent);
     if (decided >= 0) {
       spent.by_residues = true;
       keep(decided != 0);
@@ -481,10 +482,10 @@ void BuildTable(PluralsGettext& g, ProofCost* cost, bool by_residues) {
     }
   }
   if (g.served_by == PLURALS_BY_RULE) plurals_internal::Merge(shape, plurals_internal::OfRecord(g.rule));
-  const bool built = plurals_internal::Build(shape, kWitnessBudget, form, &st.table, &g.table_breaks_at);
+  const bool built = plurals_internal::Build(shape, kWitnessBudget, form, &st.table, &breaks_at);
   if (over) {
     spent.over = true;
-    g.table_breaks_at = 0;  // not decided
+    breaks_at = 0;  // not decided
     keep(false);
     return;
   }

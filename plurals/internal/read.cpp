@@ -5,6 +5,7 @@
 #include "internal/code.h"
 #include "internal/parse.h"
 #include "internal/proof.h"
+#include "internal/record.h"
 #include "internal/scan.h"
 
 namespace plurals_internal {
@@ -142,6 +143,7 @@ Fields FindFields(const char* text, std::size_t size, bool with_end) noexcept {
 ExpressionReading ReadExpression(PluralsGettext& out, const char* text, std::size_t begin, std::size_t end, uint64_t nplurals,
                        bool bare, bool wrap_numbers) noexcept {
   out = PluralsGettext{};
+  plurals_internal::FactsOf(out) = plurals_internal::Facts{};
   ExpressionReading r{};
   Parser p;
   const int root = Parse(p, text, begin, end, wrap_numbers);
@@ -180,7 +182,7 @@ ExpressionReading ReadExpression(PluralsGettext& out, const char* text, std::siz
   // The search for a rule text would be most of the work, and the table
   // serves every real header: it waits until someone asks for the rule.
   BuildTable(out);
-  out.rule_reason = PLURALS_RULE_NOT_SEARCHED;
+  plurals_internal::FactsOf(out).rule_reason = PLURALS_RULE_NOT_SEARCHED;
   return r;
 }
 
@@ -198,12 +200,13 @@ bool ServeRule(PluralsGettext& out, const Plurals& rule) noexcept {
   Start(p);
   const int root = RuleTree(p).Expression(rule);
   PluralsGettext g{};  // `out` changes only on success
+  plurals_internal::FactsOf(g) = plurals_internal::Facts{};
   std::size_t at = 0;
   if (Compile(g, p, root, 0, &at) != 0) return false;
   g.nplurals = rule.count + 1;
   g.rule = rule;
   g.served_by = PLURALS_BY_RULE;
-  g.rule_reason = PLURALS_RULE_FOUND;
+  plurals_internal::FactsOf(g).rule_reason = PLURALS_RULE_FOUND;
   BuildTable(g);
   out = g;
   return true;

@@ -58,6 +58,18 @@ struct List {
   uint8_t term_value[kListTerms];
 };
 
+// What the proof found when the record was read, and the rule search's
+// answer (PluralsGettextGetInfo gives them to callers). Where a record is
+// reset (`= PluralsGettext{}`, which need not zero its private bytes) they
+// are cleared with it.
+struct Facts {
+  int32_t rule_reason;       // PLURALS_RULE_FOUND, or why no rule serves it
+  uint32_t reason_form;      // details of rule_reason, as its enum says
+  uint64_t reason_count;
+  uint64_t table_breaks_at;  // not served by table: the first count a table gets wrong (0: not decided)
+  uint32_t covered;          // 1 when the proof covers the expression
+};
+
 struct RecordState {
   // When served by table: the table and its exception, led by the words
   // PluralsGettextForm reads first (all 0 otherwise: every count goes past
@@ -70,6 +82,7 @@ struct RecordState {
   // one (every real header is), which selection then runs instead.
   Instruction code[PLURALS_GETTEXT_MAX_CODE];
   List list;
+  Facts facts;  // last: selection never reads them
 };
 
 static_assert(sizeof(RecordState) <= PLURALS_GETTEXT_PRIVATE_SIZE, "the private part outgrew PLURALS_GETTEXT_PRIVATE_SIZE");
@@ -79,6 +92,10 @@ inline RecordState& StateOf(PluralsGettext& g) noexcept { return *reinterpret_ca
 inline const RecordState& StateOf(const PluralsGettext& g) noexcept {
   return *reinterpret_cast<const RecordState*>(g.opaque.bytes);
 }
+
+// The proof's facts of a record: the engine's one way to them.
+inline Facts& FactsOf(PluralsGettext& g) noexcept { return StateOf(g).facts; }
+inline const Facts& FactsOf(const PluralsGettext& g) noexcept { return StateOf(g).facts; }
 
 // Serves `g` by its compiled expression alone, for the tests and the
 // benchmark that hold the expression to the table and the rule.

@@ -228,31 +228,32 @@ bool FindRange(RangeSearch& s, PluralsForm& out) {
 // Decides whether a rule record equals the expression, and finds it.
 void FindRule(PluralsGettext& g) {
   if (g.served_by == PLURALS_BY_RULE) g.served_by = PLURALS_BY_EXPRESSION;
-  g.rule_reason = PLURALS_RULE_FOUND;
-  g.reason_form = 0;
-  g.reason_count = 0;
+  plurals_internal::Facts& facts = plurals_internal::FactsOf(g);
+  facts.rule_reason = PLURALS_RULE_FOUND;
+  facts.reason_form = 0;
+  facts.reason_count = 0;
   const plurals_internal::Shape shape = ShapeOf(g);
-  if (!g.covered) {
-    g.rule_reason = PLURALS_RULE_NOT_PROVEN;
+  if (!facts.covered) {
+    facts.rule_reason = PLURALS_RULE_NOT_PROVEN;
     return;
   }
   if (shape.overflow || plurals_internal::WitnessCount(shape) > kWitnessBudget) {
-    g.rule_reason = PLURALS_RULE_TOO_MANY_COUNTS;
+    facts.rule_reason = PLURALS_RULE_TOO_MANY_COUNTS;
     return;
   }
   if (g.nplurals > 4) {
-    g.rule_reason = PLURALS_RULE_TOO_MANY_FORMS;
+    facts.rule_reason = PLURALS_RULE_TOO_MANY_FORMS;
     return;
   }
   bool beyond = false;
   plurals_internal::ForEachWitness(shape, kWitnessBudget, [&](uint32_t n) {
     if (Run(g, n, nullptr) < g.nplurals) return true;
     beyond = true;
-    g.reason_count = n;
+    facts.reason_count = n;
     return false;
   });
   if (beyond) {
-    g.rule_reason = PLURALS_RULE_BEYOND_NPLURALS;
+    facts.rule_reason = PLURALS_RULE_BEYOND_NPLURALS;
     return;
   }
   uint32_t failed_form = 0, failed_count = 0;
@@ -273,9 +274,9 @@ void FindRule(PluralsGettext& g) {
     if (g.served_by == PLURALS_BY_EXPRESSION) g.served_by = PLURALS_BY_RULE;
     return;
   }
-  g.rule_reason = PLURALS_RULE_NOT_ONE_RANGE;
-  g.reason_form = failed_form;
-  g.reason_count = failed_count;
+  facts.rule_reason = PLURALS_RULE_NOT_ONE_RANGE;
+  facts.reason_form = failed_form;
+  facts.reason_count = failed_count;
 }
 
 }  // namespace plurals_internal

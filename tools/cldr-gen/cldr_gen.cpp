@@ -57,10 +57,9 @@ Entry Make(const std::string& locale, const std::string& text) {
   for (const std::string& c : ints.categories) e.categories += (e.categories.empty() ? "" : " ") + c;
   for (const std::string& c : ints.fraction_only) e.fraction_only += (e.fraction_only.empty() ? "" : " ") + c;
   PluralsGettext g;
-  const std::string header = plurals_header_text::Text(e.nplurals, e.plural);
+  const std::string header = plurals_internal::Text(e.nplurals, e.plural);
   if (PluralsReadGettext(&g, header.c_str(), nullptr) != e.nplurals) Die("the expression does not read: " + header);
-  PluralsGettextFindRule(&g);
-  if (g.rule_reason == PLURALS_RULE_FOUND) {
+  if (PluralsGettextFindRule(&g) == 1) {
     char cfg[PLURALS_WRITE_CFG_SIZE];
     if (PluralsWriteCfg(&g.rule, cfg, sizeof cfg) < 0) Die("no rule text for " + header);
     e.cfg = cfg;

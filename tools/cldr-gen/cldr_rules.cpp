@@ -266,7 +266,7 @@ Integers ForIntegers(const std::string& rules) {
     if (present[i]) candidates.push_back(by_category[i]);
   const std::string all = Chain(candidates);
   PluralsGettext g;
-  const std::string header = plurals_header_text::Text(candidates.size(), all);
+  const std::string header = plurals_internal::Text(candidates.size(), all);
   if (PluralsReadGettext(&g, header.c_str(), nullptr) < 0) return out;
   PluralsGettextFacts facts;
   PluralsGettextAnalyze(&g, &facts);

@@ -27,13 +27,13 @@ namespace {
 constexpr uint32_t kTop = 0xFFFFFFFFu;
 // Counts a rule's reachable forms are decided on at most: the library's
 // own budget (a rule whose moduli divide 100 needs a few hundred).
-using plurals_expression::kWitnessBudget;
+using plurals_internal::kWitnessBudget;
 
 
 // The text between `begin` and `end` without the whitespace around it.
 std::string Trimmed(const char* text, std::size_t begin, std::size_t end, std::size_t* first) {
-  while (begin < end && plurals_scan::IsSpace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && plurals_scan::IsSpace(static_cast<unsigned char>(text[end - 1]))) --end;
+  while (begin < end && plurals_internal::IsSpace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && plurals_internal::IsSpace(static_cast<unsigned char>(text[end - 1]))) --end;
   if (first) *first = begin;
   return std::string(text + begin, end - begin);
 }
@@ -99,7 +99,7 @@ std::string Describe(const PluralsForm& f, const Span& span) {
 // shape needs more counts than it is worth checking.
 bool FormsTaken(const Plurals& p, std::vector<bool>& taken) {
   taken.assign(p.count + 1, false);
-  return plurals_period::ForEachWitness(plurals_period::OfRecord(p), kWitnessBudget, [&](uint32_t n) {
+  return plurals_internal::ForEachWitness(plurals_internal::OfRecord(p), kWitnessBudget, [&](uint32_t n) {
     taken[static_cast<std::size_t>(PluralsGetForm(&p, n))] = true;
     return true;
   });
@@ -111,8 +111,8 @@ std::string Ordinal(int i) {
   return kNames[i];
 }
 
-void CheckPieces(const char* text, const plurals_scan::Reading& r, Explanation& e) {
-  auto number = [&](const plurals_scan::Number& x) {
+void CheckPieces(const char* text, const plurals_internal::Reading& r, Explanation& e) {
+  auto number = [&](const plurals_internal::Number& x) {
     if (x.clamped)
       Warn(e, "number-out-of-range", x.begin,
            Quote(std::string(text + x.begin, x.end - x.begin)) +
@@ -121,7 +121,7 @@ void CheckPieces(const char* text, const plurals_scan::Reading& r, Explanation& 
   };
   if (r.zero.read) {
     number(r.zero.number);
-    const std::size_t semi = plurals_scan::SegmentEnd(text, r.zero.stop);
+    const std::size_t semi = plurals_internal::SegmentEnd(text, r.zero.stop);
     std::size_t at = 0;
     const std::string rest = Trimmed(text, r.zero.stop, semi, &at);
     if (!rest.empty())
@@ -129,7 +129,7 @@ void CheckPieces(const char* text, const plurals_scan::Reading& r, Explanation& 
   }
   int range = 0;
   for (int i = 0; i < r.segments; ++i) {
-    const plurals_scan::Segment& seg = r.segment[i];
+    const plurals_internal::Segment& seg = r.segment[i];
     if (seg.at_end) continue;
     std::size_t at = 0;
     if (seg.converted == 0) {
@@ -170,7 +170,7 @@ void CheckPieces(const char* text, const plurals_scan::Reading& r, Explanation& 
     Warn(e, "unread-text", at, Quote(unread) + " after the third segment is never read");
 }
 
-void CheckForms(const plurals_scan::Reading& r, Explanation& e) {
+void CheckForms(const plurals_internal::Reading& r, Explanation& e) {
   const Plurals& p = e.rules;
   if (r.zero.read && static_cast<uint32_t>(p.zero_form) > p.count)
     Warn(e, "zero-form-ignored", r.zero.number.begin,
@@ -203,7 +203,7 @@ void CheckForms(const plurals_scan::Reading& r, Explanation& e) {
          "no count takes form " + Num(p.count) + ", the form of every number no range claims");
 }
 
-using plurals_expected_forms::Position;
+using plurals_internal::Position;
 
 
 
@@ -281,8 +281,8 @@ int FormFromExpected(uint32_t n, const std::string& s) {
 }
 
 Explanation Explain(const char* rule) {
-  plurals_scan::Reading r;
-  plurals_scan::Scan(rule, r);
+  plurals_internal::Reading r;
+  plurals_internal::Scan(rule, r);
   Explanation e;
   e.rules = r.rules;
   e.forms = static_cast<int>(r.rules.count) + 1;
@@ -296,7 +296,7 @@ Explanation Explain(const char* rule) {
   e.has_expected = ShortestExpected(e.selector, e.expected);
   char expression[PLURALS_WRITE_GETTEXT_SIZE];
   if (PluralsWriteGettext(&p, expression, sizeof expression) >= 0)
-    e.header = plurals_header_text::Text(e.forms, expression);
+    e.header = plurals_internal::Text(e.forms, expression);
   return e;
 }
 

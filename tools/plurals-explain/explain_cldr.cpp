@@ -39,7 +39,7 @@ std::vector<std::string> CldrHistoryLines(const PluralsCldr* entry) {
     lines.push_back("cldr-history: " + Versions(c) + ": " + std::to_string(c.before->nplurals) +
                     (c.before->nplurals == 1 ? " form (" : " forms (") + c.before->categories + "), " +
                     Quote(PluralsCldrRuleText(c.before)));
-    lines.push_back("  Plural-Forms: " + plurals_header_text::Text(c.before->nplurals, c.before->plural));
+    lines.push_back("  Plural-Forms: " + plurals_internal::Text(c.before->nplurals, c.before->plural));
   }
   return lines;
 }

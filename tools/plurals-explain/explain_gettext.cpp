@@ -24,20 +24,22 @@
 namespace explain {
 namespace {
 
-using plurals_expression::kWitnessBudget;
+using plurals_internal::kWitnessBudget;
 
 std::string RuleReason(const PluralsGettext& g) {
-  switch (g.rule_reason) {
+  PluralsGettextInfo info;
+  PluralsGettextGetInfo(&g, &info);
+  switch (info.rule_reason) {
     case PLURALS_RULE_NOT_PROVEN:
       return "not proven: n appears other than as n % K, compared with a constant or as a truth value";
     case PLURALS_RULE_BEYOND_NPLURALS:
-      return "count " + Num(g.reason_count) + " gives a value beyond nplurals";
+      return "count " + Num(info.reason_count) + " gives a value beyond nplurals";
     case PLURALS_RULE_NOT_ONE_RANGE:
-      return "form " + Num(g.reason_form) + " is not one range: no range takes its counts and leaves " +
-             Num(g.reason_count) + " (form " + std::to_string(PluralsGettextForm(&g, g.reason_count)) +
+      return "form " + Num(info.reason_form) + " is not one range: no range takes its counts and leaves " +
+             Num(info.reason_count) + " (form " + std::to_string(PluralsGettextForm(&g, info.reason_count)) +
              ") alone";
     default:
-      return PluralsGettextRuleReason(g.rule_reason);
+      return PluralsGettextRuleReason(info.rule_reason);
   }
 }
 
@@ -50,11 +52,13 @@ std::size_t ExpressionStart(const char* text) {
 void CheckGettext(const char* text, const PluralsGettext& g, Explanation& e) {
   PluralsGettextFacts f;
   PluralsGettextAnalyze(&g, &f);
+  PluralsGettextInfo info;
+  PluralsGettextGetInfo(&g, &info);
   const std::size_t at = ExpressionStart(text);
   const std::string checked = f.proven ? "" : " (of the counts checked; not proven for every count)";
   // Why the proof does not decide it: the expression's structure, or (the
   // structure is covered) the counts that would decide it.
-  if (!f.proven && !g.covered)
+  if (!f.proven && !info.covered)
     Warn(e, "not-proven", at,
          "n appears other than as n % K, compared with a constant or as a truth value: what follows comes "
          "from the counts checked, not from every count");
@@ -93,7 +97,9 @@ void DescribeGettext(const char* text, Explanation& e) {
   PluralsGettextFindRule(&e.selector);  // the tool shows the rule, where one is equal
   const PluralsGettext& g = e.selector;
   e.forms = static_cast<int>(g.nplurals);
-  if (g.rule_reason == PLURALS_RULE_FOUND) {
+  PluralsGettextInfo info;
+  PluralsGettextGetInfo(&g, &info);
+  if (info.rule_reason == PLURALS_RULE_FOUND) {
     e.rules = g.rule;
     DescribeForms(g.rule, e);
     char cfg[PLURALS_WRITE_CFG_SIZE];

@@ -241,7 +241,7 @@ struct Subject {
   std::vector<std::string> number_lines;  // CLDR: each --numbers (and --range) line
 };
 
-std::string HeaderLine(uint32_t nplurals, const char* plural) { return plurals_header_text::Text(nplurals, plural); }
+std::string HeaderLine(uint32_t nplurals, const char* plural) { return plurals_internal::Text(nplurals, plural); }
 
 // The CLDR rule of --cldr or --ordinal (of --cldr-version, where given),
 // with its first line printed.

@@ -10,7 +10,7 @@ namespace {
 
 // The record of a CLDR entry's whole-number rule.
 bool RuleOf(const PluralsCldr* entry, PluralsGettext& out) {
-  const std::string header = plurals_header_text::Text(static_cast<uint64_t>(entry->nplurals), entry->plural);
+  const std::string header = plurals_internal::Text(static_cast<uint64_t>(entry->nplurals), entry->plural);
   return PluralsReadGettext(&out, header.c_str(), nullptr) == entry->nplurals;
 }
 
@@ -42,7 +42,7 @@ std::string Message(const std::string& language, const PluralsGettext& rule) {
   for (int k = 0; k < count && k < 16; ++k) {
     PluralsGettext before;
     if (!changes[k].before || !RuleOf(changes[k].before, before) || !Same(rule, before)) continue;
-    const std::string header = plurals_header_text::Text(static_cast<uint64_t>(current->nplurals), current->plural);
+    const std::string header = plurals_internal::Text(static_cast<uint64_t>(current->nplurals), current->plural);
     std::string changed = std::to_string(changes[k].until);
     for (int later = k - 1; later >= 0; --later) changed += ", " + std::to_string(changes[later].until);
     return "the rule is CLDR's cardinal rule for " + std::string(current->locale) + " of " + Versions(changes[k]) +

@@ -128,7 +128,7 @@ int KnownVariantFiles(const PluralsGettext& g, const std::string& language, cons
       rules.assign(it->second.size(), PluralsGettext{});
       for (std::size_t i = 0; i < rules.size(); ++i) {
         const KnownRules::Variant& v = it->second[i];
-        if (PluralsReadGettext(&rules[i], plurals_header_text::Text(v.nplurals, v.plural).c_str(), nullptr) <= 0)
+        if (PluralsReadGettext(&rules[i], plurals_internal::Text(v.nplurals, v.plural).c_str(), nullptr) <= 0)
           rules[i].nplurals = 0;  // unread: compared with nothing
       }
     }

@@ -111,7 +111,7 @@ bool TargetRule(const std::string& to, const std::string& language, PluralsGette
       error = "no " + std::string(to.empty() ? "built-in" : "CLDR") + " rule for the language " + tool::QuoteC(language);
       return false;
     }
-    text = plurals_header_text::Text(static_cast<uint64_t>(forms), plural);
+    text = plurals_internal::Text(static_cast<uint64_t>(forms), plural);
     return true;
   }
   std::size_t at = 0;
