@@ -62,6 +62,12 @@ const char* IntlIntern(const char* s) INTL_HIDDEN;
  * lookup finds it read; else by the first lookup that needs it. */
 void IntlReadAliases(void) INTL_HIDDEN;
 
+/* The alias lines that `locales` (an interned list of names) needs, for
+ * PluralsCatalogCategoryPath: into *text and *length; the whole file for
+ * NULL or when out of memory, NULL when there is no file. Call with
+ * intl_writer held, after IntlReadAliases. */
+void IntlAliasesFor(const char* locales, const char** text, size_t* length) INTL_HIDDEN;
+
 /* The binding of `domain` in `state`, or NULL. */
 const IntlBinding* IntlFindBinding(const IntlState* state, const char* domain) INTL_HIDDEN;
 
