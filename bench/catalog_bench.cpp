@@ -33,6 +33,8 @@
 #include <plurals/plurals_catalog.h>
 #include <plurals/plurals_compiled.h>
 
+#include "fresh_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -132,41 +134,6 @@ bool Prepare() {
   fs::create_symlink(fs::absolute(path), fresh_root + "/xx/LC_MESSAGES/fresh.mo");
   bindtextdomain("fresh", fresh_root.c_str());  // binding loads nothing
   return true;
-}
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Runs `first` in a child process, a copy of this one that has not looked
-// up "fresh", and returns the seconds it took there (fork and exit not
-// counted).
-template <typename First>
-double InFreshProcess(First first) {
-  int fds[2];
-  if (pipe(fds) != 0) std::abort();
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    const double t0 = Now();
-    const bool ok = first();
-    const double seconds = Now() - t0;
-    if (write(fds[1], &seconds, sizeof seconds) != sizeof seconds) _exit(2);
-    _exit(ok ? 0 : 1);
-  }
-  double seconds = 0;
-  const bool got = read(fds[0], &seconds, sizeof seconds) == sizeof seconds;
-  close(fds[0]);
-  close(fds[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "the first lookup in a fresh process failed\n");
-    std::abort();
-  }
-  return seconds;
 }
 
 void BM_RuntimeHit(benchmark::State& state) {

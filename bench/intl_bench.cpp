@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <libintl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +28,8 @@
 #include <vector>
 
 #include <plurals/plurals_catalog.h>
+
+#include "fresh_process.h"
 
 namespace {
 
@@ -239,30 +240,12 @@ void FirstInFreshProcess(benchmark::State& state, const Library* l, const char* 
       break;
     }
     const std::string domain = who + std::to_string(i++);
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    const pid_t pid = fork();
-    if (pid < 0) std::abort();
-    if (pid == 0) {
-      l->bindtextdomain(domain.c_str(), root.c_str());
-      const auto t0 = std::chrono::steady_clock::now();
-      const char* answer = l->dcgettext(domain.c_str(), hits[0].c_str(), LC_MESSAGES);
-      const size_t length = std::strlen(answer);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      if (write(fds[1], &seconds, sizeof seconds) != sizeof seconds) _exit(2);
-      _exit(answer != hits[0].c_str() && length > 0 ? 0 : 1);
-    }
-    double seconds = 0;
-    const bool got = read(fds[0], &seconds, sizeof seconds) == sizeof seconds;
-    close(fds[0]);
-    close(fds[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("the fresh process found no translation");
-      break;
-    }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(InFreshProcess([&] { l->bindtextdomain(domain.c_str(), root.c_str()); },
+                                          [&] {
+                                            const char* answer =
+                                                l->dcgettext(domain.c_str(), hits[0].c_str(), LC_MESSAGES);
+                                            return answer != hits[0].c_str() && std::strlen(answer) > 0;
+                                          }));
   }
 }
 
