@@ -79,8 +79,10 @@ typedef struct Opened {
   size_t length;
   char path[];
 } Opened;
-/* Chained by the path's hash: a program may open hundreds of catalogs. */
-#define INTL_FILE_BUCKETS 256
+/* Chained by the path's hash: a program may open hundreds of catalogs.
+ * Few buckets, so that this table, the resolutions' and the interned
+ * strings' share a page: a program's first lookup writes to each. */
+#define INTL_FILE_BUCKETS 64
 static Opened* opened_files[INTL_FILE_BUCKETS];
 
 /* The catalog at `path`, or NULL when there is none or it does not open
@@ -309,7 +311,7 @@ typedef struct Resolution {
   } found[];
 } Resolution;
 
-#define INTL_BUCKETS 256
+#define INTL_BUCKETS 64
 static Resolution* resolutions[INTL_BUCKETS];
 
 static size_t HashText(size_t h, const char* s) {

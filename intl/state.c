@@ -23,7 +23,7 @@ typedef struct Interned {
 } Interned;
 /* Chained by hash: every binding and every first lookup interns, and a
  * program may name hundreds of domains. */
-#define INTL_INTERN_BUCKETS 512
+#define INTL_INTERN_BUCKETS 128
 static Interned* interned[INTL_INTERN_BUCKETS];
 
 const char* IntlIntern(const char* s) {
