@@ -34,6 +34,7 @@
 #include <plurals/plurals_compiled.h>
 
 #include "fresh_process.h"
+#include "pick_catalog.h"
 
 namespace {
 
@@ -52,30 +53,6 @@ struct PluralKey {
 };
 std::vector<PluralKey> plurals;
 constexpr size_t kKeys = 4096;  // a power of two
-
-std::string PickCatalog() {
-  std::vector<std::pair<uintmax_t, std::string>> all;
-  std::error_code ec;
-  for (const auto& lang : fs::directory_iterator("/usr/share/locale", ec)) {
-    std::error_code ec2;
-    for (const auto& f : fs::directory_iterator(lang.path() / "LC_MESSAGES", ec2))
-      if (f.path().extension() == ".mo") all.emplace_back(f.file_size(), f.path().string());
-  }
-  std::sort(all.rbegin(), all.rend());
-  for (const auto& [size, p] : all) {
-    PluralsCatalog* c = nullptr;
-    if (PluralsCatalogOpenFile(&c, p.c_str(), nullptr) != 0) continue;
-    PluralsCatalogInfo info;
-    PluralsCatalogGetInfo(c, &info);
-    size_t plural_entries = 0;
-    PluralsCatalogMessage m;
-    for (size_t i = 0; PluralsCatalogEntry(c, i, &m); ++i) plural_entries += std::strlen(m.original) < m.original_length;
-    const bool utf8 = info.charset && std::string(info.charset, info.charset_length) == "UTF-8";
-    PluralsCatalogClose(c);
-    if (plural_entries >= 20 && utf8 && info.nplurals >= 3) return p;
-  }
-  return "";
-}
 
 // Keys, and glibc's answers held against the runtime's.
 bool Prepare() {
