@@ -146,7 +146,8 @@ const char* PluralsLocaleAlias(const char* aliases, size_t length, const char* n
     const char* p = line;
     line = eol + 1;
     while (p < eol && IsSpace(*p)) ++p;
-    if (p == eol || *p == '#') continue;
+    // Most lines name another alias: their first letter says so.
+    if (p == eol || *p == '#' || Lower(*p) != Lower(name[0])) continue;
     const char* alias = p;
     while (p < eol && !IsSpace(*p)) ++p;
     const Span key{alias, static_cast<size_t>(p - alias)};

@@ -27,21 +27,50 @@ size_t Extent(const char* header, size_t length) {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-// strstr within `size` bytes: the offset of the first `word`, or kNone.
-size_t Search(const char* text, size_t size, const char* word) {
-  const size_t w = std::strlen(word);
-  if (w > size) return kNone;
-  // memchr to each candidate first byte: a header is hundreds of bytes.
-  for (const char* p = text; p + w <= text + size; ++p) {
-    p = static_cast<const char*>(std::memchr(p, word[0], static_cast<size_t>(text + size - w + 1 - p)));
-    if (p == nullptr) return kNone;
-    if (std::memcmp(p, word, w) == 0) return static_cast<size_t>(p - text);
+// Where the first "nplurals=" and the first "plural=" start within `size`
+// bytes (kNone for one not there), as strstr finds each: every "=" is
+// looked at once, and a header holds few of them.
+void FindFieldWords(const char* text, size_t size, size_t* nplurals_at, size_t* plural_at) {
+  *nplurals_at = *plural_at = kNone;
+  for (const char* q = text; q < text + size; ++q) {
+    q = static_cast<const char*>(std::memchr(q, '=', static_cast<size_t>(text + size - q)));
+    if (q == nullptr) return;
+    const size_t at = static_cast<size_t>(q - text);
+    if (*nplurals_at == kNone && at >= 8 && std::memcmp(q - 8, "nplurals", 8) == 0) *nplurals_at = at - 8;
+    if (*plural_at == kNone && at >= 6 && std::memcmp(q - 6, "plural", 6) == 0) *plural_at = at - 6;
+    if (*nplurals_at != kNone && *plural_at != kNone) return;
   }
-  return kNone;
 }
 
 // glibc's isspace() in the C locale, which a catalog's header is read in.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The header's expression compiled and run at each selection: out of
+// line, as its parser's buffers are large and most catalogs (a known
+// rule) never need them, nor the stack pages they would take.
+__attribute__((noinline)) int ReadExpression(PluralsCatalog* c, size_t plural_at, size_t plural_length,
+                                             uint32_t forms, bool zero) {
+  const char* header = c->header;
+  // Read in place, a number beyond 64 bits wrapped as glibc's lexer reads it.
+  PluralsGettext* e = static_cast<PluralsGettext*>(std::calloc(1, sizeof(PluralsGettext)));
+  if (e == nullptr) return PLURALS_CATALOG_NO_MEMORY;
+  plurals_internal::Parser p;
+  const int root = plurals_internal::Parse(p, header, plural_at, plural_at + plural_length, true);
+  size_t error_at = 0;
+  const int error = plurals_internal::Compile(*e, p, root, plural_at, &error_at);
+  // A division by a constant zero is served: form 0 wherever the
+  // evaluation reaches it (GNU libintl's answer; glibc traps).
+  if (error != 0 && error != PLURALS_GETTEXT_DIVISION_BY_ZERO) {
+    std::free(e);
+    return 0;
+  }
+  c->nplurals = forms;
+  e->nplurals = forms;
+  c->plural_kind = zero ? kPluralZero : kPluralExpression;
+  if (c->plural_kind == kPluralExpression) c->expression = e;
+  else std::free(e);
+  return 0;
+}
 
 }  // namespace
 
@@ -65,7 +94,9 @@ bool FindKnown(uint32_t nplurals, const char* canonical, size_t length, plurals_
       size_t at = 0;
       for (uint32_t r = 0; r < s.run_count; ++r) {
         const uint8_t form = kKnownRuns[s.runs + 2 * r], run = kKnownRuns[s.runs + 2 * r + 1];
-        for (uint32_t i = 0; i < run && at < 200; ++i) out->table[at++] = form;
+        const uint32_t take = run < 200 - at ? run : static_cast<uint32_t>(200 - at);
+        std::memset(out->table + at, form, take);
+        at += take;
       }
       if (at != 200) return false;  // generated whole; never short
       if (s.active)
@@ -87,8 +118,8 @@ int ReadPlural(PluralsCatalog* c) {
   if (c->header == nullptr) return 0;
   const char* header = c->header;
   const size_t size = Extent(header, c->header_length);
-  const size_t nplurals_at = Search(header, size, "nplurals=");
-  const size_t plural = Search(header, size, "plural=");
+  size_t nplurals_at, plural;
+  FindFieldWords(header, size, &nplurals_at, &plural);
   if (nplurals_at == kNone || plural == kNone) return 0;
   const size_t plural_at = plural + 7;
   size_t end = plural_at;
@@ -120,25 +151,7 @@ int ReadPlural(PluralsCatalog* c) {
       }
     }
   }
-  // Read in place, a number beyond 64 bits wrapped as glibc's lexer reads it.
-  PluralsGettext* e = static_cast<PluralsGettext*>(std::calloc(1, sizeof(PluralsGettext)));
-  if (e == nullptr) return PLURALS_CATALOG_NO_MEMORY;
-  plurals_internal::Parser p;
-  const int root = plurals_internal::Parse(p, header, plural_at, plural_at + plural_length, true);
-  size_t error_at = 0;
-  const int error = plurals_internal::Compile(*e, p, root, plural_at, &error_at);
-  // A division by a constant zero is served: form 0 wherever the
-  // evaluation reaches it (GNU libintl's answer; glibc traps).
-  if (error != 0 && error != PLURALS_GETTEXT_DIVISION_BY_ZERO) {
-    std::free(e);
-    return 0;
-  }
-  c->nplurals = forms;
-  e->nplurals = forms;
-  c->plural_kind = nplurals == 0 ? kPluralZero : kPluralExpression;
-  if (c->plural_kind == kPluralExpression) c->expression = e;
-  else std::free(e);
-  return 0;
+  return ReadExpression(c, plural_at, plural_length, forms, nplurals == 0);
 }
 
 int FormOther(const PluralsCatalog* c, uint64_t n) {

@@ -432,8 +432,19 @@ static int SameText(const char* a, const char* b) {
   return 0;
 }
 
+/* `dir` under the working folder, in memory of its own (NULL when the
+ * folder cannot be named or memory runs out). */
+static __attribute__((noinline)) char* InWorkingFolder(const char* dir) {
+  char* cwd = getcwd(NULL, 0);
+  char* out = NULL;
+  if (cwd != NULL && (out = (char*)malloc(strlen(cwd) + strlen(dir) + 2)) != NULL)
+    sprintf(out, "%s/%s", cwd, dir);
+  free(cwd);
+  return out;
+}
+
 /* The resolution of a lookup the thread's cache does not hold (and the
- * cache entry made for it): out of line, as its buffers are large. NULL
+ * cache entry made for it): out of line, as most lookups never need it. NULL
  * when the lookup misses whatever the catalogs hold. */
 static __attribute__((noinline)) const Resolution* SlowResolve(const IntlState* state, const char* domainname,
                                                                const char* domain, int category, locale_t own,
@@ -445,9 +456,8 @@ static __attribute__((noinline)) const Resolution* SlowResolve(const IntlState* 
   const char* dir = b && b->dir ? b->dir : INTL_DEFAULT_DIR;
   const char* target = b ? b->codeset : NULL;
   const char* output;
-  char cwd[4096];
-  char absolute[8192];
-  int relative = 0;
+  char* absolute = NULL;
+  int relative;
   if (own == LC_GLOBAL_LOCALE) {
     locale = state->names[category];
     ctype = state->names[LC_CTYPE];
@@ -459,10 +469,8 @@ static __attribute__((noinline)) const Resolution* SlowResolve(const IntlState* 
   if (dir[0] == '\0') return NULL;
   if (dir[0] != '/') {
     /* Taken from the working folder at each lookup, as glibc does. */
-    if (getcwd(cwd, sizeof cwd) == NULL) return NULL;
-    if ((size_t)snprintf(absolute, sizeof absolute, "%s/%s", cwd, dir) >= sizeof absolute) return NULL;
+    if ((absolute = InWorkingFolder(dir)) == NULL) return NULL;
     dir = absolute;
-    relative = 1;
   }
   if (target == NULL || target[0] == '\0') {
     output = getenv("OUTPUT_CHARSET");
@@ -470,6 +478,8 @@ static __attribute__((noinline)) const Resolution* SlowResolve(const IntlState* 
     else target = own == LC_GLOBAL_LOCALE ? state->ctype_codeset : nl_langinfo_l(CODESET, own);
   }
   r = Resolve(domain, category, locale, language, dir, target, ctype);
+  relative = absolute != NULL;
+  free(absolute); /* the resolution keeps its own copy */
   if (r == NULL) return NULL;
   if (!relative) {
     Cached* c = &cache[cache_next++ % INTL_CACHED];
