@@ -1,7 +1,9 @@
 // plurals' libintl against glibc's gettext, in one process, on the same
 // large real catalog: a gettext hit, a miss, an ngettext hit with mixed
 // counts (4,096 keys cycling), and the first lookup in a fresh domain
-// (opening the catalog). The lookups are a program's: gettext and
+// (opening the catalog): in this process, in a forked copy of it, and in
+// a program just started (bench/intl_first_call.c, built with each
+// library, run afresh each iteration). The lookups are a program's: gettext and
 // ngettext in the text domain textdomain set. Every key's answer is
 // checked against glibc's before anything is timed; a mismatch aborts.
 //
@@ -13,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <libintl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,6 +230,41 @@ void FirstInFreshProcess(benchmark::State& state, const Library* l, const char* 
   }
 }
 
+// The first lookup of a program just started (setlocale, bindtextdomain,
+// then its first dcgettext, the answer read), as it times it: each
+// iteration starts the program anew, linked with glibc's gettext or with
+// plurals' libintl. The catalog is the same file each time (in the page
+// cache, as a program's catalogs are once one has run).
+void FirstInNewProgram(benchmark::State& state, const char* program) {
+  for (auto _ : state) {
+    int out[2];
+    if (pipe(out) != 0) std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string domain = "x";
+    char* args[] = {const_cast<char*>(program), const_cast<char*>(root.c_str()), const_cast<char*>(domain.c_str()),
+                    const_cast<char*>(hits[0].c_str()), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, program, &actions, nullptr, args, ::environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char text[64] = {};
+    size_t got = 0;
+    for (ssize_t k; got < sizeof text - 1 && (k = read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+      got += static_cast<size_t>(k);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "%s found no translation\n", program);
+      std::abort();
+    }
+    state.SetIterationTime(std::strtod(text, nullptr) * 1e-6);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,6 +292,12 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Iterations(kFresh / 2);
   benchmark::RegisterBenchmark("IntlFirstInFreshProcess", FirstInFreshProcess, &ours, "pf")
+      ->UseManualTime()
+      ->Iterations(kFresh / 2);
+  benchmark::RegisterBenchmark("GlibcFirstInNewProgram", FirstInNewProgram, PLURALS_FIRST_CALL_GLIBC)
+      ->UseManualTime()
+      ->Iterations(kFresh / 2);
+  benchmark::RegisterBenchmark("IntlFirstInNewProgram", FirstInNewProgram, PLURALS_FIRST_CALL_INTL)
       ->UseManualTime()
       ->Iterations(kFresh / 2);
   benchmark::Initialize(&argc, argv);

@@ -4,17 +4,22 @@
 //
 // Opening builds nothing (but for a file without a hash table): the first
 // lookups go through the file's own table with the format's hash, as
-// glibc's do, each string checked as it is read. The index (a hash of a
-// few words of each key, 4 bytes a slot) is built once, by the first
-// lookup that misses (only the index knows every entry a hand-made table
-// names) or after the first 64 + messages / 8 found, and published with
-// one atomic store: from then on a lookup reads it and nothing else
-// changes, so any number of threads look up at once without a lock. A
-// thread that needs the index while another builds it builds its own, and
-// the second to finish throws its copy away.
+// glibc's do, hits and misses alike, each string checked as it is read
+// (a first lookup touches the pages glibc's touches, whatever the file's
+// size). The index (a hash of a few words of each key, 4 bytes a slot) is
+// built once, after the first 64 + messages / 8 lookups, and published
+// with one atomic store: from then on a lookup reads it, and nothing
+// changes but one mark a slot (below), so any number of threads look up
+// at once without a lock. A thread that needs the index while another
+// builds it builds its own, and the second to finish throws its copy
+// away.
 //
-// The build is linear in the file: of equal keys only the first is
-// entered, marked, and a lookup of a marked key asks the file's table
+// The index finds what the file's table finds: a key's first lookup
+// through it asks the file's table once whether glibc's probing reaches
+// the entry, and marks the slot with the answer (an entry a hand-made
+// table names where its key's probing never looks is a miss, as in
+// glibc). The build is linear in the file: of equal keys only the first
+// is entered, marked, and a lookup of a marked key asks the file's table
 // which one glibc's search finds; keys alike where the sampled hash looks
 // make chains longer than a good hash makes, and the build starts again
 // hashing every byte, with a seed of this process.
@@ -32,15 +37,24 @@ struct Index {
   uint32_t entry_mask;  // of a slot, the bits of entry + 1
   uint32_t check_mask;  // the bits of the hash that a slot keeps to check with
   bool full_hash;       // every byte of a key hashed
-  uint32_t* slots;      // entry + 1, the hash's check bits, kDuplicate, kUnusable; 0: free
+  uint32_t* slots;      // entry + 1, the hash's check bits, kAskTable, kUnusable, kSettled; 0: free
 };
 
 namespace {
 
-// A slot's key has an equal key in another entry.
-constexpr uint32_t kDuplicate = 1u << 31;
-// A slot's translation lies outside the file: found, it is a miss.
+// A slot's key has an equal key in another entry: the file's table
+// decides which one a lookup finds.
+constexpr uint32_t kAskTable = 1u << 31;
+// A slot's translation lies outside the file, or glibc's probing for its
+// key meets a free slot before its entry: found, it is a miss.
 constexpr uint32_t kUnusable = 1u << 30;
+// Whether glibc's probing for a slot's key finds its entry is known (and
+// kUnusable says so where it does not). The build knows it for a catalog
+// without a hash table; for the others, a key's first lookup through the
+// index asks the file's table once and marks the slot: the only change
+// made to an index after it is published, one bit set once, the same
+// whichever thread sets it.
+constexpr uint32_t kSettled = 1u << 29;
 
 enum : int { kIndexNone = 0, kIndexReady = 1, kIndexNoMemory = 2, kIndexOverlapping = 3 };
 
@@ -231,6 +245,7 @@ int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
     uint32_t idx = h % size;
     const uint32_t incr = 1 + h % (size - 2);
     const uint32_t* own = c->hash_copy;
+    const uint64_t key_length = k.Length();
     // A table checked at open has a free slot; the bound covers the
     // others and tables whose step does not reach it, where glibc would
     // search forever.
@@ -240,7 +255,9 @@ int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
       --nstr;
       size_t length;
       const char* s;
-      if (nstr < total && Str(c, c->orig, nstr, &s, &length) && Matches(s, length, k)) return nstr;
+      if (nstr < total && StrLength(c, c->orig, nstr) >= key_length && Str(c, c->orig, nstr, &s, &length) &&
+          Matches(s, length, k))
+        return nstr;
       idx = idx >= size - incr ? idx - (size - incr) : idx + incr;
     }
     return -1;
@@ -259,11 +276,18 @@ int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
   return -1;
 }
 
+// The entry, when its translation lies inside the file; else -1.
+int64_t Usable(const PluralsCatalog* c, int64_t e) {
+  size_t length;
+  const char* t;
+  return e >= 0 && Str(c, c->trans, static_cast<uint32_t>(e), &t, &length) ? e : -1;
+}
+
 int64_t IndexFind(const PluralsCatalog* c, const Index* ix, const Key& k) {
   const uint64_t h = ix->full_hash ? FullHash(k, ix->seed) : SampleHash(k);
   const uint32_t check = static_cast<uint32_t>(h >> 32) & ix->check_mask;
   for (uint64_t at = h & ix->mask;; at = (at + 1) & ix->mask) {
-    const uint32_t slot = ix->slots[at];
+    uint32_t slot = __atomic_load_n(&ix->slots[at], __ATOMIC_RELAXED);
     if (slot == 0) return -1;
     if ((slot & ix->check_mask) != check) continue;
     const uint32_t entry = (slot & ix->entry_mask) - 1;
@@ -272,26 +296,31 @@ int64_t IndexFind(const PluralsCatalog* c, const Index* ix, const Key& k) {
     StrFound(c, c->orig, entry, &s, &length);  // checked by the build
     if (!Matches(s, length, k)) continue;
     // Equal keys: the one glibc's search finds (an unsorted catalog
-    // without a hash table keeps the first; so does a key glibc misses).
-    if ((slot & kDuplicate) != 0 && c->lookup != PLURALS_CATALOG_BY_INDEX) {
+    // without a hash table keeps the first).
+    if ((slot & kAskTable) != 0 && c->lookup != PLURALS_CATALOG_BY_INDEX) {
       const int64_t winner = FormatFind(c, k);
-      if (winner >= 0) return Str(c, c->trans, static_cast<uint32_t>(winner), &s, &length) ? winner : -1;
+      return winner >= 0 && Str(c, c->trans, static_cast<uint32_t>(winner), &s, &length) ? winner : -1;
+    }
+    if ((slot & kSettled) == 0) {
+      // msgfmt puts every entry on its key's probing; a hand-made table
+      // may name one where the probing never looks, and glibc misses it.
+      const int64_t winner = FormatFind(c, k);
+      if (winner >= 0 && winner != static_cast<int64_t>(entry)) return Usable(c, winner);
+      const uint32_t mark = winner < 0 ? kSettled | kUnusable : kSettled;
+      slot = __atomic_or_fetch(&ix->slots[at], mark, __ATOMIC_RELAXED);
     }
     return (slot & kUnusable) != 0 ? int64_t{-1} : int64_t{entry};
   }
 }
 
 // Builds the index of the entries glibc's lookup finds: those the file's
-// hash table names (when it has one), else all of them. (An entry that a
-// hand-made table names in a slot its key's probing never reaches is
-// found here, where glibc misses it; msgfmt never writes such a table.)
-// NULL when memory runs out, or (`*overlapping`) when the originals, in a
+// hash table names (when it has one), else all of them. NULL when memory runs out, or (`*overlapping`) when the originals, in a
 // catalog not checked at open, share bytes so much that reading them
 // costs more than sixteen times the file.
 Index* Build(const PluralsCatalog* c, bool* overlapping) {
   *overlapping = false;
   const uint32_t total = c->Total();
-  if (total >= (1u << 30)) return nullptr;  // no room for the check bits (no catalog has that many)
+  if (total >= (1u << 29)) return nullptr;  // no room for the check bits (no catalog has that many)
   uint8_t* named = nullptr;
   uint64_t count = total;
   if (c->hashed) {
@@ -319,9 +348,9 @@ Index* Build(const PluralsCatalog* c, bool* overlapping) {
   ix->slots = reinterpret_cast<uint32_t*>(ix + 1);
   ix->mask = size - 1;
   // As few bits as the entries need (13 for 5,785 messages); the rest but
-  // the top two check the hash.
+  // the top three check the hash.
   while (ix->entry_mask < total) ix->entry_mask = ix->entry_mask << 1 | 1;
-  ix->check_mask = ~(ix->entry_mask | kDuplicate | kUnusable);
+  ix->check_mask = ~(ix->entry_mask | kAskTable | kUnusable | kSettled);
   // A seed of this process for the second try: a file cannot be made to
   // collide in it.
   int local = 0;
@@ -353,7 +382,7 @@ Index* Build(const PluralsCatalog* c, bool* overlapping) {
     for (uint64_t at = h & ix->mask;; at = (at + 1) & ix->mask) {
       const uint32_t slot = ix->slots[at];
       if (slot == 0) {
-        ix->slots[at] = check | unusable | (e + 1);
+        ix->slots[at] = check | unusable | (c->hashed ? 0 : kSettled) | (e + 1);
         break;
       }
       if (++ix->steps > most && !ix->full_hash) {
@@ -368,7 +397,7 @@ Index* Build(const PluralsCatalog* c, bool* overlapping) {
       StrFound(c, c->orig, (slot & ix->entry_mask) - 1, &other, &other_length);  // entered: checked
       spent += k.id_length;
       if (Matches(other, other_length, k)) {
-        ix->slots[at] = slot | kDuplicate;  // the first stays; lookups settle it
+        ix->slots[at] = slot | kAskTable;  // the first stays; lookups settle it
         break;
       }
     }
@@ -399,14 +428,7 @@ const Index* Ensure(const PluralsCatalog* c) {
   return built;
 }
 
-// The entry, when its translation lies inside the file; else -1.
-int64_t Usable(const PluralsCatalog* c, int64_t e) {
-  size_t length;
-  const char* t;
-  return e >= 0 && Str(c, c->trans, static_cast<uint32_t>(e), &t, &length) ? e : -1;
-}
-
-// Before the index: the file's table, as glibc's lookup.
+// Before the index: the file's table, as glibc's lookup, hit or miss.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
@@ -415,17 +437,15 @@ int64_t FindBefore(const PluralsCatalog* c, const Key& k) {
   if (state == kIndexOverlapping) return -1;  // translates nothing
   if (c->hashed) {
     const int64_t e = FormatFind(c, k);
-    if (e >= 0 && state != kIndexNoMemory) {
-      // Enough lookups that the index pays for itself.
-      if (c->format_lookups.fetch_add(1, std::memory_order_relaxed) + 1 == 64 + c->Total() / 8) Ensure(c);
-    }
-    if (e >= 0 || state == kIndexNoMemory) return Usable(c, e);
+    // Enough lookups that the index pays for itself.
+    if (state != kIndexNoMemory &&
+        c->format_lookups.fetch_add(1, std::memory_order_relaxed) + 1 == 64 + c->Total() / 8)
+      Ensure(c);
+    return Usable(c, e);
   }
-  // A miss: only the index knows (a hand-made table may name a key where
-  // its probing never looks).
+  // No hash table: the index, built at open (unless memory ran out).
   if (const Index* ix = Ensure(c)) return IndexFind(c, ix, k);
-  if (c->index_state.load(std::memory_order_acquire) == kIndexOverlapping) return -1;
-  return c->hashed ? Usable(c, FormatFind(c, k)) : -1;
+  return -1;
 }
 
 }  // namespace

@@ -24,12 +24,12 @@
  * Lookups have glibc's semantics: they find what glibc's lookup finds
  * through the file's own hash table (the format's hash function and
  * probing) or, without one, its binary search over the sorted originals,
- * and an unsorted catalog's entries too; and one thing glibc does not: an
- * entry a hand-made hash table names in a slot that its key's probing
- * never reaches (msgfmt never writes such a table) is found, where glibc
- * misses it. Of two entries with one key, the one glibc finds. The first
- * lookups go through the file's table as glibc's do; the first that
- * misses, or the one after 64 + messages / 8 hits, builds an index (a hash of
+ * and an unsorted catalog's entries too (where glibc's binary search
+ * misses some); an entry a hand-made hash table names where its key's
+ * probing never looks is a miss, as in glibc. Of two entries with one
+ * key, the one glibc finds. The first lookups go through the file's table
+ * as glibc's do, hits and misses alike (a first lookup reads the pages
+ * glibc's reads); the one after 64 + messages / 8 builds an index (a hash of
  * a key's length and six words of it: the format's hash takes a dependent
  * chain of operations a byte and alone costs as much as glibc's whole
  * lookup), in time linear in the file's size, which serves from then on. A
@@ -65,9 +65,11 @@ extern "C" {
  * 32-bit; the largest real catalogs are a few MB). */
 #define PLURALS_CATALOG_MAX_FILE (UINT64_C(1) << 30)
 
-/* The largest file PluralsCatalogOpenFile reads into memory (nearly every
- * catalog); a larger one is mapped. */
-#define PLURALS_CATALOG_READ_LIMIT (256 * 1024)
+/* The largest file PluralsCatalogOpenFile reads into memory (two pages:
+ * about 40% of catalogs); a larger one is mapped, as glibc maps it, since
+ * reading it costs a fresh page a page where a first lookup in a mapping
+ * touches the five or six it reads. */
+#define PLURALS_CATALOG_READ_LIMIT (8 * 1024)
 
 /* Why opening failed (PluralsCatalogStatus.error; all < 0; their place in
  * the library's one code space, whose texts PluralsErrorText gives: -31 to

@@ -20,8 +20,12 @@
 /* glibc's categories LC_CTYPE..LC_IDENTIFICATION are 0..12 (LC_ALL 6). */
 #define INTL_CATEGORIES 13
 
-/* One domain's binding. Strings are interned: they live forever. */
+/* One domain's binding, in a list shared by the states that hold it: a
+ * bind adds a binding in front of the older ones (the newest of a domain
+ * counts), so that no state copies another's. Strings are interned: they
+ * live forever. */
 typedef struct IntlBinding {
+  const struct IntlBinding* next; /* older bindings */
   const char* domain;
   const char* dir;     /* NULL: the default folder */
   const char* codeset; /* NULL: LC_CTYPE's (or OUTPUT_CHARSET) */
@@ -32,8 +36,7 @@ typedef struct IntlBinding {
  * setlocale), who hold intl_writer; an old one stays readable forever. */
 typedef struct IntlState {
   const char* domain;
-  size_t nbindings;
-  const IntlBinding* bindings;
+  const IntlBinding* bindings; /* the newest first */
   const char* names[INTL_CATEGORIES]; /* the global locale's name of each category */
   const char* ctype_codeset;          /* nl_langinfo(CODESET) of the global locale */
   const struct IntlState* previous;   /* the one it replaced: kept, as lookups may read it */

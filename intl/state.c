@@ -108,28 +108,20 @@ const IntlState* IntlCurrent(void) {
 }
 
 const IntlBinding* IntlFindBinding(const IntlState* state, const char* domain) {
-  size_t i;
-  for (i = 0; i < state->nbindings; ++i)
-    if (strcmp(state->bindings[i].domain, domain) == 0) return &state->bindings[i];
+  const IntlBinding* b;
+  for (b = state->bindings; b != NULL; b = b->next)
+    if (b->domain == domain || strcmp(b->domain, domain) == 0) return b;
   return NULL;
 }
 
-/* A new state from the current one (intl_writer held): NULL when out of
- * memory. `extra` binding slots are added at the end. */
-static IntlState* Copy(size_t extra) {
+/* A new state from the current one, sharing its bindings (intl_writer
+ * held): NULL when out of memory. */
+static IntlState* Copy(void) {
   const IntlState* old = intl_current;
   IntlState* s = (IntlState*)malloc(sizeof *s);
-  IntlBinding* b;
   if (s == NULL) return NULL;
   *s = *old;
   s->previous = old;
-  b = (IntlBinding*)malloc((old->nbindings + extra + 1) * sizeof *b);
-  if (b == NULL) {
-    free(s);
-    return NULL;
-  }
-  if (old->nbindings) memcpy(b, old->bindings, old->nbindings * sizeof *b);
-  s->bindings = b;
   return s;
 }
 
@@ -147,7 +139,7 @@ INTL_EXPORT char* textdomain(const char* domainname) {
   if (domainname == NULL) return (char*)now->domain;
   pthread_mutex_lock(&intl_writer);
   domain = IntlIntern(domainname[0] == '\0' ? "messages" : domainname);
-  s = domain ? Copy(0) : NULL;
+  s = domain ? Copy() : NULL;
   if (s == NULL) {
     pthread_mutex_unlock(&intl_writer);
     return NULL;
@@ -160,24 +152,27 @@ INTL_EXPORT char* textdomain(const char* domainname) {
 }
 
 /* Sets (what 1: the folder, 2: the codeset) of `domain`'s binding to
- * `value` (interned), adding a binding when there is none. Returns the
- * binding in the new state, or NULL when out of memory. */
+ * `value` (interned) in a new state. Returns the binding, or NULL when out
+ * of memory. Setting what a binding already says changes nothing (as in
+ * glibc, which then leaves _nl_msg_cat_cntr alone). */
 static const IntlBinding* Bind(const char* domain, int what, const char* value) {
   const IntlBinding* had = IntlFindBinding(intl_current, domain);
-  IntlState* s = Copy(had ? 0 : 1);
   IntlBinding* b;
-  if (s == NULL) return NULL;
-  if (had) {
-    b = (IntlBinding*)&s->bindings[had - intl_current->bindings];
-  } else {
-    b = (IntlBinding*)&s->bindings[s->nbindings++];
-    b->domain = IntlIntern(domain);
-    b->dir = NULL;
-    b->codeset = NULL;
-    if (b->domain == NULL) return NULL;
+  IntlState* s;
+  if (had && (what == 1 ? had->dir : had->codeset) == value) return had;
+  b = (IntlBinding*)malloc(sizeof *b);
+  if (b == NULL) return NULL;
+  b->domain = had ? had->domain : IntlIntern(domain);
+  b->dir = had ? had->dir : NULL;
+  b->codeset = had ? had->codeset : NULL;
+  if (b->domain == NULL || (s = Copy()) == NULL) {
+    free(b);
+    return NULL;
   }
   if (what == 1) b->dir = value;
   else b->codeset = value;
+  b->next = intl_current->bindings;
+  s->bindings = b;
   Publish(s);
   return b;
 }
@@ -233,7 +228,7 @@ INTL_EXPORT char* setlocale(int category, const char* locale) {
   if (result != NULL) {
     IntlState* s;
     IntlReadAliases();
-    s = Copy(0);
+    s = Copy();
     if (s != NULL) {
       ReadLocale(s);
       Publish(s);

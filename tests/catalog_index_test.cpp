@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,9 @@ struct Opened {
   ~Opened() { PluralsCatalogClose(c); }
 };
 
-// Opening builds no index (but for a file without a hash table); hits go
-// through the file's table until there are enough of them, a miss builds
-// it at once.
+// Opening builds no index (but for a file without a hash table); lookups
+// go through the file's table until there are enough of them, hits and
+// misses alike: a first miss reads no more of the file than glibc's.
 TEST(CatalogIndex, BuiltWhenALookupNeedsIt) {
   std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"}};
   for (int i = 0; i < 800; ++i) e.push_back({"k" + std::to_string(i), "v" + std::to_string(i)});
@@ -40,6 +41,8 @@ TEST(CatalogIndex, BuiltWhenALookupNeedsIt) {
   EXPECT_TRUE(plurals_catalog::IndexBuilt(o.c));
   Opened miss(WriteMo(e));
   EXPECT_STREQ(PluralsCatalogGettext(miss.c, "absent"), "absent");
+  EXPECT_FALSE(plurals_catalog::IndexBuilt(miss.c));
+  for (int i = 0; i < 64 + 801 / 8; ++i) EXPECT_STREQ(PluralsCatalogGettext(miss.c, "absent"), "absent");
   EXPECT_TRUE(plurals_catalog::IndexBuilt(miss.c));
   Opened sorted(WriteMo(e, {false, false, true, 0}));
   EXPECT_TRUE(plurals_catalog::IndexBuilt(sorted.c));
@@ -71,8 +74,7 @@ TEST(CatalogIndex, BuildIsLinearOnPairsOfEqualKeys) {
     for (uint32_t i = 0; i < slots; ++i) PutWord(mo, table + 4 * i, i < n ? i + 1 : 0);
     Opened o(mo);
     ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error);
-    EXPECT_STREQ(PluralsCatalogGettext(o.c, "absent"), "absent");  // builds the index
-    ASSERT_TRUE(plurals_catalog::IndexBuilt(o.c));
+    ASSERT_EQ(plurals_catalog::BuildIndexNow(o.c), 0);
     EXPECT_LE(plurals_catalog::IndexSteps(o.c), 4 * uint64_t{n}) << pairs << " pairs";
     // glibc's answer, by its own probing: the format's hash and step.
     for (uint32_t i = 0; i < pairs; i += pairs / 20) {
@@ -84,7 +86,7 @@ TEST(CatalogIndex, BuildIsLinearOnPairsOfEqualKeys) {
       }
       std::string expected = key;
       for (uint32_t idx = h % slots, probes = 0; probes < slots; ++probes) {
-        if (idx >= n) break;  // the free slot: glibc misses, the index keeps the first
+        if (idx >= n) break;  // the free slot: glibc misses
         if (idx / 2 == i) {
           expected = (idx % 2 ? "second " : "first ") + std::to_string(i);
           break;
@@ -92,8 +94,76 @@ TEST(CatalogIndex, BuildIsLinearOnPairsOfEqualKeys) {
         const uint32_t incr = 1 + h % (slots - 2);
         idx = idx >= slots - incr ? idx - (slots - incr) : idx + incr;
       }
-      if (expected == key) expected = "first " + std::to_string(i);
       EXPECT_EQ(PluralsCatalogGettext(o.c, key.c_str()), expected) << key;
+    }
+  }
+}
+
+// A hand-made table naming entries where their keys' probing never looks
+// (a free slot first), and two keys at the end of probings of twenty
+// taken slots (one found, one past a free slot): each lookup
+// finds what glibc's probing finds, before the index, through it the
+// first time (which asks the file's table) and after.
+TEST(CatalogIndex, FindsWhatTheFilesTableFinds) {
+  std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"}};
+  for (int i = 0; i < 40; ++i) e.push_back({"k" + std::to_string(i), "v" + std::to_string(i)});
+  const std::string found_far = "found far", lost_far = "lost far";
+  e.push_back({found_far, "t found far"});
+  e.push_back({lost_far, "t lost far"});
+  const uint32_t n = static_cast<uint32_t>(e.size()), slots = 211;  // prime
+  std::string mo = WriteMo(e, {false, true, true, slots});
+  std::vector<std::string> originals;  // in the file's order (WriteMo sorts)
+  for (const MoEntry& m : e) originals.push_back(m.original);
+  std::sort(originals.begin(), originals.end());
+  auto number = [&](const std::string& key) {  // entry + 1, as a slot names it
+    return static_cast<uint32_t>(std::find(originals.begin(), originals.end(), key) - originals.begin()) + 1;
+  };
+  auto probing = [&](const std::string& key, uint32_t steps) {
+    std::vector<uint32_t> at;
+    const uint32_t h = MoHash(key), incr = 1 + h % (slots - 2);
+    for (uint32_t idx = h % slots; at.size() < steps; idx = idx >= slots - incr ? idx - (slots - incr) : idx + incr)
+      at.push_back(idx);
+    return at;
+  };
+  std::vector<uint32_t> t(slots, 0);
+  for (int i = 0; i < 40; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    // Every other key two steps on along its probing, its first slot left free.
+    t[probing(key, 3)[i % 2 == 1 ? 2 : 0]] = number(key);
+  }
+  t[probing("", 1)[0]] = number("");
+  // 20 taken slots (naming the header) before each far key's own slot; a
+  // free one before the lost key's.
+  const std::vector<uint32_t> found_path = probing(found_far, 21), lost_path = probing(lost_far, 22);
+  for (int i = 0; i < 20; ++i) t[found_path[i]] = t[lost_path[i]] = number("");
+  t[found_path[20]] = number(found_far);
+  t[lost_path[20]] = 0;
+  t[lost_path[21]] = number(lost_far);
+  const uint32_t table = 28 + 16 * n;
+  for (uint32_t i = 0; i < slots; ++i) PutWord(mo, table + 4 * i, t[i]);
+  // glibc's answer by its own probing.
+  auto glibc = [&](const MoEntry& m) {
+    for (uint32_t idx : probing(m.original, slots)) {
+      if (t[idx] == 0) return m.original;
+      if (originals[t[idx] - 1] == m.original) return m.translation;
+    }
+    return m.original;
+  };
+  size_t named_but_missed = 0;
+  for (const MoEntry& m : e)
+    named_but_missed += std::count(t.begin(), t.end(), number(m.original)) > 0 && glibc(m) == m.original;
+  ASSERT_GE(named_but_missed, 10u);
+  ASSERT_EQ(glibc(e[e.size() - 2]), "t found far");
+  ASSERT_EQ(glibc(e.back()), lost_far);
+  Opened o(mo);
+  ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error);
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 1) {
+      ASSERT_EQ(plurals_catalog::BuildIndexNow(o.c), 0);
+    }
+    for (const MoEntry& m : e) {
+      if (m.original.empty()) continue;
+      EXPECT_EQ(PluralsCatalogGettext(o.c, m.original.c_str()), glibc(m)) << m.original << ", pass " << pass;
     }
   }
 }
@@ -112,6 +182,7 @@ TEST(CatalogIndex, BuildIsLinearOnKeysAlikeWhereTheHashSamples) {
   }
   Opened o(WriteMo(e));
   ASSERT_NE(o.c, nullptr);
+  ASSERT_EQ(plurals_catalog::BuildIndexNow(o.c), 0);
   EXPECT_STREQ(PluralsCatalogGettext(o.c, "absent"), "absent");
   EXPECT_LE(plurals_catalog::IndexSteps(o.c), 16 * uint64_t{20000} + 1024 + 4 * uint64_t{20000});
   EXPECT_EQ(PluralsCatalogGettext(o.c, e[12345].original.c_str()), std::string("t12345"));

@@ -795,7 +795,8 @@ TEST(CatalogOpen, FileChangedOrReplacedWhileOpen) {
   EXPECT_STREQ(PluralsCatalogGettext(c, "Open"), "Otwórz");
   ASSERT_EQ(::truncate(small.c_str(), 0), 0);
   EXPECT_STREQ(PluralsCatalogGettext(c, "apple"), "jabłko");
-  EXPECT_STREQ(PluralsCatalogGettext(c, "absent"), "absent");  // builds the index, from the bytes read
+  // Enough lookups to build the index, from the bytes read.
+  for (int i = 0; i < 100; ++i) EXPECT_STREQ(PluralsCatalogGettext(c, "absent"), "absent");
   {
     std::ofstream out(small, std::ios::binary | std::ios::trunc);
     out << std::string(4096, 'x');
@@ -829,7 +830,7 @@ TEST(CatalogOpen, FileChangedOrReplacedWhileOpen) {
 }
 
 // The first lookups of a catalog just opened, from many threads at once:
-// hits and misses (a miss builds the index while others look up).
+// hits and misses (the index is built while others look up).
 TEST(CatalogLookup, ThreadsLookUpWhileTheIndexIsBuilt) {
   std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"}};
   for (int i = 0; i < 5000; ++i) e.push_back({"k" + std::to_string(i), "v" + std::to_string(i)});

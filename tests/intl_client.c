@@ -55,6 +55,7 @@ static void Print(const char* what, const char* result, const char* own1, const 
 int main(int argc, char** argv) {
   int i = 1;
   locale_t own = (locale_t)0; /* the thread's own locale, when it has one */
+  int counter = _nl_msg_cat_cntr; /* as the last "counter" saw it */
   char what[64];
   while (i < argc) {
     const char* op = argv[i++];
@@ -145,6 +146,10 @@ int main(int argc, char** argv) {
       i += 1;
     } else if (strcmp(op, "bump") == 0) {
       ++_nl_msg_cat_cntr;
+    } else if (strcmp(op, "counter") == 0) {
+      /* Whether _nl_msg_cat_cntr changed since the last "counter". */
+      printf("counter %s\n", _nl_msg_cat_cntr != counter ? "changed" : "same");
+      counter = _nl_msg_cat_cntr;
     } else {
       fprintf(stderr, "unknown operation %s\n", op);
       return 2;

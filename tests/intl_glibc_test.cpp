@@ -99,6 +99,16 @@ std::vector<Row> Rows() {
              "uselocale", "ru_RU.UTF-8", "gettext", "Open", "uselocale", "global", "gettext", "Open", "gettext",
              "Delete"}), "Открыть"},
       {"damaged_catalog", {"LANG=pl_PL.UTF-8", "LANGUAGE=xx:pl"}, with(common), "Otwórz"},
+      // Binding again what a domain is bound to changes nothing, nor does
+      // it bump the counter; another value does. Many domains, each its own.
+      {"rebinding", {"LANG=pl_PL.UTF-8"},
+       with({"counter", "bind", "demo", "@D", "counter", "codeset", "demo", "UTF-8", "counter", "codeset", "demo",
+             "UTF-8", "counter", "bind", "other", "/nowhere", "bind", "third", "@D", "bind", "other", "/nowhere",
+             "counter", "bind", "demo", "/nowhere", "counter", "dgettext", "demo", "Open", "bind", "demo", "@D",
+             "bind", "demo", "(null)", "codeset", "demo", "(null)", "bind", "other", "(null)", "dgettext", "demo",
+             "Open", "dgettext", "other", "Open", "dgettext", "third", "Open", "codeset", "third", "(null)",
+             "counter"}),
+       "counter same"},
   };
 }
 

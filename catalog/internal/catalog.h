@@ -157,6 +157,17 @@ inline bool Str(const PluralsCatalog* c, uint32_t table, uint32_t i, const char*
   return true;
 }
 
+// The length the table gives entry i (i < Total()), its string unread:
+// what a search compares first, as glibc's does, so that a key is not
+// compared with (and the page of) a shorter string.
+inline uint64_t StrLength(const PluralsCatalog* c, uint32_t table, uint32_t i) {
+  if (i >= c->nstrings) {
+    const Sysdep& d = c->sysdep[i - c->nstrings];
+    return table == c->orig ? d.original_length : d.translation_length;
+  }
+  return c->Word(uint64_t{table} + uint64_t{i} * 8);
+}
+
 // The same for an entry known to lie inside the file: one Find returned.
 inline void StrFound(const PluralsCatalog* c, uint32_t table, uint32_t i, const char** s, size_t* length) {
   if (i >= c->nstrings) {
