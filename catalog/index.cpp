@@ -6,7 +6,7 @@
 // lookups go through the file's own table with the format's hash, as
 // glibc's do, hits and misses alike, each string checked as it is read
 // (a first lookup touches the pages glibc's touches, whatever the file's
-// size). The index (a hash of a few words of each key, 4 bytes a slot) is
+// size). The index (a hash of a few words of each key, 8 bytes a slot: the entry and where its original starts) is
 // built once, after the first 64 + messages / 8 lookups, and published
 // with one atomic store: from then on a lookup reads it, and nothing
 // changes but one mark a slot (below), so any number of threads look up
@@ -30,6 +30,14 @@
 
 namespace plurals_catalog {
 
+// A slot of the index: the entry and its marks, and where its original
+// starts in the file, so that a lookup reads the original without first
+// reading the file's table of them (a lookup waits on each read).
+struct Slot {
+  uint32_t tag;   // entry + 1, the hash's check bits, kAskTable, kUnusable, kSettled; 0: free
+  uint32_t orig;  // the original's offset in the file, or kNotInFile
+};
+
 struct Index {
   uint64_t mask;        // slots - 1
   uint64_t seed;        // of FullHash
@@ -37,7 +45,7 @@ struct Index {
   uint32_t entry_mask;  // of a slot, the bits of entry + 1
   uint32_t check_mask;  // the bits of the hash that a slot keeps to check with
   bool full_hash;       // every byte of a key hashed
-  uint32_t* slots;      // entry + 1, the hash's check bits, kAskTable, kUnusable, kSettled; 0: free
+  Slot* slots;
 };
 
 namespace {
@@ -55,6 +63,9 @@ constexpr uint32_t kUnusable = 1u << 30;
 // made to an index after it is published, one bit set once, the same
 // whichever thread sets it.
 constexpr uint32_t kSettled = 1u << 29;
+// Slot.orig of an expanded system-dependent string, which lies in memory
+// of its own (a file's offsets are below 1 GiB).
+constexpr uint32_t kNotInFile = UINT32_MAX;
 
 enum : int { kIndexNone = 0, kIndexReady = 1, kIndexNoMemory = 2, kIndexOverlapping = 3 };
 
@@ -283,18 +294,32 @@ int64_t Usable(const PluralsCatalog* c, int64_t e) {
   return e >= 0 && Str(c, c->trans, static_cast<uint32_t>(e), &t, &length) ? e : -1;
 }
 
+// Whether the original at offset `at` of the file (one the build checked:
+// NUL-terminated inside the file) is the key. Its bytes are read as far as
+// the key's and its NUL: inside the file, or the original is shorter.
+inline bool MatchesAt(const PluralsCatalog* c, uint32_t at, const Key& k) {
+  const size_t n = k.Length();
+  if (uint64_t{at} + n >= c->size) return false;
+  return Matches(reinterpret_cast<const char*>(c->data) + at, n, k);
+}
+
 int64_t IndexFind(const PluralsCatalog* c, const Index* ix, const Key& k) {
   const uint64_t h = ix->full_hash ? FullHash(k, ix->seed) : SampleHash(k);
   const uint32_t check = static_cast<uint32_t>(h >> 32) & ix->check_mask;
   for (uint64_t at = h & ix->mask;; at = (at + 1) & ix->mask) {
-    uint32_t slot = __atomic_load_n(&ix->slots[at], __ATOMIC_RELAXED);
+    Slot* const here = &ix->slots[at];
+    uint32_t slot = __atomic_load_n(&here->tag, __ATOMIC_RELAXED);
     if (slot == 0) return -1;
     if ((slot & ix->check_mask) != check) continue;
     const uint32_t entry = (slot & ix->entry_mask) - 1;
     size_t length;
     const char* s;
-    StrFound(c, c->orig, entry, &s, &length);  // checked by the build
-    if (!Matches(s, length, k)) continue;
+    if (here->orig != kNotInFile) {
+      if (!MatchesAt(c, here->orig, k)) continue;
+    } else {
+      StrFound(c, c->orig, entry, &s, &length);  // checked by the build
+      if (!Matches(s, length, k)) continue;
+    }
     // Equal keys: the one glibc's search finds (an unsorted catalog
     // without a hash table keeps the first).
     if ((slot & kAskTable) != 0 && c->lookup != PLURALS_CATALOG_BY_INDEX) {
@@ -307,7 +332,7 @@ int64_t IndexFind(const PluralsCatalog* c, const Index* ix, const Key& k) {
       const int64_t winner = FormatFind(c, k);
       if (winner >= 0 && winner != static_cast<int64_t>(entry)) return Usable(c, winner);
       const uint32_t mark = winner < 0 ? kSettled | kUnusable : kSettled;
-      slot = __atomic_or_fetch(&ix->slots[at], mark, __ATOMIC_RELAXED);
+      slot = __atomic_or_fetch(&here->tag, mark, __ATOMIC_RELAXED);
     }
     return (slot & kUnusable) != 0 ? int64_t{-1} : int64_t{entry};
   }
@@ -340,12 +365,12 @@ Index* Build(const PluralsCatalog* c, bool* overlapping) {
   }
   uint64_t size = 16;
   while (size < count + count / 2) size *= 2;
-  Index* ix = static_cast<Index*>(std::calloc(1, sizeof(Index) + size * 4));
+  Index* ix = static_cast<Index*>(std::calloc(1, sizeof(Index) + size * sizeof(Slot)));
   if (ix == nullptr) {
     std::free(named);
     return nullptr;
   }
-  ix->slots = reinterpret_cast<uint32_t*>(ix + 1);
+  ix->slots = reinterpret_cast<Slot*>(ix + 1);
   ix->mask = size - 1;
   // As few bits as the entries need (13 for 5,785 messages); the rest but
   // the top three check the hash.
@@ -380,14 +405,16 @@ Index* Build(const PluralsCatalog* c, bool* overlapping) {
     const uint64_t h = ix->full_hash ? FullHash(k, ix->seed) : SampleHash(k);
     const uint32_t check = static_cast<uint32_t>(h >> 32) & ix->check_mask;
     for (uint64_t at = h & ix->mask;; at = (at + 1) & ix->mask) {
-      const uint32_t slot = ix->slots[at];
+      const uint32_t slot = ix->slots[at].tag;
       if (slot == 0) {
-        ix->slots[at] = check | unusable | (c->hashed ? 0 : kSettled) | (e + 1);
+        ix->slots[at].tag = check | unusable | (c->hashed ? 0 : kSettled) | (e + 1);
+        ix->slots[at].orig =
+            e < c->nstrings ? static_cast<uint32_t>(reinterpret_cast<const unsigned char*>(s) - c->data) : kNotInFile;
         break;
       }
       if (++ix->steps > most && !ix->full_hash) {
         ix->full_hash = true;
-        std::memset(ix->slots, 0, size * 4);
+        std::memset(ix->slots, 0, size * sizeof(Slot));
         e = UINT32_MAX;  // again from the first entry (the loop's ++e wraps it to 0)
         break;
       }
@@ -397,7 +424,7 @@ Index* Build(const PluralsCatalog* c, bool* overlapping) {
       StrFound(c, c->orig, (slot & ix->entry_mask) - 1, &other, &other_length);  // entered: checked
       spent += k.id_length;
       if (Matches(other, other_length, k)) {
-        ix->slots[at] = slot | kAskTable;  // the first stays; lookups settle it
+        ix->slots[at].tag = slot | kAskTable;  // the first stays; lookups settle it
         break;
       }
     }

@@ -715,9 +715,14 @@ TEST(CatalogLookup, SystemDependentSegmentWithoutValueDropsItsString) {
   EXPECT_EQ(info.sysdep_messages, 1u);
   EXPECT_EQ(info.messages, 2u);
   const std::string expanded = std::string("A") + PRId64 + "B";
-  EXPECT_STREQ(PluralsCatalogGettext(o.c, expanded.c_str()), "T2");
-  EXPECT_STREQ(PluralsCatalogGettext(o.c, "XY"), "XY");
-  EXPECT_STREQ(PluralsCatalogGettext(o.c, "XPRIfooY"), "XPRIfooY");
+  // Through the file's table, then through the index (built after enough
+  // lookups), where the expanded string lies in memory of its own.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_STREQ(PluralsCatalogGettext(o.c, expanded.c_str()), "T2") << round;
+    EXPECT_STREQ(PluralsCatalogGettext(o.c, "XY"), "XY");
+    EXPECT_STREQ(PluralsCatalogGettext(o.c, "XPRIfooY"), "XPRIfooY");
+    for (int i = 0; i < 100; ++i) PluralsCatalogGettext(o.c, "absent");
+  }
 }
 
 // The hash table as the file's last bytes, ending exactly at its end.
