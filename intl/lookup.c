@@ -337,7 +337,9 @@ static const Resolution* Resolve(const char* domain, int category, const char* l
   const char* alias_text;
   size_t alias_length;
   size_t i;
-  char path[4096];
+  /* Most paths are short: a long one (the folder's) takes memory of its
+   * own rather than a page of stack for every first lookup. */
+  char local[256];
   for (r = __atomic_load_n(&resolutions[bucket], __ATOMIC_ACQUIRE); r != NULL; r = r->next)
     if (r->category == category && Same(r->domain, domain) && Same(r->locale, locale) &&
         Same(r->language, language) && Same(r->dir, dir) && Same(r->target, target) && Same(r->ctype, ctype))
@@ -363,11 +365,18 @@ static const Resolution* Resolve(const char* domain, int category, const char* l
       locales = language != NULL && language[0] != '\0' ? language : locale;
     for (i = 0; count < INTL_MAX_CATALOGS; ++i) {
       const size_t n = PluralsCatalogCategoryPath(dir, locales, folders[category], domain, alias_text, alias_length,
-                                                  i, path, sizeof path);
+                                                  i, local, sizeof local);
+      char* path = local;
       Opened* o;
       Converter* v;
       if (n == 0) break;
-      if (n >= sizeof path || (o = OpenFile(path)) == NULL) continue;
+      if (n >= sizeof local) {
+        if (n >= 4096 || (path = (char*)malloc(n + 1)) == NULL) continue; /* no system opens it */
+        PluralsCatalogCategoryPath(dir, locales, folders[category], domain, alias_text, alias_length, i, path, n + 1);
+      }
+      o = OpenFile(path);
+      if (path != local) free(path);
+      if (o == NULL) continue;
       if ((v = GetConverter(o, key_target, key_ctype)) == NULL) continue;
       found_catalogs[count] = o->catalog;
       found_converters[count] = v;

@@ -5,6 +5,7 @@
 // for byte.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,29 @@ TEST(IntlGlibc, DivisionByZeroGivesFormZero) {
   EXPECT_EQ(linked.out,
             "setlocale = \"pl_PL.UTF-8\"\nbindtextdomain = \"" + f.dir +
                 "\"\ntextdomain = \"demo\"\ngettext = \"Öppna\"\nngettext 3 = \"%lu fil\"\nngettext 0 = \"%lu fil\"\n");
+}
+
+// A folder whose name is longer than a first lookup's path buffer (the
+// catalog's path is then built in memory of its own): found as glibc
+// finds it.
+TEST(IntlGlibc, LongFolderName) {
+  const IntlFixture& f = IntlSetUp();
+  if (!f.missing.empty()) GTEST_SKIP() << f.missing;
+  std::string dir = f.dir + "/long";
+  for (int i = 0; i < 12; ++i) dir += "/a-folder-name-of-thirty-bytes";
+  const std::string make = "mkdir -p " + Quoted(dir) + " && ln -sfn " + Quoted(f.dir) + " " + Quoted(dir + "/d");
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  dir += "/d";
+  ASSERT_GT(dir.size(), 300u);
+  const Row row{"long_folder", {"LANG=pl_PL.UTF-8"},
+                {"setlocale", "LC_ALL", "", "bind", "demo", dir, "textdomain", "demo", "gettext", "Open", "ngettext",
+                 kFile, kFiles, "5"}, "Otwórz"};
+  const Outcome glibc = RunProgram(Command("", PLURALS_INTL_CLIENT_GLIBC, row, f));
+  ASSERT_EQ(glibc.exit_code, 0) << glibc.err;
+  EXPECT_NE(glibc.out.find(row.expect), std::string::npos) << glibc.out;
+  const Outcome linked = RunProgram(Command("", PLURALS_INTL_CLIENT_LINKED, row, f));
+  EXPECT_EQ(linked.exit_code, 0) << linked.err;
+  EXPECT_EQ(linked.out, glibc.out);
 }
 
 }  // namespace
