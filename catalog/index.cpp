@@ -6,11 +6,12 @@
 // lookups go through the file's own table with the format's hash, as
 // glibc's do, hits and misses alike, each string checked as it is read
 // (a first lookup touches the pages glibc's touches, whatever the file's
-// size). The index (a hash of a few words of each key, 8 bytes a slot: the entry and where its original starts) is
-// built once, after the first 64 + messages / 8 lookups, and published
-// with one atomic store: from then on a lookup reads it, and nothing
-// changes but one mark a slot (below), so any number of threads look up
-// at once without a lock. A thread that needs the index while another
+// size). The index (a hash of a few words of each key, 8 bytes a slot:
+// the entry and where its original starts) is built once, after the
+// first 64 + messages / 8 lookups or at the first that probes a long way
+// through the file's table, and published with one atomic store: from
+// then on a lookup reads it, and nothing changes but one mark a slot
+// (below), so any number of threads look up at once without a lock. A thread that needs the index while another
 // builds it builds its own, and the second to finish throws its copy
 // away.
 //
@@ -245,10 +246,11 @@ int Compare(const Key& k, const char* s, size_t length) {
 }
 
 // The entry glibc finds for the key, or -1: the file's hash table with the
-// format's hash and probing, else a binary search. A string a lookup may
-// not read (outside the file) matches nothing; a slot naming no entry
-// names nothing (glibc would read beyond its tables there).
-int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
+// format's hash and probing (the slots probed in *probes_taken), else a
+// binary search. A string a lookup may not read (outside the file) matches
+// nothing; a slot naming no entry names nothing (glibc would read beyond
+// its tables there).
+int64_t FormatFind(const PluralsCatalog* c, const Key& k, uint32_t* probes_taken = nullptr) {
   const uint32_t total = c->Total();
   if (c->lookup == PLURALS_CATALOG_BY_HASH) {
     const uint32_t h = HashKey(k);
@@ -260,18 +262,23 @@ int64_t FormatFind(const PluralsCatalog* c, const Key& k) {
     // A table checked at open has a free slot; the bound covers the
     // others and tables whose step does not reach it, where glibc would
     // search forever.
-    for (uint32_t probes = 0; probes < size; ++probes) {
+    int64_t found = -1;
+    uint32_t probes = 0;
+    for (; probes < size; ++probes) {
       uint32_t nstr = own ? own[idx] : c->Word(uint64_t{c->hash_offset} + uint64_t{idx} * 4);
-      if (nstr == 0) return -1;
+      if (nstr == 0) break;
       --nstr;
       size_t length;
       const char* s;
       if (nstr < total && StrLength(c, c->orig, nstr) >= key_length && Str(c, c->orig, nstr, &s, &length) &&
-          Matches(s, length, k))
-        return nstr;
+          Matches(s, length, k)) {
+        found = nstr;
+        break;
+      }
       idx = idx >= size - incr ? idx - (size - incr) : idx + incr;
     }
-    return -1;
+    if (probes_taken) *probes_taken = probes;
+    return found;
   }
   size_t bottom = 0, top = c->nstrings;
   while (bottom < top) {
@@ -455,21 +462,30 @@ const Index* Ensure(const PluralsCatalog* c) {
   return built;
 }
 
-// Before the index: the file's table, as glibc's lookup, hit or miss.
+// A lookup through the file's table that probes more slots than this
+// (msgfmt's tables take one or two) builds the index at once: a
+// hand-made table can make every probing long.
+constexpr uint32_t kLongProbing = 64;
+
+// Before the index: the file's table, as glibc's lookup, hit or miss (and
+// for good where the index cannot be built: memory ran out, or the
+// originals share bytes beyond what indexing them may read).
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
 int64_t FindBefore(const PluralsCatalog* c, const Key& k) {
   const int state = c->index_state.load(std::memory_order_acquire);
-  if (state == kIndexOverlapping) return -1;  // translates nothing
   if (c->hashed) {
-    const int64_t e = FormatFind(c, k);
-    // Enough lookups that the index pays for itself.
-    if (state != kIndexNoMemory &&
-        c->format_lookups.fetch_add(1, std::memory_order_relaxed) + 1 == 64 + c->Total() / 8)
+    uint32_t probes = 0;
+    const int64_t e = FormatFind(c, k, &probes);
+    // Enough lookups that the index pays for itself, or a long probing.
+    if (state == kIndexNone &&
+        (c->format_lookups.fetch_add(1, std::memory_order_relaxed) + 1 == 64 + c->Total() / 8 ||
+         probes > kLongProbing))
       Ensure(c);
     return Usable(c, e);
   }
+  if (state == kIndexOverlapping) return -1;
   // No hash table: the index, built at open (unless memory ran out).
   if (const Index* ix = Ensure(c)) return IndexFind(c, ix, k);
   return -1;

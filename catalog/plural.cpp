@@ -48,8 +48,10 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // The header's expression compiled and run at each selection: out of
 // line, as its parser's buffers are large and most catalogs (a known
 // rule) never need them, nor the stack pages they would take.
-__attribute__((noinline)) int ReadExpression(PluralsCatalog* c, size_t plural_at, size_t plural_length,
-                                             uint32_t forms, bool zero) {
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int ReadExpression(PluralsCatalog* c, size_t plural_at, size_t plural_length, uint32_t forms, bool zero) {
   const char* header = c->header;
   // Read in place, a number beyond 64 bits wrapped as glibc's lexer reads it.
   PluralsGettext* e = static_cast<PluralsGettext*>(std::calloc(1, sizeof(PluralsGettext)));

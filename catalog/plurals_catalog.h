@@ -29,7 +29,8 @@
  * probing never looks is a miss, as in glibc. Of two entries with one
  * key, the one glibc finds. The first lookups go through the file's table
  * as glibc's do, hits and misses alike (a first lookup reads the pages
- * glibc's reads); the one after 64 + messages / 8 builds an index (a hash of
+ * glibc's reads); the one after 64 + messages / 8 (or the first to probe
+ * more than 64 slots of a hand-made table) builds an index (a hash of
  * a key's length and six words of it: the format's hash takes a dependent
  * chain of operations a byte and alone costs as much as glibc's whole
  * lookup), in time linear in the file's size, which serves from then on. A
@@ -116,8 +117,8 @@ typedef struct PluralsCatalog PluralsCatalog;
  * PLURALS_CATALOG_... code (also in *status, which may be NULL, with the
  * byte at fault) and sets *out to NULL. Allocates the catalog (about 5
  * KB) and the expanded system-dependent strings now, and a lookup index of
- * 6 to 12 bytes a message (4 bytes a slot, 1.5 to 3 slots a message) when
- * a lookup first needs it. Time in proportion to the file's size. */
+ * 12 to 24 bytes a message (8 bytes a slot, 1.5 to 3 slots a message) when
+ * enough lookups have been made. Time in proportion to the file's size. */
 PLURALS_API int PluralsCatalogOpenMemory(PluralsCatalog** out, const void* bytes, size_t size,
                                          PluralsCatalogStatus* status) PLURALS_NOEXCEPT;
 

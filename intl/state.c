@@ -159,7 +159,10 @@ static const IntlBinding* Bind(const char* domain, int what, const char* value) 
   const IntlBinding* had = IntlFindBinding(intl_current, domain);
   IntlBinding* b;
   IntlState* s;
-  if (had && (what == 1 ? had->dir : had->codeset) == value) return had;
+  /* A binding made by bind_textdomain_codeset has the default folder. */
+  if (had && (what == 1 ? had->dir == value || (had->dir == NULL && strcmp(value, INTL_DEFAULT_DIR) == 0)
+                        : had->codeset == value))
+    return had;
   b = (IntlBinding*)malloc(sizeof *b);
   if (b == NULL) return NULL;
   b->domain = had ? had->domain : IntlIntern(domain);
@@ -189,7 +192,7 @@ INTL_EXPORT char* bindtextdomain(const char* domainname, const char* dirname) {
   pthread_mutex_lock(&intl_writer);
   {
     const char* dir = IntlIntern(dirname);
-    if (dir != NULL && (b = Bind(domainname, 1, dir)) != NULL) result = (char*)b->dir;
+    if (dir != NULL && (b = Bind(domainname, 1, dir)) != NULL) result = (char*)(b->dir ? b->dir : INTL_DEFAULT_DIR);
   }
   pthread_mutex_unlock(&intl_writer);
   return result;

@@ -168,6 +168,48 @@ TEST(CatalogIndex, FindsWhatTheFilesTableFinds) {
   }
 }
 
+// A hand-made table whose probings are long (every slot names the
+// header: glibc would search a miss forever) builds the index at the
+// first such lookup; originals that share bytes far beyond the file's
+// size (2,000 entries naming one 8,000-byte original) are never indexed,
+// and the file's table answers every lookup as before.
+TEST(CatalogIndex, LongProbingsAndOverlappingOriginals) {
+  std::vector<MoEntry> e = {{"", "Content-Type: text/plain; charset=UTF-8\n"}};
+  for (int i = 0; i < 40; ++i) e.push_back({"k" + std::to_string(i), "v" + std::to_string(i)});
+  std::string full = WriteMo(e, {false, true, true, 211});
+  const uint32_t n = static_cast<uint32_t>(e.size());
+  for (uint32_t i = 0; i < 211; ++i) PutWord(full, 28 + 16 * n + 4 * i, 1);
+  // Opened as a file is (OpenMemory refuses a table without a free slot).
+  PluralsCatalog* crowded = nullptr;
+  PluralsCatalogStatus status{};
+  ASSERT_EQ(plurals_catalog::OpenBytes(&crowded, full.data(), full.size(), false, &status), 0);
+  EXPECT_FALSE(plurals_catalog::IndexBuilt(crowded));
+  EXPECT_STREQ(PluralsCatalogGettext(crowded, "k1"), "k1");  // not named: glibc never finds it
+  EXPECT_TRUE(plurals_catalog::IndexBuilt(crowded));
+  EXPECT_STREQ(PluralsCatalogGettext(crowded, "k1"), "k1");
+  PluralsCatalogClose(crowded);
+
+  std::vector<MoEntry> many = {{"", "Content-Type: text/plain; charset=UTF-8\n"}};
+  const std::string long_key(8000, 'h');
+  many.push_back({long_key, "found"});
+  for (int i = 0; i < 2000; ++i) many.push_back({"k" + std::to_string(i), "v"});
+  std::string shared = WriteMo(many);
+  const uint32_t m = static_cast<uint32_t>(many.size());
+  const uint32_t long_at = static_cast<uint32_t>(shared.find(long_key));
+  for (uint32_t i = 2; i < m; ++i) {  // after "" and the long key, as WriteMo sorts them
+    PutWord(shared, 28 + 8 * i, 8000);
+    PutWord(shared, 28 + 8 * i + 4, long_at);
+  }
+  PluralsCatalog* c = nullptr;
+  ASSERT_EQ(plurals_catalog::OpenBytes(&c, shared.data(), shared.size(), false, &status), 0);
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_STREQ(PluralsCatalogGettext(c, long_key.c_str()), "found") << i;
+    ASSERT_STREQ(PluralsCatalogGettext(c, "absent"), "absent") << i;
+  }
+  EXPECT_FALSE(plurals_catalog::IndexBuilt(c));
+  PluralsCatalogClose(c);
+}
+
 // Keys alike where the sampled hash looks: the build starts again hashing
 // every byte, still in steps in proportion to the entries.
 TEST(CatalogIndex, BuildIsLinearOnKeysAlikeWhereTheHashSamples) {

@@ -632,7 +632,7 @@ TEST(CatalogLookup, EqualKeysFoundWhereTheFormatsHashStarts) {
   Opened o(mo);
   ASSERT_NE(o.c, nullptr) << PluralsCatalogErrorText(o.status.error);
   EXPECT_STREQ(PluralsCatalogGettext(o.c, key.c_str()), "second");       // before the index
-  EXPECT_STREQ(PluralsCatalogGettext(o.c, "absent, builds the index"), "absent, builds the index");
+  for (int i = 0; i < 100; ++i) PluralsCatalogGettext(o.c, "absent");  // enough to build the index
   EXPECT_STREQ(PluralsCatalogGettext(o.c, key.c_str()), "second");       // through it
 }
 

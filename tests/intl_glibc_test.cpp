@@ -108,7 +108,8 @@ std::vector<Row> Rows() {
              "counter", "bind", "demo", "/nowhere", "counter", "dgettext", "demo", "Open", "bind", "demo", "@D",
              "bind", "demo", "(null)", "codeset", "demo", "(null)", "bind", "other", "(null)", "dgettext", "demo",
              "Open", "dgettext", "other", "Open", "dgettext", "third", "Open", "codeset", "third", "(null)",
-             "counter"}),
+             "counter", "codeset", "fourth", "UTF-8", "counter", "bind", "fourth", "/usr/share/locale", "counter",
+             "bind", "fourth", "(null)"}),
        "counter same"},
   };
 }
