@@ -127,24 +127,28 @@ std::string Command(const std::string& prefix, const std::string& client, const 
   return cmd;
 }
 
+// The row's output with glibc (which must translate what it expects),
+// and the same from the client linked with this library and preloaded.
+void ExpectWhatGlibcPrints(const Row& row, const IntlFixture& f) {
+  SCOPED_TRACE(row.name);
+  const Outcome glibc = RunProgram(Command("", PLURALS_INTL_CLIENT_GLIBC, row, f));
+  ASSERT_EQ(glibc.exit_code, 0) << glibc.err;
+  EXPECT_NE(glibc.out.find(row.expect), std::string::npos) << glibc.out;
+  const Outcome linked = RunProgram(Command("", PLURALS_INTL_CLIENT_LINKED, row, f));
+  EXPECT_EQ(linked.exit_code, 0) << linked.err;
+  EXPECT_EQ(linked.out, glibc.out);
+#ifndef PLURALS_INTL_SANITIZED
+  const Outcome preloaded =
+      RunProgram(Command(" LD_PRELOAD=" + Quoted(PLURALS_INTL_PRELOAD), PLURALS_INTL_CLIENT_GLIBC, row, f));
+  EXPECT_EQ(preloaded.exit_code, 0) << preloaded.err;
+  EXPECT_EQ(preloaded.out, glibc.out);
+#endif
+}
+
 TEST(IntlGlibc, ClientPrintsWhatGlibcPrints) {
   const IntlFixture& f = IntlSetUp();
   if (!f.missing.empty()) GTEST_SKIP() << f.missing;
-  for (const Row& row : Rows()) {
-    SCOPED_TRACE(row.name);
-    const Outcome glibc = RunProgram(Command("", PLURALS_INTL_CLIENT_GLIBC, row, f));
-    ASSERT_EQ(glibc.exit_code, 0) << glibc.err;
-    EXPECT_NE(glibc.out.find(row.expect), std::string::npos) << glibc.out;
-    const Outcome linked = RunProgram(Command("", PLURALS_INTL_CLIENT_LINKED, row, f));
-    EXPECT_EQ(linked.exit_code, 0) << linked.err;
-    EXPECT_EQ(linked.out, glibc.out);
-#ifndef PLURALS_INTL_SANITIZED
-    const Outcome preloaded =
-        RunProgram(Command(" LD_PRELOAD=" + Quoted(PLURALS_INTL_PRELOAD), PLURALS_INTL_CLIENT_GLIBC, row, f));
-    EXPECT_EQ(preloaded.exit_code, 0) << preloaded.err;
-    EXPECT_EQ(preloaded.out, glibc.out);
-#endif
-  }
+  for (const Row& row : Rows()) ExpectWhatGlibcPrints(row, f);
 }
 
 // glibc's process dies of SIGFPE on a rule that divides by zero; here the
@@ -179,12 +183,7 @@ TEST(IntlGlibc, LongFolderName) {
   const Row row{"long_folder", {"LANG=pl_PL.UTF-8"},
                 {"setlocale", "LC_ALL", "", "bind", "demo", dir, "textdomain", "demo", "gettext", "Open", "ngettext",
                  kFile, kFiles, "5"}, "Otwórz"};
-  const Outcome glibc = RunProgram(Command("", PLURALS_INTL_CLIENT_GLIBC, row, f));
-  ASSERT_EQ(glibc.exit_code, 0) << glibc.err;
-  EXPECT_NE(glibc.out.find(row.expect), std::string::npos) << glibc.out;
-  const Outcome linked = RunProgram(Command("", PLURALS_INTL_CLIENT_LINKED, row, f));
-  EXPECT_EQ(linked.exit_code, 0) << linked.err;
-  EXPECT_EQ(linked.out, glibc.out);
+  ExpectWhatGlibcPrints(row, f);
 }
 
 }  // namespace
